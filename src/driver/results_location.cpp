@@ -1,0 +1,49 @@
+#include "driver/results_location.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#ifdef _WIN32
+#include <direct.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace strovane {
+
+const char* take_working_directory() {
+#ifdef _WIN32
+    return _getcwd(nullptr, 0);
+#else
+    return getcwd(nullptr, 0);
+#endif
+}
+
+std::tm local_start_time() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    return local;
+}
+
+void build_results_file_name(const std::tm& start, char (&time_stamp)[name_buffer_size],
+                             char (&results_file_name)[name_buffer_size]) {
+    std::strftime(time_stamp, sizeof time_stamp, "local date %Y.%m.%d time %H.%M.%S.txt", &start);
+    std::snprintf(results_file_name, sizeof results_file_name, "results_strovane_windows_mac_mx @ %s", time_stamp);
+}
+
+std::string results_path(const char* directory, const char* results_file_name, char separator) {
+    std::string path = directory != nullptr ? directory : "(null)";
+    if (path.empty() || path.back() != separator) {
+        path += separator;
+    }
+    path += results_file_name;
+    return path;
+}
+
+}  // namespace strovane

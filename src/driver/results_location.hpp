@@ -1,0 +1,33 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+
+namespace strovane {
+
+#ifdef _WIN32
+inline constexpr char path_separator = '\\';
+#else
+inline constexpr char path_separator = '/';
+#endif
+
+inline constexpr std::size_t name_buffer_size = 1024;
+
+// The absolute current directory in storage that is never released, or null
+// when the platform cannot tell it.
+const char* take_working_directory();
+
+// Reads the calendar clock once and converts it by the local time-zone rules.
+std::tm local_start_time();
+
+// "local date YYYY.MM.DD time HH.MM.SS.txt" into `time_stamp`, then
+// "results_strovane_windows_mac_mx @ " and that text into `results_file_name`.
+void build_results_file_name(const std::tm& start, char (&time_stamp)[name_buffer_size],
+                             char (&results_file_name)[name_buffer_size]);
+
+// The whole path of the results file, never shortened: the directory (or
+// "(null)" when it is unknown), one separator unless the directory already
+// ends with one, and the file name.
+std::string results_path(const char* directory, const char* results_file_name, char separator = path_separator);
+
+}  // namespace strovane

@@ -1,0 +1,109 @@
+#include "driver/run_sequence.hpp"
+
+#include <omp.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "driver/process_streams.hpp"
+#include "driver/results_location.hpp"
+#include "parallel/parallel_tests.hpp"
+#include "parallel/team_size.hpp"
+#include "report/failure_diagnostics.hpp"
+#include "report/report_line.hpp"
+#include "single/single_tests.hpp"
+
+namespace strovane {
+namespace {
+
+std::int32_t thread_count = 0;
+
+void report_header(std::ostream& console, std::ostream& results) {
+    empty_line(console);
+    report_line(console, "Quarnel :: Pellorin Benchmark Strovane for Windows on Mac Mx system 2023.03.06.");
+    report_line(console, "Copyright (C) 2023-2026 The Strovane developers. All rights reserved.");
+    report_line(console, "For Support: ", "strovane-support@example.com");
+    empty_line(console);
+    empty_line(console);
+    empty_line(console);
+    report_line(console, "Thread(s): ", thread_count);
+    empty_line(console);
+    report_line(results, "Quarnel :: Pellorin Benchmark Strovane for Windows on Mac Mx system 2023.03.06.");
+    empty_line(results);
+    report_line(results, "Thread(s): ", thread_count);
+    empty_line(results);
+}
+
+void diagnose_results_file(std::ofstream& results_stream, const char* results_file_name) {
+    int error = 0;
+    if (sink_failure(results_stream, error)) {
+        diagnose(std::string("cannot write the results file ") + results_file_name, error);
+    }
+}
+
+}  // namespace
+
+int run_sequence() {
+    thread_count = team_size(omp_get_num_procs());
+    omp_set_num_threads(thread_count);
+
+    char time_stamp[name_buffer_size];
+    char results_file_name[name_buffer_size];
+    build_results_file_name(local_start_time(), time_stamp, results_file_name);
+
+    std::ofstream results_stream;
+    results_stream.open(results_file_name, std::ios::out);
+    const bool results_opened = results_stream.is_open();
+    if (!results_opened) {
+        diagnose(std::string("cannot create the results file ") + results_file_name, errno);
+    }
+
+    std::ostream& console = std::cout;
+    report_header(console, results_stream);
+    report_line(console, "Force to be single thread.");
+    empty_line(console);
+    report_line(results_stream, "Force to be single thread.");
+    empty_line(results_stream);
+
+    single_handling_test(console, results_stream);
+    single_access_test(console, results_stream);
+    single_bulk_test(console, results_stream);
+
+#pragma omp parallel
+    parallel_handling_body(&results_stream);
+    parallel_handling_summary(console, results_stream);
+    diagnose_parallel_handling();
+
+#pragma omp parallel
+    parallel_speed_body(&results_stream);
+    diagnose_parallel_access();
+    parallel_bulk_summary(console, results_stream);
+    diagnose_parallel_bulk();
+
+    if (results_opened) {
+        diagnose_results_file(results_stream, results_file_name);
+        const bool written = results_stream.good();
+        results_stream.close();
+        if (written && results_stream.fail()) {
+            diagnose(std::string("cannot close the results file ") + results_file_name, errno);
+        }
+    }
+
+    report_line(console, "Results have been saved in a file and you can find it at: ",
+                results_path(working_directory, results_file_name).c_str());
+    empty_line(console);
+    empty_line(console);
+    report_line(console, "Press Enter to Exit.");
+
+    std::cin.get();
+
+    int console_error = 0;
+    if (sink_failure(console, console_error)) {
+        diagnose("cannot write standard output", console_error);
+    }
+    return run_has_failed() ? 1 : 0;
+}
+
+}  // namespace strovane

@@ -1,0 +1,61 @@
+#include "report/failure_diagnostics.hpp"
+
+#include <cstdio>
+#include <cstring>
+
+namespace strovane {
+namespace {
+
+bool failed = false;
+
+void write_diagnostic(const std::string& line) {
+    failed = true;
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+std::string failure_reason(int error) {
+    if (error == early_end_of_file) {
+        return "the file ended early";
+    }
+    if (error == 0) {
+        return "no reason given by the system";
+    }
+    return std::strerror(error);
+}
+
+void diagnose(const char* test, const char* action, const std::string& file, const failure_tally& tally,
+              const char* what_failed) {
+    if (!tally) {
+        return;
+    }
+    std::string line = "strovane: ";
+    line += test;
+    line += ": cannot ";
+    line += action;
+    line += ' ';
+    line += file;
+    line += " (";
+    line += std::to_string(tally.times);
+    line += ' ';
+    line += what_failed;
+    if (tally.threads > 0) {
+        line += " in ";
+        line += std::to_string(tally.threads);
+        line += tally.threads == 1 ? " thread" : " threads";
+    }
+    line += "): ";
+    line += failure_reason(tally.first_error);
+    line += '\n';
+    write_diagnostic(line);
+}
+
+void diagnose(const std::string& message, int error) {
+    write_diagnostic("strovane: " + message + ": " + failure_reason(error) + '\n');
+}
+
+bool run_has_failed() { return failed; }
+
+}  // namespace strovane

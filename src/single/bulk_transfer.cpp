@@ -1,0 +1,76 @@
+#include "single/bulk_transfer.hpp"
+
+#include <cerrno>
+
+#include "report/failure_diagnostics.hpp"
+#include "single/stream_operations.hpp"
+
+namespace strovane {
+
+void bulk_read_failures::merge(const bulk_read_failures& other) noexcept {
+    open.merge(other.open);
+    size.merge(other.size);
+    allocate.merge(other.allocate);
+    read.merge(other.read);
+    close.merge(other.close);
+}
+
+void bulk_write_failures::merge(const bulk_write_failures& other) noexcept {
+    open.merge(other.open);
+    write.merge(other.write);
+    close.merge(other.close);
+}
+
+bulk_read_result bulk_read(std::ifstream& in, const char* file_name, bulk_buffer& buffer, bulk_read_failures& failures) {
+    bulk_read_result result;
+    open_counted(in, file_name, std::ios::in | std::ios::binary, failures.open);
+    in.seekg(0, std::ios::end);
+    result.file_size = static_cast<std::int64_t>(in.tellg());
+    in.seekg(0, std::ios::beg);
+    if (result.file_size < 0) {
+        if (in.is_open()) {
+            failures.size.count(errno);
+        }
+        return result;
+    }
+    buffer.reset(static_cast<char*>(std::malloc(static_cast<std::size_t>(result.file_size))));
+    if (buffer == nullptr && result.file_size > 0) {
+        failures.allocate.count(ENOMEM);
+        return result;
+    }
+    in.read(buffer.get(), static_cast<std::streamsize>(result.file_size));
+    result.bytes_read = static_cast<std::int64_t>(in.gcount());
+    if (result.bytes_read != result.file_size) {
+        failures.read.count(in.bad() ? errno : early_end_of_file);
+    }
+    in.sync();
+    return result;
+}
+
+void bulk_write(std::ofstream& out, const char* file_name, const char* data, std::int64_t size,
+                bulk_write_failures& failures) {
+    open_counted(out, file_name, std::ios::out | std::ios::binary, failures.open);
+    if (size > 0) {
+        out.write(data, static_cast<std::streamsize>(size));
+    }
+    out.flush();
+    if (out.is_open() && !out.good()) {
+        failures.write.count(errno);
+    }
+}
+
+void diagnose_bulk_read(const char* test, const std::string& file, const bulk_read_failures& failures) {
+    diagnose(test, "open for reading", file, failures.open, "failed opens");
+    diagnose(test, "find the size of", file, failures.size, "failed size queries");
+    diagnose(test, "allocate a buffer for", file, failures.allocate, "failed allocations");
+    diagnose(test, "read all of", file, failures.read, "short reads");
+    diagnose(test, "close", file, failures.close, "failed closes");
+}
+
+void diagnose_bulk_write(const char* test, const std::string& file, const bulk_write_failures& failures) {
+    diagnose(test, "create", file, failures.open, "failed creations");
+    diagnose(test, "write", file, failures.write, "failed writes");
+    diagnose(test, "close", file, failures.close, "failed closes");
+}
+
+}  // namespace strovane

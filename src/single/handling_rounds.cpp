@@ -1,0 +1,51 @@
+#include "single/handling_rounds.hpp"
+
+#include <cerrno>
+#include <cstdio>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+#include "report/failure_diagnostics.hpp"
+#include "single/stream_operations.hpp"
+
+namespace strovane {
+
+void handling_failures::merge(const handling_failures& other) noexcept {
+    create.merge(other.create);
+    reopen.merge(other.reopen);
+    close.merge(other.close);
+    remove.merge(other.remove);
+}
+
+int delete_file(const char* file_name) {
+#ifdef _WIN32
+    return std::remove(file_name);
+#else
+    // remove() would also take away an empty directory of that name.
+    return unlink(file_name);
+#endif
+}
+
+void handling_rounds(std::ofstream& out, std::ifstream& in, const char* file_name, std::uint64_t rounds,
+                     handling_failures& failures) {
+    for (std::uint64_t round = 0; round < rounds; ++round) {
+        open_counted(out, file_name, std::ios::out | std::ios::binary, failures.create);
+        open_counted(in, file_name, std::ios::in | std::ios::binary, failures.reopen);
+        close_counted(in, failures.close);
+        close_counted(out, failures.close);
+        if (delete_file(file_name) != 0) {
+            failures.remove.count(errno);
+        }
+    }
+}
+
+void diagnose_handling(const char* test, const std::string& file, const handling_failures& failures) {
+    diagnose(test, "create", file, failures.create, "failed creations");
+    diagnose(test, "open for reading", file, failures.reopen, "failed opens");
+    diagnose(test, "close", file, failures.close, "failed closes");
+    diagnose(test, "delete", file, failures.remove, "failed deletions");
+}
+
+}  // namespace strovane

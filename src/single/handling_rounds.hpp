@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include "report/failure_tally.hpp"
+
+namespace strovane {
+
+struct handling_failures {
+    failure_tally create;
+    failure_tally reopen;
+    failure_tally close;
+    failure_tally remove;
+
+    void merge(const handling_failures& other) noexcept;
+};
+
+// The timed loop of the file-handling tests, on one thread and on each
+// thread of a team alike: create `file_name` empty, open it once more for
+// reading, close both (reading side first) and delete it, `rounds` times.
+void handling_rounds(std::ofstream& out, std::ifstream& in, const char* file_name, std::uint64_t rounds,
+                     handling_failures& failures);
+
+void diagnose_handling(const char* test, const std::string& file, const handling_failures& failures);
+
+// Deletes a file, never a directory that happens to carry the name.
+int delete_file(const char* file_name);
+
+}  // namespace strovane

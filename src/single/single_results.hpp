@@ -1,0 +1,18 @@
+#pragma once
+
+namespace strovane {
+
+// Set once per run by the single-thread tests; the parallel summaries divide
+// their totals by the rates.
+extern double single_handling_secs;
+extern double single_files_per_sec;
+extern double single_low_write_secs;
+extern double single_low_write_rate;
+extern double single_low_read_secs;
+extern double single_low_read_rate;
+extern double single_high_read_secs;
+extern double single_high_read_rate;
+extern double single_high_write_secs;
+extern double single_high_write_rate;
+
+}  // namespace strovane

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+namespace strovane {
+
+// The amount of work of every test. A rate is always its count divided by
+// the measured seconds, whatever the calls achieved.
+inline constexpr std::uint64_t handling_iterations = 131072;
+inline constexpr std::uint64_t low_file_bytes = 16777216;
+inline constexpr std::uint64_t low_second_pass_bytes = 8388608;
+inline constexpr std::uint64_t low_accesses = low_file_bytes + low_second_pass_bytes;
+inline constexpr std::uint64_t bulk_bytes = 16777216;
+
+inline constexpr char written_byte = 0x0B;
+
+inline constexpr const char* scratch_file_name = "data-windows-mac-mx.tmp";
+inline constexpr const char* bulk_copy_file_name = "data-windows-mac-mx";
+
+// The two passes of the small-access test. The program always runs the full
+// counts; tests of the code itself run them small.
+struct access_counts {
+    std::uint64_t file_bytes = low_file_bytes;
+    std::uint64_t second_pass_bytes = low_second_pass_bytes;
+
+    std::uint64_t accesses() const noexcept { return file_bytes + second_pass_bytes; }
+};
+
+}  // namespace strovane
