@@ -60,7 +60,7 @@ void bulk_write(std::ofstream& out, const char* file_name, const char* data, std
 }
 
 void diagnose_bulk_read(const char* test, const std::string& file, const bulk_read_failures& failures) {
-    diagnose(test, "open for reading", file, failures.open, "failed opens");
+    diagnose(test, "open", file + " for reading", failures.open, "failed opens");
     diagnose(test, "find the size of", file, failures.size, "failed size queries");
     diagnose(test, "allocate a buffer for", file, failures.allocate, "failed allocations");
     diagnose(test, "read all of", file, failures.read, "short reads");

@@ -82,7 +82,7 @@ void diagnose_byte_writes(const char* test, const std::string& file, const byte_
         // Every put fails after a failed open; the open is the reason.
         failure_tally puts = failures.put;
         puts.first_error = failures.open.first_error;
-        diagnose(test, "open for writing", file, puts, "failed puts");
+        diagnose(test, "open", file + " for writing", puts, "failed puts");
         return;
     }
     diagnose(test, "write", file, failures.put, "failed puts");
@@ -93,7 +93,7 @@ void diagnose_byte_reads(const char* test, const std::string& file, const byte_r
     if (failures.open) {
         failure_tally gets = failures.get;
         gets.first_error = failures.open.first_error;
-        diagnose(test, "open for reading", file, gets, "failed gets");
+        diagnose(test, "open", file + " for reading", gets, "failed gets");
         return;
     }
     diagnose(test, "read", file, failures.get, "failed gets");

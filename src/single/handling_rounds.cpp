@@ -43,7 +43,7 @@ void handling_rounds(std::ofstream& out, std::ifstream& in, const char* file_nam
 
 void diagnose_handling(const char* test, const std::string& file, const handling_failures& failures) {
     diagnose(test, "create", file, failures.create, "failed creations");
-    diagnose(test, "open for reading", file, failures.reopen, "failed opens");
+    diagnose(test, "open", file + " for reading", failures.reopen, "failed opens");
     diagnose(test, "close", file, failures.close, "failed closes");
     diagnose(test, "delete", file, failures.remove, "failed deletions");
 }

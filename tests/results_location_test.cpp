@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/results_location.hpp"
+
+namespace strovane {
+namespace {
+
+TEST(ResultsFileName, CarriesTheStartTimeWithLeadingZeros) {
+    std::tm start{};
+    start.tm_year = 2024 - 1900;
+    start.tm_mon = 1;
+    start.tm_mday = 1;
+    start.tm_hour = 9;
+    start.tm_min = 5;
+    start.tm_sec = 7;
+    char time_stamp[name_buffer_size];
+    char results_file_name[name_buffer_size];
+    build_results_file_name(start, time_stamp, results_file_name);
+
+    EXPECT_STREQ(time_stamp, "local date 2024.02.01 time 09.05.07.txt");
+    EXPECT_STREQ(results_file_name, "results_strovane_windows_mac_mx @ local date 2024.02.01 time 09.05.07.txt");
+    EXPECT_EQ(std::string(results_file_name).size(), 73u);
+}
+
+TEST(ResultsPath, JoinsWithOneSeparatorAndNeverShortens) {
+    const std::string name = "results_strovane_windows_mac_mx @ local date 2024.02.01 time 09.05.07.txt";
+    const std::string long_directory = "/" + std::string(3000, 'd');
+    struct path_case {
+        const char* directory;
+        char separator;
+        std::string path;
+    };
+    const path_case cases[] = {
+        {"/home/bench", '/', "/home/bench/" + name},
+        {"/", '/', "/" + name},
+        {"/home/bench/", '/', "/home/bench/" + name},
+        {"C:\\Bench", '\\', "C:\\Bench\\" + name},
+        {"C:\\", '\\', "C:\\" + name},
+        {nullptr, '\\', "(null)\\" + name},
+        {nullptr, '/', "(null)/" + name},
+        {long_directory.c_str(), '/', long_directory + "/" + name},
+    };
+    for (const path_case& example : cases) {
+        EXPECT_EQ(results_path(example.directory, name.c_str(), example.separator), example.path)
+            << "for " << (example.directory != nullptr ? example.directory : "no directory");
+    }
+}
+
+}  // namespace
+}  // namespace strovane

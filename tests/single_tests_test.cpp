@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <sstream>
+
+#include "driver/process_streams.hpp"
+#include "report/failure_diagnostics.hpp"
+#include "single/single_results.hpp"
+#include "single/single_tests.hpp"
+#include "support/report_layout.hpp"
+#include "support/scratch_directory.hpp"
+
+namespace strovane {
+namespace {
+
+using testing::current_directory;
+using testing::inspect_fill;
+using testing::report_reader;
+using testing::scratch_directory;
+using testing::sink_kind;
+using testing::split_lines;
+
+constexpr access_counts small_access{4096, 2048};
+constexpr testing::work_done small_work{16, 4096 + 2048, 8192};
+
+// Each test runs the single-thread tests small in a scratch directory of its
+// own and reads both sinks back.
+class SingleTests : public ::testing::Test {
+protected:
+    scratch_directory directory;
+    current_directory inside{directory.path()};
+    std::ostringstream console;
+    std::ostringstream results;
+
+    report_reader console_reader() const { return report_reader(split_lines(console.str())); }
+    report_reader results_reader() const { return report_reader(split_lines(results.str())); }
+};
+
+TEST_F(SingleTests, FileHandlingLeavesNoFileAndBothStreamsClosed) {
+    single_handling_test(console, results, small_work.handling_iterations);
+
+    report_reader on_console = console_reader();
+    const auto console_figures = testing::read_single_handling(on_console, sink_kind::console, small_work);
+    on_console.expect_end();
+    report_reader in_results = results_reader();
+    const auto results_figures = testing::read_single_handling(in_results, sink_kind::results, small_work);
+    in_results.expect_end();
+
+    EXPECT_DOUBLE_EQ(single_files_per_sec, 16.0 / single_handling_secs);
+    EXPECT_TRUE(testing::close_to(console_figures.files_per_sec, single_files_per_sec));
+    EXPECT_EQ(console_figures.files_per_sec, results_figures.files_per_sec);
+    EXPECT_FALSE(handling_output_stream.is_open());
+    EXPECT_FALSE(handling_input_stream.is_open());
+    EXPECT_TRUE(directory.entries().empty());
+    EXPECT_FALSE(run_has_failed());
+}
+
+TEST_F(SingleTests, FileHandlingTruncatesAndDeletesAFileLeftBefore) {
+    { std::ofstream(directory.file(scratch_file_name)) << "left over"; }
+    single_handling_test(console, results, 3);
+    EXPECT_TRUE(directory.entries().empty());
+    EXPECT_FALSE(run_has_failed());
+}
+
+TEST_F(SingleTests, SmallAccessLeavesTheFileFullOfElevensAndTheWriterOpen) {
+    single_access_test(console, results, small_access);
+
+    for (const sink_kind sink : {sink_kind::console, sink_kind::results}) {
+        report_reader reader = sink == sink_kind::console ? console_reader() : results_reader();
+        testing::single_figures figures;
+        testing::read_single_access(reader, sink, small_work, false, figures);
+        reader.expect_end();
+    }
+    EXPECT_DOUBLE_EQ(single_low_write_rate, 6144.0 / single_low_write_secs);
+    EXPECT_DOUBLE_EQ(single_low_read_rate, 6144.0 / single_low_read_secs);
+
+    const auto fill = inspect_fill(directory.file(scratch_file_name), 0x0B);
+    EXPECT_EQ(fill.size, 4096);
+    EXPECT_TRUE(fill.all_equal);
+    EXPECT_TRUE(access_output_stream.is_open());
+    EXPECT_TRUE(access_output_stream.good());
+    EXPECT_FALSE(scratch_input_stream.is_open());
+    EXPECT_FALSE(run_has_failed());
+    access_output_stream.close();
+}
+
+TEST_F(SingleTests, BulkCopiesTheScratchFileAndClosesEverySingleStream) {
+    single_access_test(console, results, small_access);
+    console.str("");
+    results.str("");
+    single_bulk_test(console, results, small_work.bulk_bytes);
+
+    for (const sink_kind sink : {sink_kind::console, sink_kind::results}) {
+        report_reader reader = sink == sink_kind::console ? console_reader() : results_reader();
+        testing::single_figures figures;
+        testing::read_single_bulk(reader, sink, small_work, figures);
+        reader.expect_end();
+    }
+    EXPECT_DOUBLE_EQ(single_high_read_rate, 8192.0 / single_high_read_secs);
+    EXPECT_DOUBLE_EQ(single_high_write_rate, 8192.0 / single_high_write_secs);
+
+    EXPECT_EQ(testing::read_file(directory.file(bulk_copy_file_name)),
+              testing::read_file(directory.file(scratch_file_name)));
+    EXPECT_EQ(inspect_fill(directory.file(bulk_copy_file_name), 0x0B).size, 4096);
+    EXPECT_FALSE(access_output_stream.is_open());
+    EXPECT_FALSE(scratch_input_stream.is_open());
+    EXPECT_FALSE(bulk_output_stream.is_open());
+    EXPECT_FALSE(run_has_failed());
+}
+
+TEST_F(SingleTests, BulkCopiesAFileOfAnotherSizeButCountsTheFixedBytes) {
+    { std::ofstream(directory.file(scratch_file_name), std::ios::binary) << std::string(1000, 'x'); }
+    single_bulk_test(console, results, small_work.bulk_bytes);
+    EXPECT_EQ(testing::read_file(directory.file(bulk_copy_file_name)), std::string(1000, 'x'));
+    EXPECT_DOUBLE_EQ(single_high_read_rate, 8192.0 / single_high_read_secs);
+    EXPECT_FALSE(run_has_failed());
+}
+
+TEST_F(SingleTests, BulkWithoutAScratchFileTransfersNothingAndSaysSo) {
+    ::testing::internal::CaptureStderr();
+    single_bulk_test(console, results, small_work.bulk_bytes);
+    const std::string diagnostics = ::testing::internal::GetCapturedStderr();
+
+    report_reader reader = console_reader();
+    testing::single_figures figures;
+    testing::read_single_bulk(reader, sink_kind::console, small_work, figures);
+    reader.expect_end();
+    EXPECT_GT(figures.high_read.secs, 0.0);
+    EXPECT_EQ(testing::read_file(directory.file(bulk_copy_file_name)), "");
+    EXPECT_NE(diagnostics.find("strovane: bulk read: cannot open data-windows-mac-mx.tmp for reading (1 failed opens): "
+                               "No such file or directory"),
+              std::string::npos)
+        << diagnostics;
+    EXPECT_TRUE(run_has_failed());
+}
+
+TEST_F(SingleTests, ADirectoryUnderTheScratchNameEndsTheReadsAndIsKept) {
+    // A directory opens for reading on some systems but never reaches an end
+    // of file; the read pass must still end.
+    ASSERT_EQ(mkdir(scratch_file_name, 0755), 0);
+    { std::ofstream(directory.file(std::string(scratch_file_name) + "/keep")) << "kept"; }
+    ::testing::internal::CaptureStderr();
+    single_handling_test(console, results, 4);
+    single_access_test(console, results, small_access);
+    single_bulk_test(console, results, small_work.bulk_bytes);
+    const std::string diagnostics = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(testing::read_file(directory.file(std::string(scratch_file_name) + "/keep")), "kept");
+    EXPECT_NE(diagnostics.find("strovane: file handling: cannot create data-windows-mac-mx.tmp (4 failed creations)"),
+              std::string::npos)
+        << diagnostics;
+    EXPECT_NE(diagnostics.find("strovane: small-access write: cannot open data-windows-mac-mx.tmp for writing "
+                               "(6144 failed puts)"),
+              std::string::npos)
+        << diagnostics;
+    EXPECT_TRUE(run_has_failed());
+}
+
+// A directory that has been removed while a process stands in it: nothing
+// can be created there.
+class RemovedDirectory : public SingleTests {
+protected:
+    void SetUp() override { ASSERT_EQ(rmdir(directory.path().c_str()), 0); }
+};
+
+TEST_F(RemovedDirectory, EveryTestStillReportsAndTheReadSaysUnableToOpen) {
+    ::testing::internal::CaptureStderr();
+    single_handling_test(console, results, small_work.handling_iterations);
+    single_access_test(console, results, small_access);
+    single_bulk_test(console, results, small_work.bulk_bytes);
+    const std::string diagnostics = ::testing::internal::GetCapturedStderr();
+
+    report_reader on_console = console_reader();
+    testing::read_single_tests(on_console, sink_kind::console, small_work, true);
+    on_console.expect_end();
+    report_reader in_results = results_reader();
+    testing::read_single_tests(in_results, sink_kind::results, small_work, false);
+    in_results.expect_end();
+
+    for (const char* expected : {
+             "strovane: file handling: cannot create data-windows-mac-mx.tmp (16 failed creations): No such file",
+             "strovane: file handling: cannot delete data-windows-mac-mx.tmp (16 failed deletions): No such file",
+             "strovane: small-access write: cannot open data-windows-mac-mx.tmp for writing (6144 failed puts): "
+             "No such file",
+             "strovane: small-access read: cannot open data-windows-mac-mx.tmp for reading (2048 failed gets): "
+             "No such file",
+             "strovane: bulk read: cannot open data-windows-mac-mx.tmp for reading (1 failed opens): No such file",
+             "strovane: bulk write: cannot create data-windows-mac-mx (1 failed creations): No such file",
+         }) {
+        EXPECT_NE(diagnostics.find(expected), std::string::npos) << "missing: " << expected << "\nin:\n" << diagnostics;
+    }
+    EXPECT_TRUE(run_has_failed());
+}
+
+}  // namespace
+}  // namespace strovane

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+
+#include "report_reader.hpp"
+
+namespace strovane::testing {
+
+// The line tables of a run, read off a report sink with the numbers checked
+// against each other: every rate against its count and seconds, every
+// "Millions" figure against its "MB/sec." twin, every total against the sum
+// of the printed per-thread figures, every improvement against total and
+// single-thread rate.
+
+enum class sink_kind { console, results };
+
+struct work_done {
+    std::uint64_t handling_iterations;
+    std::uint64_t accesses;
+    std::uint64_t bulk_bytes;
+};
+
+inline constexpr work_done full_work{131072, 25165824, 16777216};
+
+struct phase_figures {
+    double secs = 0;
+    double rate = 0;
+};
+
+struct single_figures {
+    double files_per_sec = 0;
+    phase_figures low_write, low_read, high_read, high_write;
+};
+
+void read_header(report_reader& reader, sink_kind sink, int threads);
+
+// The three single-thread tests. With `read_open_fails`, the console shows
+// "Unable to open file" before the small-access read lines.
+single_figures read_single_tests(report_reader& reader, sink_kind sink, const work_done& work,
+                                 bool read_open_fails = false);
+
+single_figures read_single_handling(report_reader& reader, sink_kind sink, const work_done& work);
+void read_single_access(report_reader& reader, sink_kind sink, const work_done& work, bool read_open_fails,
+                        single_figures& figures);
+void read_single_bulk(report_reader& reader, sink_kind sink, const work_done& work, single_figures& figures);
+
+void read_parallel_handling(report_reader& reader, sink_kind sink, int threads, const work_done& work,
+                            double single_files_per_sec);
+
+// The second region: the small-access part with its summary, then the bulk
+// part; `bulk_summary` also reads the bulk summary that follows the region.
+void read_parallel_access(report_reader& reader, sink_kind sink, int threads, const work_done& work,
+                          const single_figures& single);
+void read_parallel_bulk(report_reader& reader, sink_kind sink, int threads, const work_done& work,
+                        const single_figures& single);
+
+// The console's closing lines; returns the path shown.
+std::string read_closing(report_reader& reader);
+
+}  // namespace strovane::testing

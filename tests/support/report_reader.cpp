@@ -1,0 +1,160 @@
+#include "report_reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <set>
+
+namespace strovane::testing {
+namespace {
+
+const char* const number_pattern = R"((-?(?:[0-9]+(?:\.[0-9]+)?(?:e[-+][0-9]{2,3})?|inf|nan)))";
+
+std::regex compile(const std::string& pattern) {
+    std::string expression;
+    for (const char c : pattern) {
+        if (c == '#') {
+            expression += number_pattern;
+        } else if (c == '~') {
+            expression += "([0-9]+)";
+        } else if (std::string(".^$|()[]{}*+?\\").find(c) != std::string::npos) {
+            expression += '\\';
+            expression += c;
+        } else {
+            expression += c;
+        }
+    }
+    return std::regex(expression);
+}
+
+struct matched_line {
+    bool ok = false;
+    int thread = -1;
+    std::vector<double> numbers;
+};
+
+matched_line match(const std::string& pattern, const std::string& line) {
+    matched_line result;
+    std::smatch groups;
+    if (!std::regex_match(line, groups, compile(pattern))) {
+        return result;
+    }
+    result.ok = true;
+    std::size_t group = 1;
+    for (const char c : pattern) {
+        if (c == '#') {
+            result.numbers.push_back(std::stod(groups[group++].str()));
+        } else if (c == '~') {
+            result.thread = std::stoi(groups[group++].str());
+        }
+    }
+    return result;
+}
+
+std::string with_thread(std::string pattern, int thread) {
+    for (std::size_t at = pattern.find('~'); at != std::string::npos; at = pattern.find('~', at)) {
+        pattern.replace(at, 1, std::to_string(thread));
+    }
+    return pattern;
+}
+
+}  // namespace
+
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            lines.back() += "<no end of line>";
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+report_reader::report_reader(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+
+bool report_reader::take(std::string& line) {
+    while (next_ < lines_.size()) {
+        line = lines_[next_++];
+        if (!pass_over_.empty() && line == pass_over_) {
+            ++passed_over_;
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+std::vector<double> report_reader::line(const std::string& pattern) {
+    std::string actual;
+    if (!take(actual)) {
+        ADD_FAILURE() << "report ended where \"" << pattern << "\" was expected";
+        return {};
+    }
+    const matched_line found = match(pattern, actual);
+    EXPECT_TRUE(found.ok) << "line " << next_ << " is \"" << actual << "\", expected \"" << pattern << "\"";
+    return found.numbers;
+}
+
+std::string report_reader::rest_of_line(const std::string& prefix) {
+    std::string actual;
+    if (!take(actual)) {
+        ADD_FAILURE() << "report ended where a line starting \"" << prefix << "\" was expected";
+        return {};
+    }
+    if (actual.compare(0, prefix.size(), prefix) != 0) {
+        ADD_FAILURE() << "line " << next_ << " is \"" << actual << "\", expected it to start \"" << prefix << "\"";
+        return {};
+    }
+    return actual.substr(prefix.size());
+}
+
+std::map<int, std::vector<double>> report_reader::thread_blocks(int count, const std::vector<std::string>& block) {
+    std::map<int, std::vector<double>> numbers;
+    for (int index = 0; index < count; ++index) {
+        std::string first;
+        if (!take(first)) {
+            ADD_FAILURE() << "report ended before the block of thread " << index + 1 << " of " << count;
+            return numbers;
+        }
+        const matched_line head = match(block.front(), first);
+        if (!head.ok) {
+            ADD_FAILURE() << "line " << next_ << " is \"" << first << "\", expected a thread block starting \""
+                          << block.front() << "\"";
+            return numbers;
+        }
+        EXPECT_EQ(numbers.count(head.thread), 0u) << "thread " << head.thread << " reported twice";
+        EXPECT_LT(head.thread, count) << "thread number out of the team";
+        std::vector<double>& values = numbers[head.thread];
+        values = head.numbers;
+        for (std::size_t line_index = 1; line_index < block.size(); ++line_index) {
+            const std::vector<double> more = line(with_thread(block[line_index], head.thread));
+            values.insert(values.end(), more.begin(), more.end());
+        }
+    }
+    return numbers;
+}
+
+void report_reader::pass_over(const std::string& text) { pass_over_ = text; }
+
+void report_reader::expect_end() {
+    std::string extra;
+    if (take(extra)) {
+        ADD_FAILURE() << "unexpected line " << next_ << " after the end of the report: \"" << extra << "\"";
+    }
+}
+
+bool close_to(double actual, double expected, double relative) {
+    if (std::isinf(expected) || std::isnan(expected)) {
+        return std::isinf(actual) == std::isinf(expected) && std::isnan(actual) == std::isnan(expected);
+    }
+    return std::fabs(actual - expected) <= relative * std::fabs(expected);
+}
+
+}  // namespace strovane::testing

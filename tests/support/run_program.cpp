@@ -1,0 +1,87 @@
+#include "run_program.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace strovane::testing {
+
+program_run run_program(const std::string& program, const program_start& start) {
+    program_run run;
+    int out_pipe[2];
+    int err_pipe[2];
+    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
+        return run;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out_pipe[1], STDOUT_FILENO);
+        dup2(err_pipe[1], STDERR_FILENO);
+        close(out_pipe[0]);
+        close(out_pipe[1]);
+        close(err_pipe[0]);
+        close(err_pipe[1]);
+        if (start.standard_input.empty()) {
+            close(STDIN_FILENO);
+        } else {
+            const int input = open(start.standard_input.c_str(), O_RDONLY);
+            dup2(input, STDIN_FILENO);
+            if (input != STDIN_FILENO) {
+                close(input);
+            }
+        }
+        if (!start.directory.empty() && chdir(start.directory.c_str()) != 0) {
+            _exit(126);
+        }
+        if (start.before_exec) {
+            start.before_exec();
+        }
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& argument : start.arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+    std::string* sinks[2] = {&run.standard_output, &run.standard_error};
+    int open_count = 2;
+    while (open_count > 0) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            break;
+        }
+        for (int index = 0; index < 2; ++index) {
+            if (fds[index].fd < 0 || (fds[index].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
+                continue;
+            }
+            char buffer[65536];
+            const ssize_t got = read(fds[index].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                sinks[index]->append(buffer, static_cast<std::size_t>(got));
+            } else {
+                close(fds[index].fd);
+                fds[index].fd = -1;
+                --open_count;
+            }
+        }
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.exited = WIFEXITED(status);
+    run.exit_status = run.exited ? WEXITSTATUS(status) : -1;
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return run;
+}
+
+}  // namespace strovane::testing

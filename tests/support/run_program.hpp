@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace strovane::testing {
+
+struct program_run {
+    bool exited = false;  // false when a signal ended it
+    int exit_status = -1;
+    int signal = 0;
+    std::string standard_output;
+    std::string standard_error;
+};
+
+struct program_start {
+    std::string directory;                   // where the program starts
+    std::vector<std::string> arguments;      // besides the program's name
+    std::string standard_input = "/dev/null";  // a file; empty: standard input closed
+    // Runs in the child after it has entered `directory`, just before exec;
+    // for conditions such as removing the directory it stands in.
+    std::function<void()> before_exec;
+};
+
+// Runs `program` to its end and collects both output streams.
+program_run run_program(const std::string& program, const program_start& start);
+
+}  // namespace strovane::testing

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace strovane::testing {
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it at the end of its scope.
+class scratch_directory {
+public:
+    scratch_directory();
+    ~scratch_directory();
+    scratch_directory(const scratch_directory&) = delete;
+    scratch_directory& operator=(const scratch_directory&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    std::vector<std::string> entries() const;
+
+private:
+    std::string path_;
+};
+
+// Makes `directory` the current directory for its scope; the code under test
+// works on names relative to it.
+class current_directory {
+public:
+    explicit current_directory(const std::string& directory);
+    ~current_directory();
+    current_directory(const current_directory&) = delete;
+    current_directory& operator=(const current_directory&) = delete;
+
+private:
+    std::string previous_;
+};
+
+std::string read_file(const std::string& path);
+bool file_exists(const std::string& path);
+
+// Size of the file and whether every byte of it is `value`.
+struct file_fill {
+    std::int64_t size = -1;
+    bool all_equal = false;
+};
+file_fill inspect_fill(const std::string& path, unsigned char value);
+
+}  // namespace strovane::testing
