@@ -21,12 +21,12 @@ void bulk_write_failures::merge(const bulk_write_failures& other) noexcept {
     close.merge(other.close);
 }
 
-bulk_read_result bulk_read(std::ifstream& in, const char* file_name, bulk_buffer& buffer, bulk_read_failures& failures) {
+bulk_read_result bulk_read(input_file_stream& in, const char* file_name, bulk_buffer& buffer, bulk_read_failures& failures) {
     bulk_read_result result;
-    open_counted(in, file_name, std::ios::in | std::ios::binary, failures.open);
-    in.seekg(0, std::ios::end);
-    result.file_size = static_cast<std::int64_t>(in.tellg());
-    in.seekg(0, std::ios::beg);
+    open_counted(in, file_name, failures.open);
+    in.seekg(0, input_file_stream::seek_from::end);
+    result.file_size = in.tellg();
+    in.seekg(0);
     if (result.file_size < 0) {
         if (in.is_open()) {
             failures.size.count(errno);
@@ -38,8 +38,8 @@ bulk_read_result bulk_read(std::ifstream& in, const char* file_name, bulk_buffer
         failures.allocate.count(ENOMEM);
         return result;
     }
-    in.read(buffer.get(), static_cast<std::streamsize>(result.file_size));
-    result.bytes_read = static_cast<std::int64_t>(in.gcount());
+    in.read(buffer.get(), result.file_size);
+    result.bytes_read = in.gcount();
     if (result.bytes_read != result.file_size) {
         failures.read.count(in.bad() ? errno : early_end_of_file);
     }
@@ -47,11 +47,11 @@ bulk_read_result bulk_read(std::ifstream& in, const char* file_name, bulk_buffer
     return result;
 }
 
-void bulk_write(std::ofstream& out, const char* file_name, const char* data, std::int64_t size,
+void bulk_write(output_file_stream& out, const char* file_name, const char* data, std::int64_t size,
                 bulk_write_failures& failures) {
-    open_counted(out, file_name, std::ios::out | std::ios::binary, failures.open);
+    open_counted(out, file_name, failures.open);
     if (size > 0) {
-        out.write(data, static_cast<std::streamsize>(size));
+        out.write(data, size);
     }
     out.flush();
     if (out.is_open() && !out.good()) {

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
+#include "driver/input_file_stream.hpp"
+#include "driver/output_file_stream.hpp"
 #include <memory>
 #include <string>
 
@@ -47,12 +48,12 @@ struct bulk_read_result {
 // end position, allocate a buffer of that size, read the file with one
 // request and make one synchronise request. Nothing is allocated or read when
 // the size cannot be found. The stream stays open.
-bulk_read_result bulk_read(std::ifstream& in, const char* file_name, bulk_buffer& buffer, bulk_read_failures& failures);
+bulk_read_result bulk_read(input_file_stream& in, const char* file_name, bulk_buffer& buffer, bulk_read_failures& failures);
 
 // The timed work of a bulk write: create or truncate `file_name`, write
 // `size` bytes with one request and flush them to the system. The stream
 // stays open.
-void bulk_write(std::ofstream& out, const char* file_name, const char* data, std::int64_t size,
+void bulk_write(output_file_stream& out, const char* file_name, const char* data, std::int64_t size,
                 bulk_write_failures& failures);
 
 void diagnose_bulk_read(const char* test, const std::string& file, const bulk_read_failures& failures);

@@ -9,7 +9,7 @@
 namespace strovane {
 namespace {
 
-void put_flushed_bytes(std::ofstream& out, std::uint64_t count, failure_tally& failed_puts) {
+void put_flushed_bytes(output_file_stream& out, std::uint64_t count, failure_tally& failed_puts) {
     for (std::uint64_t index = 0; index < count; ++index) {
         out.put(written_byte);
         out.flush();
@@ -19,7 +19,7 @@ void put_flushed_bytes(std::ofstream& out, std::uint64_t count, failure_tally& f
     }
 }
 
-void get_synced_bytes(std::ifstream& in, std::uint64_t count, failure_tally& failed_gets) {
+void get_synced_bytes(input_file_stream& in, std::uint64_t count, failure_tally& failed_gets) {
     for (std::uint64_t index = 0; index < count; ++index) {
         in.get();
         in.sync();
@@ -44,19 +44,19 @@ void byte_read_failures::merge(const byte_read_failures& other) noexcept {
     close.merge(other.close);
 }
 
-void flushed_byte_writes(std::ofstream& out, const char* file_name, const access_counts& counts,
+void flushed_byte_writes(output_file_stream& out, const char* file_name, const access_counts& counts,
                          byte_write_failures& failures) {
-    open_counted(out, file_name, std::ios::out | std::ios::binary, failures.open);
+    open_counted(out, file_name, failures.open);
     put_flushed_bytes(out, counts.file_bytes, failures.put);
-    seek_counted(out, 0, std::ios::beg, failures.seek);
-    seek_counted(out, static_cast<std::streamoff>(counts.second_pass_bytes), std::ios::beg, failures.seek);
+    seek_counted(out, 0, failures.seek);
+    seek_counted(out, static_cast<std::int64_t>(counts.second_pass_bytes), failures.seek);
     put_flushed_bytes(out, counts.second_pass_bytes, failures.put);
 }
 
-void buffered_byte_reads(std::ifstream& in, const char* file_name, const access_counts& counts, std::ostream& console,
+void buffered_byte_reads(input_file_stream& in, const char* file_name, const access_counts& counts, std::ostream& console,
                          byte_read_failures& failures) {
-    open_counted(in, file_name, std::ios::in | std::ios::binary, failures.open);
-    seek_counted(in, 0, std::ios::beg, failures.seek);
+    open_counted(in, file_name, failures.open);
+    seek_counted(in, 0, failures.seek);
     if (in.is_open()) {
         // good() rather than "not at end of file": a stream that fails for
         // another reason (a read error, a directory under the file's name)
@@ -72,8 +72,8 @@ void buffered_byte_reads(std::ifstream& in, const char* file_name, const access_
     } else {
         report_line(console, "Unable to open file");
     }
-    seek_counted(in, 0, std::ios::beg, failures.seek);
-    seek_counted(in, static_cast<std::streamoff>(counts.second_pass_bytes), std::ios::beg, failures.seek);
+    seek_counted(in, 0, failures.seek);
+    seek_counted(in, static_cast<std::int64_t>(counts.second_pass_bytes), failures.seek);
     get_synced_bytes(in, counts.second_pass_bytes, failures.get);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <fstream>
+#include "driver/input_file_stream.hpp"
+#include "driver/output_file_stream.hpp"
 #include <ostream>
 #include <string>
 
@@ -30,14 +31,14 @@ struct byte_read_failures {
 // `file_name`, put counts.file_bytes bytes of 0x0B each flushed on its own,
 // seek to 0 and then to the middle, and put the second half again the same
 // way. The stream stays open.
-void flushed_byte_writes(std::ofstream& out, const char* file_name, const access_counts& counts,
+void flushed_byte_writes(output_file_stream& out, const char* file_name, const access_counts& counts,
                          byte_write_failures& failures);
 
 // The timed work of a small-access read phase: open `file_name`, get every
 // byte up to the end of the file, each get followed by a synchronise
 // request, then get the second half again the same way. When the open fails
 // the console gets "Unable to open file" at once. The stream stays open.
-void buffered_byte_reads(std::ifstream& in, const char* file_name, const access_counts& counts, std::ostream& console,
+void buffered_byte_reads(input_file_stream& in, const char* file_name, const access_counts& counts, std::ostream& console,
                          byte_read_failures& failures);
 
 void diagnose_byte_writes(const char* test, const std::string& file, const byte_write_failures& failures);

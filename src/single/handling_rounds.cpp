@@ -28,11 +28,11 @@ int delete_file(const char* file_name) {
 #endif
 }
 
-void handling_rounds(std::ofstream& out, std::ifstream& in, const char* file_name, std::uint64_t rounds,
+void handling_rounds(output_file_stream& out, input_file_stream& in, const char* file_name, std::uint64_t rounds,
                      handling_failures& failures) {
     for (std::uint64_t round = 0; round < rounds; ++round) {
-        open_counted(out, file_name, std::ios::out | std::ios::binary, failures.create);
-        open_counted(in, file_name, std::ios::in | std::ios::binary, failures.reopen);
+        open_counted(out, file_name, failures.create);
+        open_counted(in, file_name, failures.reopen);
         close_counted(in, failures.close);
         close_counted(out, failures.close);
         if (delete_file(file_name) != 0) {

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
+#include "driver/input_file_stream.hpp"
+#include "driver/output_file_stream.hpp"
 #include <string>
 
 #include "report/failure_tally.hpp"
@@ -20,7 +21,7 @@ struct handling_failures {
 // The timed loop of the file-handling tests, on one thread and on each
 // thread of a team alike: create `file_name` empty, open it once more for
 // reading, close both (reading side first) and delete it, `rounds` times.
-void handling_rounds(std::ofstream& out, std::ifstream& in, const char* file_name, std::uint64_t rounds,
+void handling_rounds(output_file_stream& out, input_file_stream& in, const char* file_name, std::uint64_t rounds,
                      handling_failures& failures);
 
 void diagnose_handling(const char* test, const std::string& file, const handling_failures& failures);

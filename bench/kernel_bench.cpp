@@ -1,0 +1,195 @@
+// Each timed kernel of the benchmark next to the plain system-call loop doing
+// the same work, on one thread (/0) and in a team of one thread per
+// processor (/1). The summary gives raw time / kernel time: 1 means the
+// streams cost nothing over the system calls, 0.95 means the kernel is 5 %
+// slower.
+//
+// Runs in the current directory, like the benchmark itself, and removes the
+// files it made.
+
+#include <benchmark/benchmark.h>
+#include <omp.h>
+
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "driver/process_streams.hpp"
+#include "raw_loops.hpp"
+#include "single/bulk_transfer.hpp"
+#include "single/byte_access.hpp"
+#include "single/handling_rounds.hpp"
+#include "single/work_counts.hpp"
+
+namespace strovane::bench {
+namespace {
+
+constexpr std::uint64_t bench_rounds = 4096;
+constexpr access_counts bench_access{131072, 65536};
+
+struct thread_files {
+    std::string scratch;
+    std::string copy;
+};
+
+std::vector<thread_files> files;
+std::vector<char> bulk_data(bulk_bytes, 0x0B);
+
+// `work(slot)` once on this thread (team == false), or once on every thread
+// of an OpenMP team, as the benchmark's parallel regions do.
+template <typename Work>
+void on_team(bool team, const Work& work) {
+    if (team) {
+#pragma omp parallel
+        work(omp_get_thread_num());
+    } else {
+        work(0);
+    }
+}
+
+void prepare_scratch_files() {
+#pragma omp parallel
+    {
+        const int slot = omp_get_thread_num();
+        raw_bulk_write(files[slot].scratch.c_str(), bulk_data.data(), static_cast<std::int64_t>(bulk_data.size()));
+    }
+}
+
+void handling_kernel(int slot) {
+    handling_failures failures;
+    handling_rounds(handling_out_streams[slot], handling_in_streams[slot], files[slot].scratch.c_str(), bench_rounds,
+                    failures);
+}
+
+void handling_raw(int slot) { raw_handling_rounds(files[slot].scratch.c_str(), bench_rounds); }
+
+void byte_writes_kernel(int slot) {
+    byte_write_failures failures;
+    flushed_byte_writes(low_out_streams[slot], files[slot].scratch.c_str(), bench_access, failures);
+    low_out_streams[slot].close();
+}
+
+void byte_writes_raw(int slot) {
+    raw_byte_writes(files[slot].scratch.c_str(), bench_access.file_bytes, bench_access.second_pass_bytes);
+}
+
+void byte_reads_kernel(int slot) {
+    byte_read_failures failures;
+    buffered_byte_reads(low_in_streams[slot], files[slot].scratch.c_str(), bench_access, std::cout, failures);
+    low_in_streams[slot].close();
+}
+
+void bulk_read_kernel(int slot) {
+    bulk_buffer buffer;
+    bulk_read_failures failures;
+    bulk_read(low_in_streams[slot], files[slot].scratch.c_str(), buffer, failures);
+    low_in_streams[slot].close();
+}
+
+void bulk_read_raw(int slot) { raw_bulk_read(files[slot].scratch.c_str()); }
+
+void bulk_write_kernel(int slot) {
+    bulk_write_failures failures;
+    bulk_write(bulk_out_streams[slot], files[slot].copy.c_str(), bulk_data.data(),
+               static_cast<std::int64_t>(bulk_data.size()), failures);
+    bulk_out_streams[slot].close();
+}
+
+void bulk_write_raw(int slot) {
+    raw_bulk_write(files[slot].copy.c_str(), bulk_data.data(), static_cast<std::int64_t>(bulk_data.size()));
+}
+
+using work = void (*)(int slot);
+
+// Every iteration runs the kernel and then the raw loop, so both see the
+// same moment of a shared, noisy machine. The reported time is the kernel's;
+// the counters carry the raw loop's time and raw / kernel.
+void kernel_against_raw(benchmark::State& state, work kernel, work raw, bool needs_scratch_files) {
+    const bool team = state.range(0) != 0;
+    if (needs_scratch_files) {
+        prepare_scratch_files();
+    }
+    double kernel_seconds = 0;
+    double raw_seconds = 0;
+    for (auto _ : state) {
+        const double start = omp_get_wtime();
+        on_team(team, kernel);
+        const double middle = omp_get_wtime();
+        if (raw != nullptr) {
+            on_team(team, raw);
+        }
+        const double end = omp_get_wtime();
+        state.SetIterationTime(middle - start);
+        kernel_seconds += middle - start;
+        raw_seconds += end - middle;
+    }
+    if (raw != nullptr) {
+        state.counters["raw_ms"] = benchmark::Counter(raw_seconds * 1000.0 / static_cast<double>(state.iterations()));
+        state.counters["raw/kernel"] = raw_seconds / kernel_seconds;
+    }
+}
+
+// Keeps the median ratio of every benchmark for the summary.
+class median_collector : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> ratios;
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const auto ratio = run.counters.find("raw/kernel");
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && ratio != run.counters.end()) {
+                ratios[run.run_name.function_name + "/" + run.run_name.args] = ratio->second.value;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+constexpr int repetitions = 5;
+
+void register_pair(const char* name, work kernel, work raw, bool needs_scratch_files) {
+    for (const int team : {0, 1}) {
+        benchmark::RegisterBenchmark(name, kernel_against_raw, kernel, raw, needs_scratch_files)
+            ->Arg(team)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(repetitions)
+            ->ReportAggregatesOnly(true);
+    }
+}
+
+}  // namespace
+}  // namespace strovane::bench
+
+int main(int argc, char** argv) {
+    using namespace strovane::bench;
+    const int threads = omp_get_max_threads();
+    for (int slot = 0; slot < threads; ++slot) {
+        files.push_back({"data-windows-mac-mx-" + std::to_string(slot) + ".tmp",
+                         "data-windows-mac-mx-" + std::to_string(slot)});
+    }
+    register_pair("file handling", handling_kernel, handling_raw, false);
+    register_pair("flushed byte writes", byte_writes_kernel, byte_writes_raw, false);
+    // The same loop on both sides: how far from 1 the noise alone moves a ratio.
+    register_pair("raw against raw", byte_writes_raw, byte_writes_raw, false);
+    register_pair("buffered byte reads", byte_reads_kernel, nullptr, false);
+    register_pair("bulk read", bulk_read_kernel, bulk_read_raw, true);
+    register_pair("bulk write", bulk_write_kernel, bulk_write_raw, false);
+
+    benchmark::Initialize(&argc, argv);
+    median_collector reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\nraw time / kernel time (median of %d runs), team of %d thread(s):\n", repetitions, threads);
+    for (const auto& [name, ratio] : reporter.ratios) {
+        std::printf("  %-24s %.3f\n", name.c_str(), ratio);
+    }
+    for (const thread_files& names : files) {
+        std::remove(names.scratch.c_str());
+        std::remove(names.copy.c_str());
+    }
+    return 0;
+}

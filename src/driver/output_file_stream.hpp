@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "driver/stream_state.hpp"
+#include "driver/system_file.hpp"
+
+namespace strovane {
+
+// A buffered binary output file stream that does no more than the system
+// calls its operations imply: put stores a byte, flush hands the buffered
+// bytes to the system in one write call, a block write goes to the system in
+// one request. The benchmark measures the file system, not a stream library.
+//
+// Built closed; the buffer is allocated at the first open and kept, so
+// reopening the stream allocates nothing. Destroying an open stream writes
+// out what is buffered and closes the file.
+class alignas(stream_alignment) output_file_stream : public stream_state {
+public:
+    output_file_stream() = default;
+    ~output_file_stream();
+    output_file_stream(const output_file_stream&) = delete;
+    output_file_stream& operator=(const output_file_stream&) = delete;
+
+    // Creates or truncates `file_name` for writing; clears the state when it
+    // succeeds and sets the fail flag when it does not.
+    void open(const char* file_name);
+    bool is_open() const noexcept { return handle_ != system_file::no_handle; }
+    // Writes out what is buffered and closes; sets the fail flag when either
+    // fails or when nothing was open.
+    void close();
+
+    // The two calls of the single-byte write loop stay inline: a byte costs
+    // its write call and next to nothing else.
+    output_file_stream& put(char byte) {
+        if (good() && is_open() && used_ < file_stream_buffer_size) [[likely]] {
+            buffer_[used_++] = byte;
+            return *this;
+        }
+        return put_slow(byte);
+    }
+
+    output_file_stream& flush() {
+        if (good() && used_ > 0) {
+            write_out();
+        }
+        return *this;
+    }
+
+    output_file_stream& write(const char* data, std::int64_t size);
+    output_file_stream& seekp(std::int64_t position);
+
+private:
+    output_file_stream& put_slow(char byte);
+    bool write_out();
+
+    int handle_ = system_file::no_handle;
+    std::unique_ptr<char[]> buffer_;
+    std::int64_t used_ = 0;
+};
+
+}  // namespace strovane
