@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <fstream>
+
+#include "driver/input_file_stream.hpp"
+#include "driver/output_file_stream.hpp"
+#include "support/scratch_directory.hpp"
+
+namespace strovane {
+namespace {
+
+using testing::read_file;
+using testing::scratch_directory;
+
+void write_text(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(OutputFileStream, FlushedBytesAreInTheFileWhileItIsStillOpen) {
+    scratch_directory directory;
+    const std::string path = directory.file("out.tmp");
+    output_file_stream out;
+    out.open(path.c_str());
+    ASSERT_TRUE(out.is_open());
+    out.put('a');
+    EXPECT_EQ(read_file(path), "") << "a byte that was not flushed must still be in the buffer";
+    out.flush();
+    EXPECT_EQ(read_file(path), "a");
+    out.put('b').flush().put('c').flush();
+    EXPECT_EQ(read_file(path), "abc");
+
+    // Over the middle, as the second pass of the small-access test does.
+    out.seekp(0).seekp(1);
+    out.put('X').flush();
+    out.write("YZW", 3);
+    EXPECT_TRUE(out.good());
+    EXPECT_EQ(read_file(path), "aXYZW");
+    out.close();
+    EXPECT_FALSE(out.is_open());
+    EXPECT_TRUE(out.good());
+}
+
+TEST(OutputFileStream, AFailedOpenMakesEveryLaterOperationANoOpUntilTheNextOpen) {
+    scratch_directory directory;
+    output_file_stream out;
+    out.open(directory.file("missing/out.tmp").c_str());
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(out.is_open());
+    EXPECT_TRUE(out.fail());
+    out.put('a').flush().seekp(4);
+    out.write("bc", 2);
+    out.close();
+    EXPECT_TRUE(out.fail());
+    EXPECT_FALSE(testing::file_exists(directory.file("missing")));
+
+    const std::string path = directory.file("out.tmp");
+    write_text(path, "old contents");
+    out.open(path.c_str());
+    EXPECT_TRUE(out.good()) << "a successful open clears the failure";
+    out.put('n').flush();
+    EXPECT_EQ(read_file(path), "n") << "the open truncates";
+}
+
+TEST(OutputFileStream, DestroyingAnOpenStreamWritesOutItsBuffer) {
+    scratch_directory directory;
+    const std::string path = directory.file("out.tmp");
+    {
+        output_file_stream out;
+        out.open(path.c_str());
+        out.put('k');
+    }
+    EXPECT_EQ(read_file(path), "k");
+}
+
+TEST(InputFileStream, GetsToTheEndThenAcceptsSeeksOnceCleared) {
+    scratch_directory directory;
+    const std::string path = directory.file("in.tmp");
+    write_text(path, "abcd");
+    input_file_stream in;
+    in.open(path.c_str());
+    ASSERT_TRUE(in.is_open());
+
+    std::string got;
+    while (in.good()) {
+        const int byte = in.get();
+        if (byte >= 0) {
+            got += static_cast<char>(byte);
+        }
+        in.sync();
+    }
+    EXPECT_EQ(got, "abcd");
+    EXPECT_TRUE(in.eof());
+    EXPECT_TRUE(in.fail());
+    EXPECT_FALSE(in.bad());
+    EXPECT_EQ(in.sync(), -1) << "a synchronise request on a stream at its end fails";
+
+    in.seekg(2);
+    EXPECT_TRUE(in.fail()) << "a failed stream ignores seeks until cleared";
+    in.clear();
+    in.seekg(2);
+    EXPECT_EQ(in.get(), 'c');
+    EXPECT_EQ(in.tellg(), 3) << "the position counts what the buffer still holds";
+    EXPECT_EQ(in.sync(), 0);
+    EXPECT_EQ(in.get(), 'd') << "the synchronise request keeps the buffer";
+}
+
+TEST(InputFileStream, SizesAndReadsAWholeFileAndReportsAShortRead) {
+    scratch_directory directory;
+    const std::string path = directory.file("in.tmp");
+    const std::string contents(20000, '\x0B');
+    write_text(path, contents);
+    input_file_stream in;
+    in.open(path.c_str());
+    in.seekg(0, input_file_stream::seek_from::end);
+    EXPECT_EQ(in.tellg(), 20000);
+    in.seekg(0);
+    EXPECT_EQ(in.get(), 0x0B);
+    std::string buffer(30000, '\0');
+    in.read(buffer.data(), 30000);
+    EXPECT_EQ(in.gcount(), 19999);
+    EXPECT_TRUE(in.eof());
+    EXPECT_TRUE(in.fail());
+    EXPECT_EQ(buffer.substr(0, 19999), contents.substr(1));
+}
+
+TEST(InputFileStream, ReadsWhatAnotherHandleIsStillWriting) {
+    scratch_directory directory;
+    const std::string path = directory.file("shared.tmp");
+    output_file_stream out;
+    out.open(path.c_str());
+    out.put('s').flush();
+    input_file_stream in;
+    in.open(path.c_str());
+    ASSERT_TRUE(in.is_open());
+    EXPECT_EQ(in.get(), 's');
+}
+
+TEST(InputFileStream, AReadErrorEndsInTheBadStateInsteadOfAnEndOfFile) {
+    scratch_directory directory;
+    input_file_stream in;
+    in.open(directory.path().c_str());  // a directory opens for reading here
+    if (!in.is_open()) {
+        GTEST_SKIP() << "this system does not open directories for reading";
+    }
+    EXPECT_EQ(in.get(), -1);
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_TRUE(in.bad());
+    EXPECT_FALSE(in.eof());
+}
+
+TEST(InputFileStream, AFailedOpenLeavesNothingToGetAndNoPosition) {
+    scratch_directory directory;
+    input_file_stream in;
+    in.open(directory.file("absent").c_str());
+    EXPECT_FALSE(in.is_open());
+    EXPECT_EQ(in.get(), -1);
+    in.seekg(0, input_file_stream::seek_from::end);
+    EXPECT_EQ(in.tellg(), -1);
+    in.close();
+    EXPECT_TRUE(in.fail());
+}
+
+}  // namespace
+}  // namespace strovane
