@@ -13,15 +13,13 @@
 #include "single/single_results.hpp"
 #include "support/report_layout.hpp"
 #include "support/scratch_directory.hpp"
+#include "support/sinks_in_scratch_directory.hpp"
 
 namespace strovane {
 namespace {
 
-using testing::current_directory;
 using testing::report_reader;
-using testing::scratch_directory;
 using testing::sink_kind;
-using testing::split_lines;
 
 TEST(TeamSize, IsOneThreadPerProcessorUpToTheTableCapacity) {
     const std::pair<int, int> cases[] = {{1, 1}, {2, 2}, {96, 96}, {4096, 4096}, {4097, 4096}, {65536, 4096}, {0, 1}};
@@ -62,13 +60,8 @@ constexpr access_counts small_access{4096, 2048};
 constexpr testing::work_done small_work{16, 4096 + 2048, 8192};
 
 // Both regions with a team of one thread, small, in a scratch directory.
-class OneThreadTeam : public ::testing::Test {
+class OneThreadTeam : public testing::sinks_in_scratch_directory {
 protected:
-    scratch_directory directory;
-    current_directory inside{directory.path()};
-    std::ostringstream console;
-    std::ostringstream results;
-
     void run_regions() {
         omp_set_num_threads(1);
 #pragma omp parallel
@@ -98,7 +91,7 @@ TEST_F(OneThreadTeam, ReportsThreadZeroWhoseRatesAreTheTotals) {
     run_regions();
 
     for (const sink_kind sink : {sink_kind::console, sink_kind::results}) {
-        report_reader reader(split_lines(sink == sink_kind::console ? console.str() : results.str()));
+        report_reader reader = sink == sink_kind::console ? console_reader() : results_reader();
         testing::read_parallel_handling(reader, sink, 1, small_work, single_files_per_sec);
         testing::read_parallel_access(reader, sink, 1, small_work, single_rates());
         testing::read_parallel_bulk(reader, sink, 1, small_work, single_rates());
@@ -147,7 +140,7 @@ TEST_F(OneThreadTeam, RemovedDirectoryIsDiagnosedAndStillReported) {
     diagnose_parallel_bulk();
     const std::string diagnostics = ::testing::internal::GetCapturedStderr();
 
-    report_reader reader(split_lines(console.str()));
+    report_reader reader = console_reader();
     reader.pass_over("Unable to open file");
     testing::read_parallel_handling(reader, sink_kind::console, 1, small_work, single_files_per_sec);
     testing::read_parallel_access(reader, sink_kind::console, 1, small_work, single_rates());

@@ -11,32 +11,21 @@
 #include "single/single_tests.hpp"
 #include "support/report_layout.hpp"
 #include "support/scratch_directory.hpp"
+#include "support/sinks_in_scratch_directory.hpp"
 
 namespace strovane {
 namespace {
 
-using testing::current_directory;
 using testing::inspect_fill;
 using testing::report_reader;
-using testing::scratch_directory;
 using testing::sink_kind;
-using testing::split_lines;
 
 constexpr access_counts small_access{4096, 2048};
 constexpr testing::work_done small_work{16, 4096 + 2048, 8192};
 
 // Each test runs the single-thread tests small in a scratch directory of its
 // own and reads both sinks back.
-class SingleTests : public ::testing::Test {
-protected:
-    scratch_directory directory;
-    current_directory inside{directory.path()};
-    std::ostringstream console;
-    std::ostringstream results;
-
-    report_reader console_reader() const { return report_reader(split_lines(console.str())); }
-    report_reader results_reader() const { return report_reader(split_lines(results.str())); }
-};
+class SingleTests : public testing::sinks_in_scratch_directory {};
 
 TEST_F(SingleTests, FileHandlingLeavesNoFileAndBothStreamsClosed) {
     single_handling_test(console, results, small_work.handling_iterations);

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <new>
 
 namespace strovane {
 
@@ -13,25 +12,9 @@ input_file_stream::~input_file_stream() {
 }
 
 void input_file_stream::open(const char* file_name) {
-    if (is_open()) {
-        setstate(fail_bit);
-        return;
+    if (open_with(system_file::open_for_reading, file_name)) {
+        next_ = end_ = 0;
     }
-    if (buffer_ == nullptr) {
-        buffer_.reset(new (std::nothrow) char[file_stream_buffer_size]);
-        if (buffer_ == nullptr) {
-            errno = ENOMEM;
-            setstate(fail_bit);
-            return;
-        }
-    }
-    handle_ = system_file::open_for_reading(file_name);
-    if (handle_ == system_file::no_handle) {
-        setstate(fail_bit);
-        return;
-    }
-    next_ = end_ = 0;
-    clear();
 }
 
 void input_file_stream::close() {
@@ -39,12 +22,23 @@ void input_file_stream::close() {
         setstate(fail_bit);
         return;
     }
-    const bool closed = system_file::close(handle_) == 0;
-    handle_ = system_file::no_handle;
     next_ = end_ = 0;
-    if (!closed) {
+    if (!release_handle()) {
         setstate(fail_bit);
     }
+}
+
+bool input_file_stream::ready_for_input() {
+    gcount_ = 0;
+    if (!good()) {
+        setstate(fail_bit);
+        return false;
+    }
+    if (!is_open()) {
+        setstate(bad_bit | fail_bit);
+        return false;
+    }
+    return true;
 }
 
 bool input_file_stream::refill() {
@@ -58,29 +52,12 @@ bool input_file_stream::refill() {
     return false;
 }
 
-int input_file_stream::get() {
-    gcount_ = 0;
-    if (!good()) {
-        setstate(fail_bit);
-        return -1;
-    }
-    if (!is_open()) {
-        setstate(bad_bit | fail_bit);
-        return -1;
-    }
-    if (next_ == end_ && !refill()) {
+int input_file_stream::get_slow() {
+    if (!ready_for_input() || (next_ == end_ && !refill())) {
         return -1;
     }
     gcount_ = 1;
     return static_cast<unsigned char>(buffer_[next_++]);
-}
-
-int input_file_stream::sync() {
-    if (!good()) {
-        setstate(fail_bit);
-        return -1;
-    }
-    return 0;
 }
 
 input_file_stream& input_file_stream::seekg(std::int64_t offset, seek_from from) {
@@ -107,13 +84,7 @@ std::int64_t input_file_stream::tellg() {
 }
 
 input_file_stream& input_file_stream::read(char* data, std::int64_t size) {
-    gcount_ = 0;
-    if (!good()) {
-        setstate(fail_bit);
-        return *this;
-    }
-    if (!is_open()) {
-        setstate(bad_bit | fail_bit);
+    if (!ready_for_input()) {
         return *this;
     }
     const std::int64_t buffered = end_ - next_ < size ? end_ - next_ : size;

@@ -1,8 +1,5 @@
 #include "driver/output_file_stream.hpp"
 
-#include <cerrno>
-#include <new>
-
 namespace strovane {
 
 output_file_stream::~output_file_stream() {
@@ -12,25 +9,9 @@ output_file_stream::~output_file_stream() {
 }
 
 void output_file_stream::open(const char* file_name) {
-    if (is_open()) {
-        setstate(fail_bit);
-        return;
+    if (open_with(system_file::open_for_writing, file_name)) {
+        used_ = 0;
     }
-    if (buffer_ == nullptr) {
-        buffer_.reset(new (std::nothrow) char[file_stream_buffer_size]);
-        if (buffer_ == nullptr) {
-            errno = ENOMEM;
-            setstate(fail_bit);
-            return;
-        }
-    }
-    handle_ = system_file::open_for_writing(file_name);
-    if (handle_ == system_file::no_handle) {
-        setstate(fail_bit);
-        return;
-    }
-    used_ = 0;
-    clear();
 }
 
 void output_file_stream::close() {
@@ -38,66 +19,53 @@ void output_file_stream::close() {
         setstate(fail_bit);
         return;
     }
-    bool closed = write_out();
-    closed = system_file::close(handle_) == 0 && closed;
-    handle_ = system_file::no_handle;
-    used_ = 0;
-    if (!closed) {
+    const bool written = write_out();
+    if (!release_handle() || !written) {
         setstate(fail_bit);
     }
 }
 
-bool output_file_stream::write_out() {
-    std::int64_t done = 0;
-    while (done < used_) {
-        const std::int64_t written = system_file::write_some(handle_, buffer_.get() + done, used_ - done);
-        if (written <= 0) {
-            used_ = 0;
-            setstate(bad_bit);
-            return false;
-        }
-        done += written;
-    }
-    used_ = 0;
-    return true;
-}
-
-output_file_stream& output_file_stream::put_slow(char byte) {
-    if (!good()) {
-        setstate(fail_bit);
-        return *this;
-    }
-    if (!is_open()) {
-        setstate(bad_bit);
-        return *this;
-    }
-    if (used_ == file_stream_buffer_size && !write_out()) {
-        return *this;
-    }
-    buffer_[used_++] = byte;
-    return *this;
-}
-
-output_file_stream& output_file_stream::write(const char* data, std::int64_t size) {
-    if (!good()) {
-        setstate(fail_bit);
-        return *this;
-    }
-    if (!is_open()) {
-        setstate(bad_bit);
-        return *this;
-    }
-    if (used_ > 0 && !write_out()) {
-        return *this;
-    }
+bool output_file_stream::write_all(const char* data, std::int64_t size) {
     std::int64_t done = 0;
     while (done < size) {
         const std::int64_t written = system_file::write_some(handle_, data + done, size - done);
         if (written <= 0) {
             setstate(bad_bit);
-            break;
+            return false;
         }
         done += written;
+    }
+    return true;
+}
+
+bool output_file_stream::write_out() {
+    const std::int64_t buffered = used_;
+    used_ = 0;
+    return write_all(buffer_.get(), buffered);
+}
+
+bool output_file_stream::ready_for_output() {
+    if (!good()) {
+        setstate(fail_bit);
+        return false;
+    }
+    if (!is_open()) {
+        setstate(bad_bit);
+        return false;
+    }
+    return true;
+}
+
+output_file_stream& output_file_stream::put_slow(char byte) {
+    if (ready_for_output() && (used_ < file_stream_buffer_size || write_out())) {
+        buffer_[used_++] = byte;
+    }
+    return *this;
+}
+
+output_file_stream& output_file_stream::write(const char* data, std::int64_t size) {
+    if (ready_for_output() && write_out()) {
+        write_all(data, size);
     }
     return *this;
 }
@@ -106,8 +74,7 @@ output_file_stream& output_file_stream::seekp(std::int64_t position) {
     if (fail()) {
         return *this;
     }
-    if (!is_open() || (used_ > 0 && !write_out()) ||
-        system_file::seek(handle_, position, system_file::origin::beginning) < 0) {
+    if (!is_open() || !write_out() || system_file::seek(handle_, position, system_file::origin::beginning) < 0) {
         setstate(fail_bit);
     }
     return *this;

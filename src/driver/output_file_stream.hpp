@@ -1,10 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
-#include "driver/stream_state.hpp"
-#include "driver/system_file.hpp"
+#include "driver/file_stream.hpp"
 
 namespace strovane {
 
@@ -12,21 +10,14 @@ namespace strovane {
 // calls its operations imply: put stores a byte, flush hands the buffered
 // bytes to the system in one write call, a block write goes to the system in
 // one request. The benchmark measures the file system, not a stream library.
-//
-// Built closed; the buffer is allocated at the first open and kept, so
-// reopening the stream allocates nothing. Destroying an open stream writes
-// out what is buffered and closes the file.
-class alignas(stream_alignment) output_file_stream : public stream_state {
+// Destroying an open stream writes out what is buffered and closes the file.
+class output_file_stream : public file_stream {
 public:
     output_file_stream() = default;
     ~output_file_stream();
-    output_file_stream(const output_file_stream&) = delete;
-    output_file_stream& operator=(const output_file_stream&) = delete;
 
-    // Creates or truncates `file_name` for writing; clears the state when it
-    // succeeds and sets the fail flag when it does not.
+    // Creates or truncates `file_name` for writing.
     void open(const char* file_name);
-    bool is_open() const noexcept { return handle_ != system_file::no_handle; }
     // Writes out what is buffered and closes; sets the fail flag when either
     // fails or when nothing was open.
     void close();
@@ -53,10 +44,11 @@ public:
 
 private:
     output_file_stream& put_slow(char byte);
+    // False, with the bad flag, when the stream cannot take output.
+    bool ready_for_output();
+    bool write_all(const char* data, std::int64_t size);
     bool write_out();
 
-    int handle_ = system_file::no_handle;
-    std::unique_ptr<char[]> buffer_;
     std::int64_t used_ = 0;
 };
 

@@ -182,20 +182,30 @@ void read_parallel_handling(report_reader& reader, sink_kind, int threads, const
     }
 }
 
+namespace {
+
+// The heading, one block per thread and the totals of a transfer test.
+void read_parallel_transfer(report_reader& reader, sink_kind sink, int threads, const char* title, double count,
+                            int leading_empty_lines, const phase_figures& single_write,
+                            const phase_figures& single_read) {
+    reader.line("Multi-Thread Enabled:");
+    read_title(reader, title);
+    const thread_phase_sums sums = read_thread_phase_blocks(reader, sink, threads, count);
+    read_team_totals(reader, leading_empty_lines, sums, single_write.rate, single_read.rate);
+}
+
+}  // namespace
+
 void read_parallel_access(report_reader& reader, sink_kind sink, int threads, const work_done& work,
                           const single_figures& single) {
-    reader.line("Multi-Thread Enabled:");
-    read_title(reader, "Low writing and reading speeds:");
-    const thread_phase_sums sums = read_thread_phase_blocks(reader, sink, threads, static_cast<double>(work.accesses));
-    read_team_totals(reader, 2, sums, single.low_write.rate, single.low_read.rate);
+    read_parallel_transfer(reader, sink, threads, "Low writing and reading speeds:",
+                           static_cast<double>(work.accesses), 2, single.low_write, single.low_read);
 }
 
 void read_parallel_bulk(report_reader& reader, sink_kind sink, int threads, const work_done& work,
                         const single_figures& single) {
-    reader.line("Multi-Thread Enabled:");
-    read_title(reader, "High writing and reading speeds:");
-    const thread_phase_sums sums = read_thread_phase_blocks(reader, sink, threads, static_cast<double>(work.bulk_bytes));
-    read_team_totals(reader, 1, sums, single.high_write.rate, single.high_read.rate);
+    read_parallel_transfer(reader, sink, threads, "High writing and reading speeds:",
+                           static_cast<double>(work.bulk_bytes), 1, single.high_write, single.high_read);
 }
 
 std::string read_closing(report_reader& reader) {
