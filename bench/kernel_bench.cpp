@@ -29,9 +29,13 @@ namespace {
 constexpr std::uint64_t bench_rounds = 4096;
 constexpr access_counts bench_access{131072, 65536};
 
+// The kernels and the raw loops each work on files of their own, so neither
+// side's open truncates what the other side has just written.
 struct thread_files {
     std::string scratch;
     std::string copy;
+    std::string raw_scratch;
+    std::string raw_copy;
 };
 
 std::vector<thread_files> files;
@@ -53,7 +57,9 @@ void prepare_scratch_files() {
 #pragma omp parallel
     {
         const int slot = omp_get_thread_num();
-        raw_bulk_write(files[slot].scratch.c_str(), bulk_data.data(), static_cast<std::int64_t>(bulk_data.size()));
+        for (const std::string* name : {&files[slot].scratch, &files[slot].raw_scratch}) {
+            raw_bulk_write(name->c_str(), bulk_data.data(), static_cast<std::int64_t>(bulk_data.size()));
+        }
     }
 }
 
@@ -63,7 +69,7 @@ void handling_kernel(int slot) {
                     failures);
 }
 
-void handling_raw(int slot) { raw_handling_rounds(files[slot].scratch.c_str(), bench_rounds); }
+void handling_raw(int slot) { raw_handling_rounds(files[slot].raw_scratch.c_str(), bench_rounds); }
 
 void byte_writes_kernel(int slot) {
     byte_write_failures failures;
@@ -72,7 +78,7 @@ void byte_writes_kernel(int slot) {
 }
 
 void byte_writes_raw(int slot) {
-    raw_byte_writes(files[slot].scratch.c_str(), bench_access.file_bytes, bench_access.second_pass_bytes);
+    raw_byte_writes(files[slot].raw_scratch.c_str(), bench_access.file_bytes, bench_access.second_pass_bytes);
 }
 
 void byte_reads_kernel(int slot) {
@@ -88,7 +94,7 @@ void bulk_read_kernel(int slot) {
     low_in_streams[slot].close();
 }
 
-void bulk_read_raw(int slot) { raw_bulk_read(files[slot].scratch.c_str()); }
+void bulk_read_raw(int slot) { raw_bulk_read(files[slot].raw_scratch.c_str()); }
 
 void bulk_write_kernel(int slot) {
     bulk_write_failures failures;
@@ -98,7 +104,7 @@ void bulk_write_kernel(int slot) {
 }
 
 void bulk_write_raw(int slot) {
-    raw_bulk_write(files[slot].copy.c_str(), bulk_data.data(), static_cast<std::int64_t>(bulk_data.size()));
+    raw_bulk_write(files[slot].raw_copy.c_str(), bulk_data.data(), static_cast<std::int64_t>(bulk_data.size()));
 }
 
 using work = void (*)(int slot);
@@ -167,8 +173,8 @@ int main(int argc, char** argv) {
     using namespace strovane::bench;
     const int threads = omp_get_max_threads();
     for (int slot = 0; slot < threads; ++slot) {
-        files.push_back({"data-windows-mac-mx-" + std::to_string(slot) + ".tmp",
-                         "data-windows-mac-mx-" + std::to_string(slot)});
+        const std::string name = "data-windows-mac-mx-" + std::to_string(slot);
+        files.push_back({name + ".tmp", name, name + ".raw.tmp", name + ".raw"});
     }
     register_pair("file handling", handling_kernel, handling_raw, false);
     register_pair("flushed byte writes", byte_writes_kernel, byte_writes_raw, false);
@@ -188,8 +194,9 @@ int main(int argc, char** argv) {
         std::printf("  %-24s %.3f\n", name.c_str(), ratio);
     }
     for (const thread_files& names : files) {
-        std::remove(names.scratch.c_str());
-        std::remove(names.copy.c_str());
+        for (const std::string* name : {&names.scratch, &names.copy, &names.raw_scratch, &names.raw_copy}) {
+            std::remove(name->c_str());
+        }
     }
     return 0;
 }

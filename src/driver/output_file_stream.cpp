@@ -26,14 +26,17 @@ void output_file_stream::close() {
 }
 
 bool output_file_stream::write_all(const char* data, std::int64_t size) {
+    return size <= 0 || write_rest(data, size, system_file::write_some(handle_, data, size));
+}
+
+bool output_file_stream::write_rest(const char* data, std::int64_t size, std::int64_t written) {
     std::int64_t done = 0;
-    while (done < size) {
-        const std::int64_t written = system_file::write_some(handle_, data + done, size - done);
-        if (written <= 0) {
-            setstate(bad_bit);
-            return false;
-        }
-        done += written;
+    while (written > 0 && (done += written) < size) {
+        written = system_file::write_some(handle_, data + done, size - done);
+    }
+    if (done < size) {
+        setstate(bad_bit);
+        return false;
     }
     return true;
 }

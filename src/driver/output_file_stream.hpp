@@ -34,7 +34,12 @@ public:
 
     output_file_stream& flush() {
         if (good() && used_ > 0) {
-            write_out();
+            const std::int64_t buffered = used_;
+            used_ = 0;
+            const std::int64_t written = system_file::write_some(handle_, buffer_.get(), buffered);
+            if (written != buffered) [[unlikely]] {
+                write_rest(buffer_.get(), buffered, written);
+            }
         }
         return *this;
     }
@@ -47,6 +52,8 @@ private:
     // False, with the bad flag, when the stream cannot take output.
     bool ready_for_output();
     bool write_all(const char* data, std::int64_t size);
+    // Goes on after a first write call that took `written` bytes (or failed).
+    bool write_rest(const char* data, std::int64_t size, std::int64_t written);
     bool write_out();
 
     std::int64_t used_ = 0;
