@@ -9,6 +9,8 @@
 namespace strovane::testing {
 namespace {
 
+const std::string no_end_of_line = "<no end of line>";
+
 const char* const number_pattern = R"((-?(?:[0-9]+(?:\.[0-9]+)?(?:e[-+][0-9]{2,3})?|inf|nan)))";
 
 std::regex compile(const std::string& pattern) {
@@ -68,7 +70,7 @@ std::vector<std::string> split_lines(const std::string& text) {
         const std::size_t end = text.find('\n', start);
         if (end == std::string::npos) {
             lines.push_back(text.substr(start));
-            lines.back() += "<no end of line>";
+            lines.back() += no_end_of_line;
             break;
         }
         lines.push_back(text.substr(start, end - start));
@@ -79,7 +81,17 @@ std::vector<std::string> split_lines(const std::string& text) {
 
 report_reader::report_reader(std::vector<std::string> lines) : lines_(std::move(lines)) {}
 
+void report_reader::accept_early_end() {
+    early_end_accepted_ = true;
+    if (!lines_.empty() && lines_.back().ends_with(no_end_of_line)) {
+        lines_.pop_back();
+    }
+}
+
 bool report_reader::take(std::string& line) {
+    if (ended_early_) {
+        return false;
+    }
     while (next_ < lines_.size()) {
         line = lines_[next_++];
         if (!pass_over_.empty() && line == pass_over_) {
@@ -88,13 +100,16 @@ bool report_reader::take(std::string& line) {
         }
         return true;
     }
+    ended_early_ = early_end_accepted_;
     return false;
 }
 
 std::vector<double> report_reader::line(const std::string& pattern) {
     std::string actual;
     if (!take(actual)) {
-        ADD_FAILURE() << "report ended where \"" << pattern << "\" was expected";
+        if (!ended_early_) {
+            ADD_FAILURE() << "report ended where \"" << pattern << "\" was expected";
+        }
         return {};
     }
     const matched_line found = match(pattern, actual);
@@ -105,7 +120,9 @@ std::vector<double> report_reader::line(const std::string& pattern) {
 std::string report_reader::rest_of_line(const std::string& prefix) {
     std::string actual;
     if (!take(actual)) {
-        ADD_FAILURE() << "report ended where a line starting \"" << prefix << "\" was expected";
+        if (!ended_early_) {
+            ADD_FAILURE() << "report ended where a line starting \"" << prefix << "\" was expected";
+        }
         return {};
     }
     if (actual.compare(0, prefix.size(), prefix) != 0) {
@@ -120,7 +137,9 @@ std::map<int, std::vector<double>> report_reader::thread_blocks(int count, const
     for (int index = 0; index < count; ++index) {
         std::string first;
         if (!take(first)) {
-            ADD_FAILURE() << "report ended before the block of thread " << index + 1 << " of " << count;
+            if (!ended_early_) {
+                ADD_FAILURE() << "report ended before the block of thread " << index + 1 << " of " << count;
+            }
             return numbers;
         }
         const matched_line head = match(block.front(), first);

@@ -32,6 +32,12 @@ public:
     void pass_over(const std::string& text);
     int passed_over() const { return passed_over_; }
 
+    // For a report that may stop anywhere (a full disk, a killed process):
+    // running out of lines is then no failure, and a last line without its
+    // end of line is left out.
+    void accept_early_end();
+    bool ended_early() const { return ended_early_; }
+
     void expect_end();
     std::size_t position() const { return next_; }
 
@@ -42,6 +48,8 @@ private:
     std::size_t next_ = 0;
     std::string pass_over_;
     int passed_over_ = 0;
+    bool early_end_accepted_ = false;
+    bool ended_early_ = false;
 };
 
 // Relative closeness for figures that have been through six-digit rounding.

@@ -55,7 +55,11 @@ program_run run_program(const std::string& program, const program_start& start) 
     std::string* sinks[2] = {&run.standard_output, &run.standard_error};
     int open_count = 2;
     while (open_count > 0) {
-        if (poll(fds, 2, -1) < 0) {
+        const int ready = poll(fds, 2, start.while_running ? 20 : -1);
+        if (start.while_running) {
+            start.while_running(child);
+        }
+        if (ready < 0) {
             if (errno == EINTR) {
                 continue;
             }

@@ -21,6 +21,9 @@ struct program_start {
     // Runs in the child after it has entered `directory`, just before exec;
     // for conditions such as removing the directory it stands in.
     std::function<void()> before_exec;
+    // Called in the parent about every 20 ms while the program runs, with its
+    // process id; for conditions that arise during the run.
+    std::function<void(int process_id)> while_running;
 };
 
 // Runs `program` to its end and collects both output streams.

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace strovane::testing {
+
+// Mounts made by a test are private to its process and vanish with it. Each
+// returns false, with the reason in `why`, where the system does not let
+// this process mount (not root, or a sandbox without the right); the test
+// then skips with that message.
+bool enter_private_mount_namespace(std::string& why);
+bool mount_tmpfs(const std::string& directory, const std::string& size, bool read_only, std::string& why);
+
+}  // namespace strovane::testing

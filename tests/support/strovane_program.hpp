@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/run_program.hpp"
+
+namespace strovane::testing {
+
+// The benchmark program built next to the tests.
+program_run run_strovane(const program_start& start);
+
+int processors();
+
+// The name of the results file in `directory`, or "" when there is none.
+std::string results_file_in(const std::string& directory);
+bool is_results_file_name(const std::string& name);
+
+// The files a full run of `threads` threads leaves besides its results file.
+std::vector<std::string> scratch_file_names(int threads);
+
+}  // namespace strovane::testing
