@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
 #include <set>
 
 namespace strovane::testing {
@@ -11,46 +10,80 @@ namespace {
 
 const std::string no_end_of_line = "<no end of line>";
 
-const char* const number_pattern = R"((-?(?:[0-9]+(?:\.[0-9]+)?(?:e[-+][0-9]{2,3})?|inf|nan)))";
-
-std::regex compile(const std::string& pattern) {
-    std::string expression;
-    for (const char c : pattern) {
-        if (c == '#') {
-            expression += number_pattern;
-        } else if (c == '~') {
-            expression += "([0-9]+)";
-        } else if (std::string(".^$|()[]{}*+?\\").find(c) != std::string::npos) {
-            expression += '\\';
-            expression += c;
-        } else {
-            expression += c;
-        }
-    }
-    return std::regex(expression);
-}
-
 struct matched_line {
     bool ok = false;
     int thread = -1;
     std::vector<double> numbers;
 };
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+std::size_t digits_at(const std::string& text, std::size_t at) {
+    std::size_t end = at;
+    while (end < text.size() && is_digit(text[end])) {
+        ++end;
+    }
+    return end - at;
+}
+
+// Length of a number in the report's format at `at` (0 when there is none):
+// an optional "-", then "inf", "nan", or digits with an optional fraction and
+// an optional exponent of two or three digits.
+std::size_t number_at(const std::string& text, std::size_t at) {
+    std::size_t end = at;
+    if (end < text.size() && text[end] == '-') {
+        ++end;
+    }
+    if (text.compare(end, 3, "inf") == 0 || text.compare(end, 3, "nan") == 0) {
+        return end + 3 - at;
+    }
+    const std::size_t whole = digits_at(text, end);
+    if (whole == 0) {
+        return 0;
+    }
+    end += whole;
+    if (end < text.size() && text[end] == '.') {
+        const std::size_t fraction = digits_at(text, end + 1);
+        if (fraction == 0) {
+            return 0;
+        }
+        end += 1 + fraction;
+    }
+    if (end + 1 < text.size() && text[end] == 'e' && (text[end + 1] == '+' || text[end + 1] == '-')) {
+        const std::size_t exponent = digits_at(text, end + 2);
+        if (exponent < 2 || exponent > 3) {
+            return 0;
+        }
+        end += 2 + exponent;
+    }
+    return end - at;
+}
+
 matched_line match(const std::string& pattern, const std::string& line) {
     matched_line result;
-    std::smatch groups;
-    if (!std::regex_match(line, groups, compile(pattern))) {
-        return result;
-    }
-    result.ok = true;
-    std::size_t group = 1;
+    std::size_t at = 0;
     for (const char c : pattern) {
         if (c == '#') {
-            result.numbers.push_back(std::stod(groups[group++].str()));
+            const std::size_t length = number_at(line, at);
+            if (length == 0) {
+                return {};
+            }
+            result.numbers.push_back(std::stod(line.substr(at, length)));
+            at += length;
         } else if (c == '~') {
-            result.thread = std::stoi(groups[group++].str());
+            const std::size_t length = digits_at(line, at);
+            if (length == 0) {
+                return {};
+            }
+            result.thread = std::stoi(line.substr(at, length));
+            at += length;
+        } else if (at < line.size() && line[at] == c) {
+            ++at;
+        } else {
+            return {};
         }
     }
+    result.ok = at == line.size();
     return result;
 }
 

@@ -1,6 +1,5 @@
 #include "support/strovane_program.hpp"
 
-#include <regex>
 #include <thread>
 
 #include "support/scratch_directory.hpp"
@@ -12,9 +11,18 @@ program_run run_strovane(const program_start& start) { return run_program(STROVA
 int processors() { return static_cast<int>(std::thread::hardware_concurrency()); }
 
 bool is_results_file_name(const std::string& name) {
-    static const std::regex pattern(
-        R"(results_strovane_windows_mac_mx @ local date \d{4}\.\d{2}\.\d{2} time \d{2}\.\d{2}\.\d{2}\.txt)");
-    return std::regex_match(name, pattern);
+    // '9' stands for any digit.
+    const std::string shape = "results_strovane_windows_mac_mx @ local date 9999.99.99 time 99.99.99.txt";
+    if (name.size() != shape.size()) {
+        return false;
+    }
+    for (std::size_t at = 0; at < shape.size(); ++at) {
+        const bool matches = shape[at] == '9' ? name[at] >= '0' && name[at] <= '9' : name[at] == shape[at];
+        if (!matches) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string results_file_in(const std::string& directory) {
