@@ -8,6 +8,8 @@
 // files it made.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <omp.h>
 
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include "single/byte_access.hpp"
 #include "single/handling_rounds.hpp"
 #include "single/work_counts.hpp"
+#include "report/progress_line.hpp"
 
 namespace strovane::bench {
 namespace {
@@ -66,14 +69,15 @@ void prepare_scratch_files() {
 void handling_kernel(int slot) {
     handling_failures failures;
     handling_rounds(handling_out_streams[slot], handling_in_streams[slot], files[slot].scratch.c_str(), bench_rounds,
-                    failures);
+                    failures, thread_progress(slot));
 }
 
 void handling_raw(int slot) { raw_handling_rounds(files[slot].raw_scratch.c_str(), bench_rounds); }
 
 void byte_writes_kernel(int slot) {
     byte_write_failures failures;
-    flushed_byte_writes(low_out_streams[slot], files[slot].scratch.c_str(), bench_access, failures);
+    flushed_byte_writes(low_out_streams[slot], files[slot].scratch.c_str(), bench_access, failures,
+                        thread_progress(slot));
     low_out_streams[slot].close();
 }
 
@@ -83,7 +87,8 @@ void byte_writes_raw(int slot) {
 
 void byte_reads_kernel(int slot) {
     byte_read_failures failures;
-    buffered_byte_reads(low_in_streams[slot], files[slot].scratch.c_str(), bench_access, std::cout, failures);
+    buffered_byte_reads(low_in_streams[slot], files[slot].scratch.c_str(), bench_access, std::cout, failures,
+                        thread_progress(slot));
     low_in_streams[slot].close();
 }
 
@@ -137,6 +142,34 @@ void kernel_against_raw(benchmark::State& state, work kernel, work raw, bool nee
     }
 }
 
+// The flushed writes with the progress line drawn (to /dev/null, by its own
+// thread) against the same writes with no line at all; "raw/kernel" is then
+// time without / time with.
+void progress_cost(benchmark::State& state) {
+    const bool team = state.range(0) != 0;
+    const int threads = team ? omp_get_max_threads() : 1;
+    const int null_device = open("/dev/null", O_WRONLY);
+    double with_line = 0;
+    double without_line = 0;
+    for (auto _ : state) {
+        start_progress_line(null_device);
+        begin_progress_phase("flushed byte writes", bench_access.accesses(), threads);
+        const double start = omp_get_wtime();
+        on_team(team, byte_writes_kernel);
+        const double middle = omp_get_wtime();
+        end_progress_phase();
+        stop_progress_line();
+        const double restart = omp_get_wtime();
+        on_team(team, byte_writes_kernel);
+        const double end = omp_get_wtime();
+        state.SetIterationTime(middle - start);
+        with_line += middle - start;
+        without_line += end - restart;
+    }
+    close(null_device);
+    state.counters["raw/kernel"] = without_line / with_line;
+}
+
 // Keeps the median ratio of every benchmark for the summary.
 class median_collector : public benchmark::ConsoleReporter {
 public:
@@ -181,6 +214,14 @@ int main(int argc, char** argv) {
     // The same loop on both sides: how far from 1 the noise alone moves a ratio.
     register_pair("raw against raw", byte_writes_raw, byte_writes_raw, false);
     register_pair("buffered byte reads", byte_reads_kernel, nullptr, false);
+    for (const int team : {0, 1}) {
+        benchmark::RegisterBenchmark("progress line drawn", progress_cost)
+            ->Arg(team)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(repetitions)
+            ->ReportAggregatesOnly(true);
+    }
     register_pair("bulk read", bulk_read_kernel, bulk_read_raw, true);
     register_pair("bulk write", bulk_write_kernel, bulk_write_raw, false);
 

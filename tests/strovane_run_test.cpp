@@ -17,18 +17,22 @@ using testing::scratch_directory;
 using testing::sink_kind;
 using testing::split_lines;
 
-// The real program at full size, with arguments that must change nothing and
-// standard input at its end.
+// The real program at full size, with arguments that must change nothing,
+// standard input at its end and standard error in a file: a clean run leaves
+// that file empty (no progress line either, standard error is no terminal).
 TEST(StrovaneRun, FullRunReportsEverythingAndLeavesItsFiles) {
     scratch_directory directory;
+    scratch_directory elsewhere;
     program_start start;
     start.directory = directory.path();
     start.arguments = {"--threads", "1", "small"};
+    start.standard_error_file = elsewhere.file("standard-error");
     const program_run run = testing::run_strovane(start);
 
     EXPECT_TRUE(run.exited);
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.standard_error, "");
+    EXPECT_TRUE(testing::file_exists(start.standard_error_file));
+    EXPECT_EQ(testing::read_file(start.standard_error_file), "");
 
     const int threads = testing::processors();
     report_reader console(split_lines(run.standard_output));

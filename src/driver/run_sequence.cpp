@@ -7,11 +7,18 @@
 #include <fstream>
 #include <iostream>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "driver/process_streams.hpp"
 #include "driver/results_location.hpp"
 #include "parallel/parallel_tests.hpp"
 #include "parallel/team_size.hpp"
 #include "report/failure_diagnostics.hpp"
+#include "report/progress_line.hpp"
 #include "report/report_line.hpp"
 #include "single/single_tests.hpp"
 
@@ -19,6 +26,14 @@ namespace strovane {
 namespace {
 
 std::int32_t thread_count = 0;
+
+#ifdef _WIN32
+constexpr int standard_error_descriptor = 2;
+bool standard_error_is_terminal() { return _isatty(standard_error_descriptor) != 0; }
+#else
+constexpr int standard_error_descriptor = STDERR_FILENO;
+bool standard_error_is_terminal() { return isatty(standard_error_descriptor) != 0; }
+#endif
 
 void report_header(std::ostream& console, std::ostream& results) {
     empty_line(console);
@@ -48,6 +63,9 @@ void diagnose_results_file(std::ofstream& results_stream, const char* results_fi
 int run_sequence() {
     thread_count = team_size(omp_get_num_procs());
     omp_set_num_threads(thread_count);
+    if (standard_error_is_terminal()) {
+        start_progress_line(standard_error_descriptor);
+    }
 
     char time_stamp[name_buffer_size];
     char results_file_name[name_buffer_size];
@@ -81,6 +99,7 @@ int run_sequence() {
     diagnose_parallel_access();
     parallel_bulk_summary(console, results_stream);
     diagnose_parallel_bulk();
+    stop_progress_line();
 
     if (results_opened) {
         diagnose_results_file(results_stream, results_file_name);

@@ -13,7 +13,11 @@ namespace strovane {
 void parallel_access_body(std::ostream& console, std::ostream& results, const access_counts& counts,
                           char (&thread_scratch_file_name)[thread_file_name_size]) {
 #pragma omp single
-    report_parallel_heading(console, results, "Low writing and reading speeds:");
+    {
+        report_parallel_heading(console, results, "Low writing and reading speeds:");
+        // Each thread's count runs on from its writes into its reads.
+        begin_progress_phase("parallel small-access", 2 * counts.accesses(), omp_get_num_threads());
+    }
 
     const int n = omp_get_thread_num();
     const auto accesses = static_cast<double>(counts.accesses());
@@ -21,14 +25,15 @@ void parallel_access_body(std::ostream& console, std::ostream& results, const ac
     byte_write_failures write_failures;
     thread_low_write_start[n] = omp_get_wtime();
     format_thread_scratch_file_name(thread_scratch_file_name, n);
-    flushed_byte_writes(low_out_streams[n], thread_scratch_file_name, counts, write_failures);
+    flushed_byte_writes(low_out_streams[n], thread_scratch_file_name, counts, write_failures, thread_progress(n));
     thread_low_write_end[n] = omp_get_wtime();
     thread_low_write_secs[n] = thread_low_write_end[n] - thread_low_write_start[n];
     thread_low_write_rate[n] = accesses / thread_low_write_secs[n];
 
     byte_read_failures read_failures;
     thread_low_read_start[n] = omp_get_wtime();
-    buffered_byte_reads(low_in_streams[n], thread_scratch_file_name, counts, console, read_failures);
+    buffered_byte_reads(low_in_streams[n], thread_scratch_file_name, counts, console, read_failures,
+                        thread_progress(n));
     thread_low_read_end[n] = omp_get_wtime();
     thread_low_read_secs[n] = thread_low_read_end[n] - thread_low_read_start[n];
     thread_low_read_rate[n] = accesses / thread_low_read_secs[n];
@@ -44,6 +49,7 @@ void parallel_access_body(std::ostream& console, std::ostream& results, const ac
 #pragma omp barrier
 #pragma omp master
     {
+        end_progress_phase();
         const team_totals totals = report_team_totals(console, results, 2, thread_low_write_rate,
                                                       thread_low_read_rate, single_low_write_rate,
                                                       single_low_read_rate);

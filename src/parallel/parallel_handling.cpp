@@ -18,14 +18,18 @@ void parallel_handling_body(std::ostream* results_sink) {
 
 void parallel_handling_body(std::ostream& console, std::ostream& results, std::uint64_t iterations) {
 #pragma omp single
-    report_parallel_heading(console, results, "Power of Handling Files.");
+    {
+        report_parallel_heading(console, results, "Power of Handling Files.");
+        begin_progress_phase("parallel file handling", iterations, omp_get_num_threads());
+    }
 
     const int n = omp_get_thread_num();
     handling_failures failures;
     thread_handling_start[n] = omp_get_wtime();
     char thread_scratch_file_name[thread_file_name_size];
     format_thread_scratch_file_name(thread_scratch_file_name, n);
-    handling_rounds(handling_out_streams[n], handling_in_streams[n], thread_scratch_file_name, iterations, failures);
+    handling_rounds(handling_out_streams[n], handling_in_streams[n], thread_scratch_file_name, iterations, failures,
+                    thread_progress(n));
     thread_handling_end[n] = omp_get_wtime();
     thread_handling_secs[n] = thread_handling_end[n] - thread_handling_start[n];
     thread_handling_rate[n] = static_cast<double>(iterations) / thread_handling_secs[n];
@@ -41,6 +45,7 @@ void parallel_handling_body(std::ostream& console, std::ostream& results, std::u
 }
 
 void parallel_handling_summary(std::ostream& console, std::ostream& results) {
+    end_progress_phase();
     total_handling_rate = sum_thread_rates(thread_handling_rate);
     empty_line(console);
     empty_line(console);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <ostream>
 
+#include "report/progress_line.hpp"
 #include "report/sink_failures.hpp"
 
 namespace strovane {
@@ -19,6 +20,7 @@ void end_of_line(std::ostream& sink);
 
 template <typename... Pieces>
 void report_line(std::ostream& sink, const Pieces&... pieces) {
+    const console_line_guard status_line_held_back(sink);
     const bool was_good = sink.good();
     (write_piece(sink, pieces), ...);
     end_of_line(sink);

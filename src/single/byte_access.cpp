@@ -9,23 +9,28 @@
 namespace strovane {
 namespace {
 
-void put_flushed_bytes(output_file_stream& out, std::uint64_t count, failure_tally& failed_puts) {
+// `done` counts the phase's accesses for the progress line.
+void put_flushed_bytes(output_file_stream& out, std::uint64_t count, failure_tally& failed_puts,
+                       progress_tally& progress, std::uint64_t& done) {
     for (std::uint64_t index = 0; index < count; ++index) {
         out.put(written_byte);
         out.flush();
         if (!out.good()) {
             failed_puts.count(errno);
         }
+        progress.note(++done);
     }
 }
 
-void get_synced_bytes(input_file_stream& in, std::uint64_t count, failure_tally& failed_gets) {
+void get_synced_bytes(input_file_stream& in, std::uint64_t count, failure_tally& failed_gets, progress_tally& progress,
+                      std::uint64_t& done) {
     for (std::uint64_t index = 0; index < count; ++index) {
         in.get();
         in.sync();
         if (!in.good()) {
             failed_gets.count(in.bad() ? errno : early_end_of_file);
         }
+        progress.note(++done);
     }
 }
 
@@ -45,16 +50,21 @@ void byte_read_failures::merge(const byte_read_failures& other) noexcept {
 }
 
 void flushed_byte_writes(output_file_stream& out, const char* file_name, const access_counts& counts,
-                         byte_write_failures& failures) {
+                         byte_write_failures& failures, progress_counter& progress) {
+    progress_tally tally(progress);
+    std::uint64_t done = 0;
     open_counted(out, file_name, failures.open);
-    put_flushed_bytes(out, counts.file_bytes, failures.put);
+    put_flushed_bytes(out, counts.file_bytes, failures.put, tally, done);
     seek_counted(out, 0, failures.seek);
     seek_counted(out, static_cast<std::int64_t>(counts.second_pass_bytes), failures.seek);
-    put_flushed_bytes(out, counts.second_pass_bytes, failures.put);
+    put_flushed_bytes(out, counts.second_pass_bytes, failures.put, tally, done);
+    tally.finish(done);
 }
 
 void buffered_byte_reads(input_file_stream& in, const char* file_name, const access_counts& counts, std::ostream& console,
-                         byte_read_failures& failures) {
+                         byte_read_failures& failures, progress_counter& progress) {
+    progress_tally tally(progress);
+    std::uint64_t done = 0;
     open_counted(in, file_name, failures.open);
     seek_counted(in, 0, failures.seek);
     if (in.is_open()) {
@@ -64,6 +74,7 @@ void buffered_byte_reads(input_file_stream& in, const char* file_name, const acc
         while (in.good()) {
             in.get();
             in.sync();
+            tally.note(++done);
         }
         if (in.bad()) {
             failures.get.count(errno);
@@ -74,7 +85,8 @@ void buffered_byte_reads(input_file_stream& in, const char* file_name, const acc
     }
     seek_counted(in, 0, failures.seek);
     seek_counted(in, static_cast<std::int64_t>(counts.second_pass_bytes), failures.seek);
-    get_synced_bytes(in, counts.second_pass_bytes, failures.get);
+    get_synced_bytes(in, counts.second_pass_bytes, failures.get, tally, done);
+    tally.finish(done);
 }
 
 void diagnose_byte_writes(const char* test, const std::string& file, const byte_write_failures& failures) {

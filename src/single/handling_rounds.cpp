@@ -29,7 +29,8 @@ int delete_file(const char* file_name) {
 }
 
 void handling_rounds(output_file_stream& out, input_file_stream& in, const char* file_name, std::uint64_t rounds,
-                     handling_failures& failures) {
+                     handling_failures& failures, progress_counter& progress) {
+    progress_tally done(progress);
     for (std::uint64_t round = 0; round < rounds; ++round) {
         open_counted(out, file_name, failures.create);
         open_counted(in, file_name, failures.reopen);
@@ -38,7 +39,9 @@ void handling_rounds(output_file_stream& out, input_file_stream& in, const char*
         if (delete_file(file_name) != 0) {
             failures.remove.count(errno);
         }
+        done.note(round + 1);
     }
+    done.finish(rounds);
 }
 
 void diagnose_handling(const char* test, const std::string& file, const handling_failures& failures) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "report/failure_tally.hpp"
+#include "report/progress_line.hpp"
 
 namespace strovane {
 
@@ -22,7 +23,7 @@ struct handling_failures {
 // thread of a team alike: create `file_name` empty, open it once more for
 // reading, close both (reading side first) and delete it, `rounds` times.
 void handling_rounds(output_file_stream& out, input_file_stream& in, const char* file_name, std::uint64_t rounds,
-                     handling_failures& failures);
+                     handling_failures& failures, progress_counter& progress);
 
 void diagnose_handling(const char* test, const std::string& file, const handling_failures& failures);
 

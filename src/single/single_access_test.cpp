@@ -19,9 +19,11 @@ void single_access_test(std::ostream& console, std::ostream& results, const acce
     const auto accesses = static_cast<double>(counts.accesses());
 
     byte_write_failures write_failures;
+    begin_progress_phase("small-access write", counts.accesses(), 1);
     const double write_start = omp_get_wtime();
-    flushed_byte_writes(access_output_stream, scratch_file_name, counts, write_failures);
+    flushed_byte_writes(access_output_stream, scratch_file_name, counts, write_failures, thread_progress(0));
     const double write_end = omp_get_wtime();
+    end_progress_phase();
     single_low_write_secs = write_end - write_start;
     single_low_write_rate = accesses / single_low_write_secs;
 
@@ -29,9 +31,11 @@ void single_access_test(std::ostream& console, std::ostream& results, const acce
     report_rate_lines(results, single_low_write_secs, single_low_write_rate, " Secs. to Write.");
 
     byte_read_failures read_failures;
+    begin_progress_phase("small-access read", counts.accesses(), 1);
     const double read_start = omp_get_wtime();
-    buffered_byte_reads(scratch_input_stream, scratch_file_name, counts, console, read_failures);
+    buffered_byte_reads(scratch_input_stream, scratch_file_name, counts, console, read_failures, thread_progress(0));
     const double read_end = omp_get_wtime();
+    end_progress_phase();
     single_low_read_secs = read_end - read_start;
     single_low_read_rate = accesses / single_low_read_secs;
 

@@ -15,9 +15,12 @@ void single_handling_test(std::ostream& console, std::ostream& results, std::uin
     empty_line(results);
 
     handling_failures failures;
+    begin_progress_phase("file handling", iterations, 1);
     const double start = omp_get_wtime();
-    handling_rounds(handling_output_stream, handling_input_stream, scratch_file_name, iterations, failures);
+    handling_rounds(handling_output_stream, handling_input_stream, scratch_file_name, iterations, failures,
+                    thread_progress(0));
     const double end = omp_get_wtime();
+    end_progress_phase();
     single_handling_secs = end - start;
     single_files_per_sec = static_cast<double>(iterations) / single_handling_secs;
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,13 +15,27 @@ program_run run_program(const std::string& program, const program_start& start) 
     program_run run;
     int out_pipe[2];
     int err_pipe[2];
-    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
+    if (start.on_terminal) {
+        // The terminal stands where the output pipe would: its master side is
+        // read like the pipe, and the error pipe stays silent.
+        if (openpty(&out_pipe[0], &out_pipe[1], nullptr, nullptr, nullptr) != 0 || pipe(err_pipe) != 0) {
+            return run;
+        }
+    } else if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
         return run;
     }
     const pid_t child = fork();
     if (child == 0) {
         dup2(out_pipe[1], STDOUT_FILENO);
-        dup2(err_pipe[1], STDERR_FILENO);
+        if (start.on_terminal) {
+            dup2(out_pipe[1], STDERR_FILENO);
+        } else if (!start.standard_error_file.empty()) {
+            const int error_file = open(start.standard_error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(error_file, STDERR_FILENO);
+            close(error_file);
+        } else {
+            dup2(err_pipe[1], STDERR_FILENO);
+        }
         close(out_pipe[0]);
         close(out_pipe[1]);
         close(err_pipe[0]);
@@ -52,7 +67,7 @@ program_run run_program(const std::string& program, const program_start& start) 
     close(out_pipe[1]);
     close(err_pipe[1]);
     pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-    std::string* sinks[2] = {&run.standard_output, &run.standard_error};
+    std::string* sinks[2] = {start.on_terminal ? &run.terminal : &run.standard_output, &run.standard_error};
     int open_count = 2;
     while (open_count > 0) {
         const int ready = poll(fds, 2, start.while_running ? 20 : -1);

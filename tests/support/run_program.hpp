@@ -12,6 +12,10 @@ struct program_run {
     int signal = 0;
     std::string standard_output;
     std::string standard_error;
+    // With `on_terminal`: everything the terminal showed, both streams, in
+    // order, as the terminal got it (each newline as carriage return and
+    // line feed).
+    std::string terminal;
 };
 
 struct program_start {
@@ -24,6 +28,10 @@ struct program_start {
     // Called in the parent about every 20 ms while the program runs, with its
     // process id; for conditions that arise during the run.
     std::function<void(int process_id)> while_running;
+    // Standard error goes to this file instead of being collected.
+    std::string standard_error_file;
+    // Standard output and standard error both go to one pseudo-terminal.
+    bool on_terminal = false;
 };
 
 // Runs `program` to its end and collects both output streams.

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <iostream>
+#include <set>
+
+#include "report/progress_line.hpp"
+#include "report/report_line.hpp"
+#include "support/report_layout.hpp"
+#include "support/run_program.hpp"
+#include "support/scratch_directory.hpp"
+#include "support/strovane_program.hpp"
+
+namespace strovane {
+namespace {
+
+using testing::report_reader;
+using testing::sink_kind;
+
+constexpr std::size_t status_width = 79;
+
+// What a terminal showed, taken apart into the status lines drawn and
+// erased and the report that standard output wrote between them.
+struct terminal_transcript {
+    std::string report;  // standard output's bytes, newlines as "\n"
+    std::set<std::string> labels;
+    int draws = 0;
+    int report_bytes_over_status = 0;
+};
+
+terminal_transcript take_apart(const std::string& shown) {
+    const std::string erase = "\r" + std::string(status_width, ' ') + "\r";
+    terminal_transcript transcript;
+    bool status_shown = false;
+    std::size_t at = 0;
+    while (at < shown.size()) {
+        if (shown.compare(at, erase.size(), erase) == 0) {
+            status_shown = false;
+            at += erase.size();
+        } else if (shown.compare(at, 11, "\rstrovane: ") == 0) {
+            const std::string status = shown.substr(at + 1, status_width);
+            EXPECT_EQ(status.find('\n'), std::string::npos) << status;
+            // "strovane: <label>  NN%  ..."
+            const std::size_t label_end = status.find("  ", 10);
+            transcript.labels.insert(status.substr(10, label_end - 10));
+            ++transcript.draws;
+            status_shown = true;
+            at += 1 + status_width;
+        } else if (shown.compare(at, 2, "\r\n") == 0) {
+            transcript.report += '\n';
+            at += 2;
+        } else {
+            if (status_shown) {
+                ++transcript.report_bytes_over_status;
+                status_shown = false;
+            }
+            transcript.report += shown[at++];
+        }
+    }
+    return transcript;
+}
+
+// The program's own console and status line on one pipe: a report line that
+// comes while a status line stands must erase it first.
+TEST(ProgressLine, AConsoleLineErasesTheStatusLineFirst) {
+    int shared[2];
+    ASSERT_EQ(pipe(shared), 0);
+    std::cout.flush();
+    const int saved_output = dup(STDOUT_FILENO);
+    dup2(shared[1], STDOUT_FILENO);
+
+    start_progress_line(shared[1]);
+    begin_progress_phase("small-access write", 100, 1);
+    thread_progress(0).done.store(40);
+    usleep(600000);  // long enough for two redraws
+    report_line(std::cout, "It was: ", 1.5, " Millions Accesses/sec.");
+    end_progress_phase();
+    stop_progress_line();
+
+    std::cout.flush();
+    dup2(saved_output, STDOUT_FILENO);
+    close(saved_output);
+    close(shared[1]);
+    std::string shown;
+    char buffer[4096];
+    for (ssize_t got; (got = read(shared[0], buffer, sizeof buffer)) > 0;) {
+        shown.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(shared[0]);
+
+    const terminal_transcript transcript = take_apart(shown);
+    EXPECT_GT(transcript.draws, 0) << shown;
+    EXPECT_EQ(transcript.labels, std::set<std::string>{"small-access write"});
+    EXPECT_NE(shown.find(" 40%  1 thread  about "), std::string::npos) << shown;
+    EXPECT_EQ(transcript.report_bytes_over_status, 0) << shown;
+    EXPECT_EQ(transcript.report, "It was: 1.5 Millions Accesses/sec.\n");
+}
+
+// A full run with both output streams on one terminal.
+TEST(ProgressLine, ShowsOnATerminalAndIsErasedBeforeEveryReportLine) {
+    testing::scratch_directory directory;
+    testing::program_start start;
+    start.directory = directory.path();
+    start.on_terminal = true;
+    const testing::program_run run = testing::run_strovane(start);
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(run.exit_status, 0);
+
+    const terminal_transcript transcript = take_apart(run.terminal);
+    EXPECT_GT(transcript.draws, 0);
+    for (const char* label : {"small-access write", "parallel small-access"}) {
+        EXPECT_EQ(transcript.labels.count(label), 1u) << "no progress shown for " << label;
+    }
+    EXPECT_EQ(transcript.report_bytes_over_status, 0) << "report text went out while a status line stood";
+
+    report_reader console(testing::split_lines(transcript.report));
+    testing::read_run_report(console, sink_kind::console, testing::processors());
+    testing::read_closing(console);
+    console.expect_end();
+}
+
+}  // namespace
+}  // namespace strovane
