@@ -61,7 +61,7 @@ program_run run_program(const std::string& program, const program_start& start) 
             argv.push_back(const_cast<char*>(argument.c_str()));
         }
         argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
+        execvp(program.c_str(), argv.data());
         _exit(127);
     }
     close(out_pipe[1]);

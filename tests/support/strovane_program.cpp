@@ -6,7 +6,24 @@
 
 namespace strovane::testing {
 
-program_run run_strovane(const program_start& start) { return run_program(STROVANE_BINARY, start); }
+program_run run_strovane(const program_start& start) {
+#ifdef STROVANE_LAUNCHER
+    // "emulator|its arguments": the emulator runs the program.
+    std::vector<std::string> launcher;
+    const std::string joined = STROVANE_LAUNCHER;
+    for (std::size_t begin = 0, end; begin <= joined.size(); begin = end + 1) {
+        end = joined.find('|', begin);
+        end = end == std::string::npos ? joined.size() : end;
+        launcher.push_back(joined.substr(begin, end - begin));
+    }
+    program_start launched = start;
+    launched.arguments.insert(launched.arguments.begin(), STROVANE_BINARY);
+    launched.arguments.insert(launched.arguments.begin(), launcher.begin() + 1, launcher.end());
+    return run_program(launcher.front(), launched);
+#else
+    return run_program(STROVANE_BINARY, start);
+#endif
+}
 
 int processors() { return static_cast<int>(std::thread::hardware_concurrency()); }
 
