@@ -1,0 +1,87 @@
+// The Windows build, run for real under Wine: what the Windows code path
+// does that Linux never shows (text-mode line endings, drive-letter paths,
+// reading a file that another handle still has open for writing).
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+
+#include "support/report_layout.hpp"
+#include "support/run_program.hpp"
+#include "support/scratch_directory.hpp"
+#include "support/strovane_program.hpp"
+
+namespace strovane {
+namespace {
+
+using testing::report_reader;
+using testing::sink_kind;
+
+// The lines of a text written in Windows text mode, each checked for its
+// carriage return and given back without it.
+std::vector<std::string> windows_lines(const std::string& text, const char* what) {
+    std::vector<std::string> lines = testing::split_lines(text);
+    for (std::string& line : lines) {
+        EXPECT_TRUE(!line.empty() && line.back() == '\r') << what << " line without CR LF: \"" << line << "\"";
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+    }
+    return lines;
+}
+
+// Wine shows the Unix root as drive Z:.
+std::string windows_path(std::string unix_path) {
+    std::replace(unix_path.begin(), unix_path.end(), '/', '\\');
+    return "Z:" + unix_path;
+}
+
+TEST(WindowsBuild, FullRunUnderWine) {
+#if !defined(STROVANE_WINDOWS_EXE) || !defined(STROVANE_WINE)
+    GTEST_SKIP() << "no Windows build to run: configure with STROVANE_WINDOWS_EXE (see the README)";
+#else
+    testing::scratch_directory prefix;
+    setenv("WINEPREFIX", prefix.path().c_str(), 1);
+    setenv("WINEDEBUG", "-all", 1);
+    testing::program_start setup;
+    setup.arguments = {"wineboot", "--init"};
+    testing::run_program(STROVANE_WINE, setup);  // makes the Wine prefix, which talks on standard error
+
+    testing::scratch_directory directory;
+    testing::program_start start;
+    start.directory = directory.path();
+    start.arguments = {STROVANE_WINDOWS_EXE};
+    const testing::program_run run = testing::run_program(STROVANE_WINE, start);
+
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.standard_error, "");
+
+    const int threads = testing::processors();
+    report_reader console(windows_lines(run.standard_output, "console"));
+    testing::read_run_report(console, sink_kind::console, threads);
+    const std::string path = testing::read_closing(console);
+    console.expect_end();
+
+    const std::string name = testing::results_file_in(directory.path());
+    ASSERT_NE(name, "");
+    EXPECT_EQ(path, windows_path(directory.path()) + "\\" + name);
+    EXPECT_EQ(path.find("\\\\"), std::string::npos) << path;
+
+    report_reader results(windows_lines(testing::read_file(directory.file(name)), "results file"));
+    testing::read_run_report(results, sink_kind::results, threads);
+    results.expect_end();
+
+    // The small-access test reads its file while its writer still has it
+    // open, and the bulk test copies it: both need the sharing mode.
+    for (const std::string& file : testing::scratch_file_names(threads)) {
+        const auto fill = testing::inspect_fill(directory.file(file), 0x0B);
+        EXPECT_EQ(fill.size, 16777216) << file;
+        EXPECT_TRUE(fill.all_equal) << file;
+    }
+#endif
+}
+
+}  // namespace
+}  // namespace strovane
