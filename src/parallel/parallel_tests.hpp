@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <ostream>
 
+#include "parallel/thread_file_names.hpp"
 #include "single/work_counts.hpp"
 
 namespace strovane {
@@ -24,7 +25,7 @@ void parallel_speed_body(std::ostream& console, std::ostream& results, const acc
 // formed by the first half, inside its timed write phase, and read by the
 // second; the buffer is the thread's own.
 void parallel_access_body(std::ostream& console, std::ostream& results, const access_counts& counts,
-                          char (&thread_scratch_file_name)[4096]);
+                          char (&thread_scratch_file_name)[thread_file_name_size]);
 void parallel_bulk_body(std::ostream& console, std::ostream& results, std::uint64_t numerator,
                         const char* thread_scratch_file_name);
 void parallel_bulk_summary(std::ostream& console, std::ostream& results);
