@@ -147,6 +147,20 @@ TEST_F(SingleTests, ADirectoryUnderTheScratchNameEndsTheReadsAndIsKept) {
     EXPECT_TRUE(run_has_failed());
 }
 
+TEST_F(SingleTests, AnEmptyDirectoryUnderTheScratchNameIsNotDeleted) {
+    // The delete of each round is meant for files; the C library's remove()
+    // would take an empty directory away as well.
+    ASSERT_EQ(mkdir(scratch_file_name, 0755), 0);
+    ::testing::internal::CaptureStderr();
+    single_handling_test(console, results, 4);
+    const std::string diagnostics = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(directory.entries(), std::vector<std::string>{scratch_file_name});
+    EXPECT_NE(diagnostics.find("strovane: file handling: cannot delete data-windows-mac-mx.tmp (4 failed deletions): "
+                               "Is a directory"),
+              std::string::npos)
+        << diagnostics;
+}
+
 // A directory that has been removed while a process stands in it: nothing
 // can be created there.
 class RemovedDirectory : public SingleTests {
