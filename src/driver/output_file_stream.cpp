@@ -25,10 +25,6 @@ void output_file_stream::close() {
     }
 }
 
-bool output_file_stream::write_all(const char* data, std::int64_t size) {
-    return size <= 0 || write_rest(data, size, system_file::write_some(handle_, data, size));
-}
-
 bool output_file_stream::write_rest(const char* data, std::int64_t size, std::int64_t written) {
     std::int64_t done = 0;
     while (written > 0 && (done += written) < size) {
@@ -39,12 +35,6 @@ bool output_file_stream::write_rest(const char* data, std::int64_t size, std::in
         return false;
     }
     return true;
-}
-
-bool output_file_stream::write_out() {
-    const std::int64_t buffered = used_;
-    used_ = 0;
-    return write_all(buffer_.get(), buffered);
 }
 
 bool output_file_stream::ready_for_output() {

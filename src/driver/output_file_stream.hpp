@@ -34,12 +34,7 @@ public:
 
     output_file_stream& flush() {
         if (good() && used_ > 0) {
-            const std::int64_t buffered = used_;
-            used_ = 0;
-            const std::int64_t written = system_file::write_some(handle_, buffer_.get(), buffered);
-            if (written != buffered) [[unlikely]] {
-                write_rest(buffer_.get(), buffered, written);
-            }
+            write_out();
         }
         return *this;
     }
@@ -51,10 +46,26 @@ private:
     output_file_stream& put_slow(char byte);
     // False, with the bad flag, when the stream cannot take output.
     bool ready_for_output();
-    bool write_all(const char* data, std::int64_t size);
+    // Hands `size` bytes to the system: one write call when it takes them
+    // all, as it does for a flushed byte. False, with the bad flag, when it
+    // refuses.
+    bool write_all(const char* data, std::int64_t size) {
+        if (size <= 0) {
+            return true;
+        }
+        const std::int64_t written = system_file::write_some(handle_, data, size);
+        return written == size || write_rest(data, size, written);
+    }
+
     // Goes on after a first write call that took `written` bytes (or failed).
     bool write_rest(const char* data, std::int64_t size, std::int64_t written);
-    bool write_out();
+
+    // Hands the buffered bytes to the system and empties the buffer.
+    bool write_out() {
+        const std::int64_t buffered = used_;
+        used_ = 0;
+        return write_all(buffer_.get(), buffered);
+    }
 
     std::int64_t used_ = 0;
 };

@@ -20,7 +20,8 @@ void parallel_bulk_body(std::ostream& console, std::ostream& results, std::uint6
     bulk_buffer thread_bulk_buffer;
     bulk_read_failures read_failures;
     thread_high_read_start[n] = omp_get_wtime();
-    const bulk_read_result found = bulk_read(low_in_streams[n], thread_scratch_file_name, thread_bulk_buffer, read_failures);
+    const std::int64_t bytes_read =
+        bulk_read(low_in_streams[n], thread_scratch_file_name, thread_bulk_buffer, read_failures);
     thread_high_read_end[n] = omp_get_wtime();
     thread_high_read_secs[n] = thread_high_read_end[n] - thread_high_read_start[n];
     thread_high_read_rate[n] = bytes / thread_high_read_secs[n];
@@ -29,7 +30,7 @@ void parallel_bulk_body(std::ostream& console, std::ostream& results, std::uint6
     thread_high_write_start[n] = omp_get_wtime();
     char thread_bulk_copy_file_name[thread_file_name_size];
     format_thread_copy_file_name(thread_bulk_copy_file_name, n);
-    bulk_write(bulk_out_streams[n], thread_bulk_copy_file_name, thread_bulk_buffer.get(), found.bytes_read,
+    bulk_write(bulk_out_streams[n], thread_bulk_copy_file_name, thread_bulk_buffer.get(), bytes_read,
                write_failures);
     thread_high_write_end[n] = omp_get_wtime();
     thread_high_write_secs[n] = thread_high_write_end[n] - thread_high_write_start[n];

@@ -21,30 +21,29 @@ void bulk_write_failures::merge(const bulk_write_failures& other) noexcept {
     close.merge(other.close);
 }
 
-bulk_read_result bulk_read(input_file_stream& in, const char* file_name, bulk_buffer& buffer, bulk_read_failures& failures) {
-    bulk_read_result result;
+std::int64_t bulk_read(input_file_stream& in, const char* file_name, bulk_buffer& buffer, bulk_read_failures& failures) {
     open_counted(in, file_name, failures.open);
     in.seekg(0, input_file_stream::seek_from::end);
-    result.file_size = in.tellg();
+    const std::int64_t bulk_file_size = in.tellg();
     in.seekg(0);
-    if (result.file_size < 0) {
+    if (bulk_file_size < 0) {
         if (in.is_open()) {
             failures.size.count(errno);
         }
-        return result;
+        return 0;
     }
-    buffer.reset(static_cast<char*>(std::malloc(static_cast<std::size_t>(result.file_size))));
-    if (buffer == nullptr && result.file_size > 0) {
+    buffer.reset(static_cast<char*>(std::malloc(static_cast<std::size_t>(bulk_file_size))));
+    if (buffer == nullptr && bulk_file_size > 0) {
         failures.allocate.count(ENOMEM);
-        return result;
+        return 0;
     }
-    in.read(buffer.get(), result.file_size);
-    result.bytes_read = in.gcount();
-    if (result.bytes_read != result.file_size) {
+    in.read(buffer.get(), bulk_file_size);
+    const std::int64_t bytes_read = in.gcount();
+    if (bytes_read != bulk_file_size) {
         failures.read.count(in.bad() ? errno : early_end_of_file);
     }
     in.sync();
-    return result;
+    return bytes_read;
 }
 
 void bulk_write(output_file_stream& out, const char* file_name, const char* data, std::int64_t size,

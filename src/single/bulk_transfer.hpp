@@ -37,18 +37,12 @@ struct bulk_write_failures {
     void merge(const bulk_write_failures& other) noexcept;
 };
 
-// What a bulk read found: the file's size as the stream reported it (-1 when
-// the file could not be opened or sized) and the bytes that actually arrived.
-struct bulk_read_result {
-    std::int64_t file_size = -1;
-    std::int64_t bytes_read = 0;
-};
-
 // The timed work of a bulk read: open `file_name`, find its size from the
 // end position, allocate a buffer of that size, read the file with one
 // request and make one synchronise request. Nothing is allocated or read when
-// the size cannot be found. The stream stays open.
-bulk_read_result bulk_read(input_file_stream& in, const char* file_name, bulk_buffer& buffer, bulk_read_failures& failures);
+// the size cannot be found. The stream stays open. Returns the bytes that
+// actually arrived.
+std::int64_t bulk_read(input_file_stream& in, const char* file_name, bulk_buffer& buffer, bulk_read_failures& failures);
 
 // The timed work of a bulk write: create or truncate `file_name`, write
 // `size` bytes with one request and flush them to the system. The stream

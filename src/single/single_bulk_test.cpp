@@ -22,7 +22,7 @@ void single_bulk_test(std::ostream& console, std::ostream& results, std::uint64_
     bulk_buffer buffer;
     bulk_read_failures read_failures;
     const double read_start = omp_get_wtime();
-    const bulk_read_result found = bulk_read(scratch_input_stream, scratch_file_name, buffer, read_failures);
+    const std::int64_t bytes_read = bulk_read(scratch_input_stream, scratch_file_name, buffer, read_failures);
     const double read_end = omp_get_wtime();
     single_high_read_secs = read_end - read_start;
     single_high_read_rate = bytes / single_high_read_secs;
@@ -34,7 +34,7 @@ void single_bulk_test(std::ostream& console, std::ostream& results, std::uint64_
     // memory into the copy.
     bulk_write_failures write_failures;
     const double write_start = omp_get_wtime();
-    bulk_write(bulk_output_stream, bulk_copy_file_name, buffer.get(), found.bytes_read, write_failures);
+    bulk_write(bulk_output_stream, bulk_copy_file_name, buffer.get(), bytes_read, write_failures);
     const double write_end = omp_get_wtime();
     single_high_write_secs = write_end - write_start;
     single_high_write_rate = bytes / single_high_write_secs;
