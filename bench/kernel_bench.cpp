@@ -25,6 +25,7 @@
 #include "single/handling_rounds.hpp"
 #include "single/work_counts.hpp"
 #include "report/progress_line.hpp"
+#include "platform/monotonic_clock.hpp"
 
 namespace strovane::bench {
 namespace {
@@ -125,13 +126,13 @@ void kernel_against_raw(benchmark::State& state, work kernel, work raw, bool nee
     double kernel_seconds = 0;
     double raw_seconds = 0;
     for (auto _ : state) {
-        const double start = omp_get_wtime();
+        const double start = monotonic_seconds();
         on_team(team, kernel);
-        const double middle = omp_get_wtime();
+        const double middle = monotonic_seconds();
         if (raw != nullptr) {
             on_team(team, raw);
         }
-        const double end = omp_get_wtime();
+        const double end = monotonic_seconds();
         state.SetIterationTime(middle - start);
         kernel_seconds += middle - start;
         raw_seconds += end - middle;
@@ -154,14 +155,14 @@ void progress_cost(benchmark::State& state) {
     for (auto _ : state) {
         start_progress_line(null_device);
         begin_progress_phase("flushed byte writes", bench_access.accesses(), threads);
-        const double start = omp_get_wtime();
+        const double start = monotonic_seconds();
         on_team(team, byte_writes_kernel);
-        const double middle = omp_get_wtime();
+        const double middle = monotonic_seconds();
         end_progress_phase();
         stop_progress_line();
-        const double restart = omp_get_wtime();
+        const double restart = monotonic_seconds();
         on_team(team, byte_writes_kernel);
-        const double end = omp_get_wtime();
+        const double end = monotonic_seconds();
         state.SetIterationTime(middle - start);
         with_line += middle - start;
         without_line += end - restart;

@@ -132,7 +132,10 @@ TEST_F(OneThreadTeam, SummaryIgnoresThreadsThatDidNotRun) {
 }
 
 TEST_F(OneThreadTeam, RemovedDirectoryIsDiagnosedAndStillReported) {
-    ASSERT_EQ(rmdir(directory.path().c_str()), 0);
+    testing::remove_current_directory(directory);
+    if (IsSkipped()) {
+        return;
+    }
     ::testing::internal::CaptureStderr();
     run_regions();
     diagnose_parallel_handling();

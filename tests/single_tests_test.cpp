@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -128,7 +127,7 @@ TEST_F(SingleTests, BulkWithoutAScratchFileTransfersNothingAndSaysSo) {
 TEST_F(SingleTests, ADirectoryUnderTheScratchNameEndsTheReadsAndIsKept) {
     // A directory opens for reading on some systems but never reaches an end
     // of file; the read pass must still end.
-    ASSERT_EQ(mkdir(scratch_file_name, 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(scratch_file_name));
     { std::ofstream(directory.file(std::string(scratch_file_name) + "/keep")) << "kept"; }
     ::testing::internal::CaptureStderr();
     single_handling_test(console, results, 4);
@@ -150,7 +149,7 @@ TEST_F(SingleTests, ADirectoryUnderTheScratchNameEndsTheReadsAndIsKept) {
 TEST_F(SingleTests, AnEmptyDirectoryUnderTheScratchNameIsNotDeleted) {
     // The delete of each round is meant for files; the C library's remove()
     // would take an empty directory away as well.
-    ASSERT_EQ(mkdir(scratch_file_name, 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(scratch_file_name));
     ::testing::internal::CaptureStderr();
     single_handling_test(console, results, 4);
     const std::string diagnostics = ::testing::internal::GetCapturedStderr();
@@ -165,7 +164,7 @@ TEST_F(SingleTests, AnEmptyDirectoryUnderTheScratchNameIsNotDeleted) {
 // can be created there.
 class RemovedDirectory : public SingleTests {
 protected:
-    void SetUp() override { ASSERT_EQ(rmdir(directory.path().c_str()), 0); }
+    void SetUp() override { testing::remove_current_directory(directory); }
 };
 
 TEST_F(RemovedDirectory, EveryTestStillReportsAndTheReadSaysUnableToOpen) {

@@ -20,7 +20,7 @@ using testing::sink_kind;
 
 // The lines of a text written in Windows text mode, each checked for its
 // carriage return and given back without it.
-std::vector<std::string> windows_lines(const std::string& text, const char* what) {
+[[maybe_unused]] std::vector<std::string> windows_lines(const std::string& text, const char* what) {
     std::vector<std::string> lines = testing::split_lines(text);
     for (std::string& line : lines) {
         EXPECT_TRUE(!line.empty() && line.back() == '\r') << what << " line without CR LF: \"" << line << "\"";
@@ -32,7 +32,7 @@ std::vector<std::string> windows_lines(const std::string& text, const char* what
 }
 
 // Wine shows the Unix root as drive Z:.
-std::string windows_path(std::string unix_path) {
+[[maybe_unused]] std::string windows_path(std::string unix_path) {
     std::replace(unix_path.begin(), unix_path.end(), '/', '\\');
     return "Z:" + unix_path;
 }

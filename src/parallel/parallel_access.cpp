@@ -5,6 +5,7 @@
 #include "parallel/thread_file_names.hpp"
 #include "parallel/thread_sums.hpp"
 #include "parallel/thread_tables.hpp"
+#include "platform/monotonic_clock.hpp"
 #include "single/single_results.hpp"
 #include "single/stream_operations.hpp"
 
@@ -23,18 +24,18 @@ void parallel_access_body(std::ostream& console, std::ostream& results, const ac
     const auto accesses = static_cast<double>(counts.accesses());
 
     byte_write_failures write_failures;
-    thread_low_write_start[n] = omp_get_wtime();
+    thread_low_write_start[n] = monotonic_seconds();
     format_thread_scratch_file_name(thread_scratch_file_name, n);
     flushed_byte_writes(low_out_streams[n], thread_scratch_file_name, counts, write_failures, thread_progress(n));
-    thread_low_write_end[n] = omp_get_wtime();
+    thread_low_write_end[n] = monotonic_seconds();
     thread_low_write_secs[n] = thread_low_write_end[n] - thread_low_write_start[n];
     thread_low_write_rate[n] = accesses / thread_low_write_secs[n];
 
     byte_read_failures read_failures;
-    thread_low_read_start[n] = omp_get_wtime();
+    thread_low_read_start[n] = monotonic_seconds();
     buffered_byte_reads(low_in_streams[n], thread_scratch_file_name, counts, console, read_failures,
                         thread_progress(n));
-    thread_low_read_end[n] = omp_get_wtime();
+    thread_low_read_end[n] = monotonic_seconds();
     thread_low_read_secs[n] = thread_low_read_end[n] - thread_low_read_start[n];
     thread_low_read_rate[n] = accesses / thread_low_read_secs[n];
 

@@ -5,6 +5,7 @@
 #include "parallel/thread_file_names.hpp"
 #include "parallel/thread_sums.hpp"
 #include "parallel/thread_tables.hpp"
+#include "platform/monotonic_clock.hpp"
 #include "single/single_results.hpp"
 
 namespace strovane {
@@ -19,20 +20,20 @@ void parallel_bulk_body(std::ostream& console, std::ostream& results, std::uint6
 
     bulk_buffer thread_bulk_buffer;
     bulk_read_failures read_failures;
-    thread_high_read_start[n] = omp_get_wtime();
+    thread_high_read_start[n] = monotonic_seconds();
     const std::int64_t bytes_read =
         bulk_read(low_in_streams[n], thread_scratch_file_name, thread_bulk_buffer, read_failures);
-    thread_high_read_end[n] = omp_get_wtime();
+    thread_high_read_end[n] = monotonic_seconds();
     thread_high_read_secs[n] = thread_high_read_end[n] - thread_high_read_start[n];
     thread_high_read_rate[n] = bytes / thread_high_read_secs[n];
 
     bulk_write_failures write_failures;
-    thread_high_write_start[n] = omp_get_wtime();
+    thread_high_write_start[n] = monotonic_seconds();
     char thread_bulk_copy_file_name[thread_file_name_size];
     format_thread_copy_file_name(thread_bulk_copy_file_name, n);
     bulk_write(bulk_out_streams[n], thread_bulk_copy_file_name, thread_bulk_buffer.get(), bytes_read,
                write_failures);
-    thread_high_write_end[n] = omp_get_wtime();
+    thread_high_write_end[n] = monotonic_seconds();
     thread_high_write_secs[n] = thread_high_write_end[n] - thread_high_write_start[n];
     thread_high_write_rate[n] = bytes / thread_high_write_secs[n];
     thread_bulk_buffer.reset();

@@ -7,6 +7,7 @@
 #include "parallel/thread_file_names.hpp"
 #include "parallel/thread_sums.hpp"
 #include "parallel/thread_tables.hpp"
+#include "platform/monotonic_clock.hpp"
 #include "report/report_line.hpp"
 #include "single/single_results.hpp"
 
@@ -25,12 +26,12 @@ void parallel_handling_body(std::ostream& console, std::ostream& results, std::u
 
     const int n = omp_get_thread_num();
     handling_failures failures;
-    thread_handling_start[n] = omp_get_wtime();
+    thread_handling_start[n] = monotonic_seconds();
     char thread_scratch_file_name[thread_file_name_size];
     format_thread_scratch_file_name(thread_scratch_file_name, n);
     handling_rounds(handling_out_streams[n], handling_in_streams[n], thread_scratch_file_name, iterations, failures,
                     thread_progress(n));
-    thread_handling_end[n] = omp_get_wtime();
+    thread_handling_end[n] = monotonic_seconds();
     thread_handling_secs[n] = thread_handling_end[n] - thread_handling_start[n];
     thread_handling_rate[n] = static_cast<double>(iterations) / thread_handling_secs[n];
     thread_handling_failures[n] = failures;

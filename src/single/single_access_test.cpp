@@ -1,6 +1,5 @@
-#include <omp.h>
-
 #include "driver/process_streams.hpp"
+#include "platform/monotonic_clock.hpp"
 #include "report/report_line.hpp"
 #include "single/byte_access.hpp"
 #include "single/rate_lines.hpp"
@@ -20,9 +19,9 @@ void single_access_test(std::ostream& console, std::ostream& results, const acce
 
     byte_write_failures write_failures;
     begin_progress_phase("small-access write", counts.accesses(), 1);
-    const double write_start = omp_get_wtime();
+    const double write_start = monotonic_seconds();
     flushed_byte_writes(access_output_stream, scratch_file_name, counts, write_failures, thread_progress(0));
-    const double write_end = omp_get_wtime();
+    const double write_end = monotonic_seconds();
     end_progress_phase();
     single_low_write_secs = write_end - write_start;
     single_low_write_rate = accesses / single_low_write_secs;
@@ -32,9 +31,9 @@ void single_access_test(std::ostream& console, std::ostream& results, const acce
 
     byte_read_failures read_failures;
     begin_progress_phase("small-access read", counts.accesses(), 1);
-    const double read_start = omp_get_wtime();
+    const double read_start = monotonic_seconds();
     buffered_byte_reads(scratch_input_stream, scratch_file_name, counts, console, read_failures, thread_progress(0));
-    const double read_end = omp_get_wtime();
+    const double read_end = monotonic_seconds();
     end_progress_phase();
     single_low_read_secs = read_end - read_start;
     single_low_read_rate = accesses / single_low_read_secs;

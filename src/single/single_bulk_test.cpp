@@ -1,9 +1,8 @@
-#include <omp.h>
-
 #include "driver/process_streams.hpp"
+#include "platform/monotonic_clock.hpp"
+#include "report/failure_diagnostics.hpp"
 #include "report/report_line.hpp"
 #include "single/bulk_transfer.hpp"
-#include "report/failure_diagnostics.hpp"
 #include "single/rate_lines.hpp"
 #include "single/single_results.hpp"
 #include "single/single_tests.hpp"
@@ -21,9 +20,9 @@ void single_bulk_test(std::ostream& console, std::ostream& results, std::uint64_
 
     bulk_buffer buffer;
     bulk_read_failures read_failures;
-    const double read_start = omp_get_wtime();
+    const double read_start = monotonic_seconds();
     const std::int64_t bytes_read = bulk_read(scratch_input_stream, scratch_file_name, buffer, read_failures);
-    const double read_end = omp_get_wtime();
+    const double read_end = monotonic_seconds();
     single_high_read_secs = read_end - read_start;
     single_high_read_rate = bytes / single_high_read_secs;
 
@@ -33,9 +32,9 @@ void single_bulk_test(std::ostream& console, std::ostream& results, std::uint64_
     // Only what arrived is written: a short read must not copy uninitialised
     // memory into the copy.
     bulk_write_failures write_failures;
-    const double write_start = omp_get_wtime();
+    const double write_start = monotonic_seconds();
     bulk_write(bulk_output_stream, bulk_copy_file_name, buffer.get(), bytes_read, write_failures);
-    const double write_end = omp_get_wtime();
+    const double write_end = monotonic_seconds();
     single_high_write_secs = write_end - write_start;
     single_high_write_rate = bytes / single_high_write_secs;
     buffer.reset();

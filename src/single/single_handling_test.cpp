@@ -1,6 +1,5 @@
-#include <omp.h>
-
 #include "driver/process_streams.hpp"
+#include "platform/monotonic_clock.hpp"
 #include "report/report_line.hpp"
 #include "single/handling_rounds.hpp"
 #include "single/single_results.hpp"
@@ -16,10 +15,10 @@ void single_handling_test(std::ostream& console, std::ostream& results, std::uin
 
     handling_failures failures;
     begin_progress_phase("file handling", iterations, 1);
-    const double start = omp_get_wtime();
+    const double start = monotonic_seconds();
     handling_rounds(handling_output_stream, handling_input_stream, scratch_file_name, iterations, failures,
                     thread_progress(0));
-    const double end = omp_get_wtime();
+    const double end = monotonic_seconds();
     end_progress_phase();
     single_handling_secs = end - start;
     single_files_per_sec = static_cast<double>(iterations) / single_handling_secs;

@@ -1,23 +1,32 @@
 #include "scratch_directory.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 namespace strovane::testing {
 
 scratch_directory::scratch_directory() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/strovane-test-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-        ADD_FAILURE() << "cannot make a scratch directory from " << pattern;
+    // The standard library rather than mkdtemp, so that the same tests build
+    // for Windows; create_directory fails on a name that exists, which makes
+    // the pick as safe as mkdtemp's.
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    std::random_device seed;
+    std::mt19937_64 pick(seed());
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+        const std::filesystem::path candidate = base / ("strovane-test-" + std::to_string(pick() % 1000000000000ULL));
+        if (std::filesystem::create_directory(candidate, error)) {
+            path_ = candidate.generic_string();
+        }
     }
-    path_ = pattern;
+    if (path_.empty()) {
+        ADD_FAILURE() << "cannot make a scratch directory under " << base << ": " << error.message();
+    }
 }
 
 scratch_directory::~scratch_directory() {
@@ -38,14 +47,25 @@ std::vector<std::string> scratch_directory::entries_of(const std::string& direct
 
 current_directory::current_directory(const std::string& directory) {
     previous_ = std::filesystem::current_path().string();
-    if (chdir(directory.c_str()) != 0) {
-        ADD_FAILURE() << "cannot enter " << directory;
+    std::error_code error;
+    std::filesystem::current_path(directory, error);
+    if (error) {
+        ADD_FAILURE() << "cannot enter " << directory << ": " << error.message();
     }
 }
 
 current_directory::~current_directory() {
-    if (chdir(previous_.c_str()) != 0) {
-        ADD_FAILURE() << "cannot go back to " << previous_;
+    std::error_code error;
+    std::filesystem::current_path(previous_, error);
+    if (error) {
+        ADD_FAILURE() << "cannot go back to " << previous_ << ": " << error.message();
+    }
+}
+
+void remove_current_directory(const scratch_directory& directory) {
+    std::error_code error;
+    if (!std::filesystem::remove(directory.path(), error)) {
+        GTEST_SKIP() << "this system does not remove the directory a process stands in: " << error.message();
     }
 }
 

@@ -37,6 +37,11 @@ private:
     std::string previous_;
 };
 
+// Removes `directory` while the process stands in it, leaving a current
+// directory where nothing can be created. Windows does not allow that; the
+// test calling this is then skipped.
+void remove_current_directory(const scratch_directory& directory);
+
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
 
