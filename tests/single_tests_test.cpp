@@ -154,8 +154,9 @@ TEST_F(SingleTests, AnEmptyDirectoryUnderTheScratchNameIsNotDeleted) {
     single_handling_test(console, results, 4);
     const std::string diagnostics = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(directory.entries(), std::vector<std::string>{scratch_file_name});
-    EXPECT_NE(diagnostics.find("strovane: file handling: cannot delete data-windows-mac-mx.tmp (4 failed deletions): "
-                               "Is a directory"),
+    // The reason is the system's own: "Is a directory" on POSIX, "Permission
+    // denied" on Windows.
+    EXPECT_NE(diagnostics.find("strovane: file handling: cannot delete data-windows-mac-mx.tmp (4 failed deletions): "),
               std::string::npos)
         << diagnostics;
 }

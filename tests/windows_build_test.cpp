@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "support/report_layout.hpp"
 #include "support/run_program.hpp"
@@ -70,8 +71,17 @@ TEST(WindowsBuild, FullRunUnderWine) {
     EXPECT_EQ(path.find("\\\\"), std::string::npos) << path;
 
     report_reader results(windows_lines(testing::read_file(directory.file(name)), "results file"));
-    testing::read_run_report(results, sink_kind::results, threads);
+    const testing::single_figures single = testing::read_run_report(results, sink_kind::results, threads);
     results.expect_end();
+
+    // A clock that moves in whole milliseconds (the C runtime's time of day)
+    // makes every 16 MiB request last a whole number of them.
+    const auto whole_milliseconds = [](double secs) {
+        const double milliseconds = secs * 1000.0;
+        return std::abs(milliseconds - std::round(milliseconds)) < 1e-3;
+    };
+    EXPECT_FALSE(whole_milliseconds(single.high_read.secs) && whole_milliseconds(single.high_write.secs))
+        << "bulk read " << single.high_read.secs << " s, bulk write " << single.high_write.secs << " s";
 
     // The small-access test reads its file while its writer still has it
     // open, and the bulk test copies it: both need the sharing mode.

@@ -208,12 +208,13 @@ void read_parallel_bulk(report_reader& reader, sink_kind sink, int threads, cons
                            static_cast<double>(work.bulk_bytes), 1, single.high_write, single.high_read);
 }
 
-void read_run_report(report_reader& reader, sink_kind sink, int threads) {
+single_figures read_run_report(report_reader& reader, sink_kind sink, int threads) {
     read_header(reader, sink, threads);
     const single_figures single = read_single_tests(reader, sink, full_work, false);
     read_parallel_handling(reader, sink, threads, full_work, single.files_per_sec);
     read_parallel_access(reader, sink, threads, full_work, single);
     read_parallel_bulk(reader, sink, threads, full_work, single);
+    return single;
 }
 
 std::string read_closing(report_reader& reader) {
