@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -45,13 +46,18 @@ TEST(WindowsBuild, FullRunUnderWine) {
     testing::scratch_directory prefix;
     setenv("WINEPREFIX", prefix.path().c_str(), 1);
     setenv("WINEDEBUG", "-all", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);  // Unix file names are UTF-8 to Wine
     testing::program_start setup;
     setup.arguments = {"wineboot", "--init"};
     testing::run_program(STROVANE_WINE, setup);  // makes the Wine prefix, which talks on standard error
 
-    testing::scratch_directory directory;
+    // A folder named in other scripts than Latin: the run works there and
+    // the location line shows the name as it is.
+    testing::scratch_directory outer;
+    const std::string directory_path = outer.path() + "/donn\xc3\xa9" "es-\xe6\xb8\xac\xe8\xa9\xa6";
+    ASSERT_EQ(mkdir(directory_path.c_str(), 0755), 0);
     testing::program_start start;
-    start.directory = directory.path();
+    start.directory = directory_path;
     start.arguments = {STROVANE_WINDOWS_EXE};
     const testing::program_run run = testing::run_program(STROVANE_WINE, start);
 
@@ -65,12 +71,12 @@ TEST(WindowsBuild, FullRunUnderWine) {
     const std::string path = testing::read_closing(console);
     console.expect_end();
 
-    const std::string name = testing::results_file_in(directory.path());
+    const std::string name = testing::results_file_in(directory_path);
     ASSERT_NE(name, "");
-    EXPECT_EQ(path, windows_path(directory.path()) + "\\" + name);
+    EXPECT_EQ(path, windows_path(directory_path) + "\\" + name);
     EXPECT_EQ(path.find("\\\\"), std::string::npos) << path;
 
-    report_reader results(windows_lines(testing::read_file(directory.file(name)), "results file"));
+    report_reader results(windows_lines(testing::read_file(directory_path + "/" + name), "results file"));
     const testing::single_figures single = testing::read_run_report(results, sink_kind::results, threads);
     results.expect_end();
 
@@ -86,7 +92,7 @@ TEST(WindowsBuild, FullRunUnderWine) {
     // The small-access test reads its file while its writer still has it
     // open, and the bulk test copies it: both need the sharing mode.
     for (const std::string& file : testing::scratch_file_names(threads)) {
-        const auto fill = testing::inspect_fill(directory.file(file), 0x0B);
+        const auto fill = testing::inspect_fill(directory_path + "/" + file, 0x0B);
         EXPECT_EQ(fill.size, 16777216) << file;
         EXPECT_TRUE(fill.all_equal) << file;
     }

@@ -1,6 +1,7 @@
 #include "driver/process_streams.hpp"
 
 #include "driver/results_location.hpp"
+#include "platform/working_directory.hpp"
 
 namespace strovane {
 

@@ -4,21 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#ifdef _WIN32
-#include <direct.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace strovane {
-
-const char* take_working_directory() {
-#ifdef _WIN32
-    return _getcwd(nullptr, 0);
-#else
-    return getcwd(nullptr, 0);
-#endif
-}
 
 std::tm local_start_time() {
     const std::time_t now = std::time(nullptr);

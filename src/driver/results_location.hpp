@@ -13,10 +13,6 @@ inline constexpr char path_separator = '/';
 
 inline constexpr std::size_t name_buffer_size = 1024;
 
-// The absolute current directory in storage that is never released, or null
-// when the platform cannot tell it.
-const char* take_working_directory();
-
 // Reads the calendar clock once and converts it by the local time-zone rules.
 std::tm local_start_time();
 

@@ -17,6 +17,7 @@
 #include "driver/results_location.hpp"
 #include "parallel/parallel_tests.hpp"
 #include "parallel/team_size.hpp"
+#include "platform/console_code_page.hpp"
 #include "report/failure_diagnostics.hpp"
 #include "report/progress_line.hpp"
 #include "report/report_line.hpp"
@@ -60,7 +61,10 @@ void diagnose_results_file(std::ofstream& results_stream, const char* results_fi
 
 }  // namespace
 
-int run_sequence() {
+int run_sequence() { return run_sequence(run_counts{}, std::cout, std::cin); }
+
+int run_sequence(const run_counts& counts, std::ostream& console, std::istream& input) {
+    const utf8_console console_code_page;
     thread_count = team_size(omp_get_num_procs());
     omp_set_num_threads(thread_count);
     if (standard_error_is_terminal()) {
@@ -78,24 +82,23 @@ int run_sequence() {
         diagnose(std::string("cannot create the results file ") + results_file_name, errno);
     }
 
-    std::ostream& console = std::cout;
     report_header(console, results_stream);
     report_line(console, "Force to be single thread.");
     empty_line(console);
     report_line(results_stream, "Force to be single thread.");
     empty_line(results_stream);
 
-    single_handling_test(console, results_stream);
-    single_access_test(console, results_stream);
-    single_bulk_test(console, results_stream);
+    single_handling_test(console, results_stream, counts.handling_iterations);
+    single_access_test(console, results_stream, counts.access);
+    single_bulk_test(console, results_stream, counts.bulk_bytes);
 
 #pragma omp parallel
-    parallel_handling_body(&results_stream);
+    parallel_handling_body(console, results_stream, counts.handling_iterations);
     parallel_handling_summary(console, results_stream);
     diagnose_parallel_handling();
 
 #pragma omp parallel
-    parallel_speed_body(&results_stream);
+    parallel_speed_body(console, results_stream, counts.access, counts.bulk_bytes);
     diagnose_parallel_access();
     parallel_bulk_summary(console, results_stream);
     diagnose_parallel_bulk();
@@ -116,7 +119,7 @@ int run_sequence() {
     empty_line(console);
     report_line(console, "Press Enter to Exit.");
 
-    std::cin.get();
+    input.get();
 
     int console_error = 0;
     if (sink_failure(console, console_error)) {

@@ -1,7 +1,5 @@
 #include <omp.h>
 
-#include <iostream>
-
 #include "parallel/parallel_report_lines.hpp"
 #include "parallel/parallel_tests.hpp"
 #include "parallel/thread_file_names.hpp"
@@ -12,10 +10,6 @@
 #include "single/single_results.hpp"
 
 namespace strovane {
-
-void parallel_handling_body(std::ostream* results_sink) {
-    parallel_handling_body(std::cout, *results_sink, handling_iterations);
-}
 
 void parallel_handling_body(std::ostream& console, std::ostream& results, std::uint64_t iterations) {
 #pragma omp single

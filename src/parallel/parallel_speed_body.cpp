@@ -1,13 +1,7 @@
-#include <iostream>
-
 #include "parallel/parallel_tests.hpp"
 #include "parallel/thread_file_names.hpp"
 
 namespace strovane {
-
-void parallel_speed_body(std::ostream* results_sink) {
-    parallel_speed_body(std::cout, *results_sink, access_counts{}, bulk_bytes);
-}
 
 void parallel_speed_body(std::ostream& console, std::ostream& results, const access_counts& counts,
                          std::uint64_t bulk_numerator) {

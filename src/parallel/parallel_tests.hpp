@@ -17,7 +17,6 @@ void parallel_handling_body(std::ostream* results_sink);
 void parallel_handling_body(std::ostream& console, std::ostream& results, std::uint64_t iterations);
 void parallel_handling_summary(std::ostream& console, std::ostream& results);
 
-void parallel_speed_body(std::ostream* results_sink);
 void parallel_speed_body(std::ostream& console, std::ostream& results, const access_counts& counts,
                          std::uint64_t bulk_numerator);
 

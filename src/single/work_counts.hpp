@@ -26,4 +26,12 @@ struct access_counts {
     std::uint64_t accesses() const noexcept { return file_bytes + second_pass_bytes; }
 };
 
+// The work of a whole run: the program's own, or less for a test of the
+// whole run sequence.
+struct run_counts {
+    std::uint64_t handling_iterations = strovane::handling_iterations;
+    access_counts access{};
+    std::uint64_t bulk_bytes = strovane::bulk_bytes;
+};
+
 }  // namespace strovane

@@ -208,12 +208,12 @@ void read_parallel_bulk(report_reader& reader, sink_kind sink, int threads, cons
                            static_cast<double>(work.bulk_bytes), 1, single.high_write, single.high_read);
 }
 
-single_figures read_run_report(report_reader& reader, sink_kind sink, int threads) {
+single_figures read_run_report(report_reader& reader, sink_kind sink, int threads, const work_done& work) {
     read_header(reader, sink, threads);
-    const single_figures single = read_single_tests(reader, sink, full_work, false);
-    read_parallel_handling(reader, sink, threads, full_work, single.files_per_sec);
-    read_parallel_access(reader, sink, threads, full_work, single);
-    read_parallel_bulk(reader, sink, threads, full_work, single);
+    const single_figures single = read_single_tests(reader, sink, work, false);
+    read_parallel_handling(reader, sink, threads, work, single.files_per_sec);
+    read_parallel_access(reader, sink, threads, work, single);
+    read_parallel_bulk(reader, sink, threads, work, single);
     return single;
 }
 

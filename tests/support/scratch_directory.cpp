@@ -45,8 +45,8 @@ std::vector<std::string> scratch_directory::entries_of(const std::string& direct
     return names;
 }
 
-current_directory::current_directory(const std::string& directory) {
-    previous_ = std::filesystem::current_path().string();
+current_directory::current_directory(const std::filesystem::path& directory) {
+    previous_ = std::filesystem::current_path();
     std::error_code error;
     std::filesystem::current_path(directory, error);
     if (error) {

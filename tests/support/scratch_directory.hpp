@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,13 +29,13 @@ private:
 // works on names relative to it.
 class current_directory {
 public:
-    explicit current_directory(const std::string& directory);
+    explicit current_directory(const std::filesystem::path& directory);
     ~current_directory();
     current_directory(const current_directory&) = delete;
     current_directory& operator=(const current_directory&) = delete;
 
 private:
-    std::string previous_;
+    std::filesystem::path previous_;
 };
 
 // Removes `directory` while the process stands in it, leaving a current

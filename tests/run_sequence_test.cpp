@@ -1,0 +1,99 @@
+// The whole run sequence in process at small counts: what a full run does,
+// on every platform the tests run on, Windows under Wine included, in a
+// few seconds instead of minutes.
+
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "driver/process_streams.hpp"
+#include "driver/results_location.hpp"
+#include "driver/run_sequence.hpp"
+#include "parallel/team_size.hpp"
+#include "platform/working_directory.hpp"
+#include "support/report_layout.hpp"
+#include "support/scratch_directory.hpp"
+
+namespace strovane {
+namespace {
+
+using testing::report_reader;
+using testing::sink_kind;
+
+constexpr run_counts small_run{16, access_counts{4096, 2048}, 8192};
+constexpr testing::work_done small_work{16, 4096 + 2048, 8192};
+
+// Text mode, as the program writes it: CR LF on Windows comes back as LF.
+std::string read_text_file(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string results_file_in(const testing::scratch_directory& directory) {
+    for (const std::string& name : directory.entries()) {
+        if (name.rfind("results_strovane_windows_mac_mx @ local date ", 0) == 0) {
+            return name;
+        }
+    }
+    return "";
+}
+
+TEST(RunSequence, ASmallRunReportsOnBothSinksAndLeavesItsFiles) {
+    testing::scratch_directory directory;
+    testing::current_directory inside(directory.path());
+    std::ostringstream console;
+    std::istringstream input("\n");
+
+    EXPECT_EQ(run_sequence(small_run, console, input), 0);
+    EXPECT_TRUE(input.eof() || input.peek() == std::char_traits<char>::eof()) << "the Enter key was not read";
+
+    const int threads = team_size(omp_get_num_procs());
+    report_reader on_console(testing::split_lines(console.str()));
+    testing::read_run_report(on_console, sink_kind::console, threads, small_work);
+    const std::string path = testing::read_closing(on_console);
+    on_console.expect_end();
+
+    const std::string name = results_file_in(directory);
+    ASSERT_NE(name, "");
+    // The location is the directory the process started in, taken before
+    // the run; the file is where the run stood.
+    EXPECT_EQ(path, results_path(working_directory, name.c_str()));
+
+    report_reader in_results(testing::split_lines(read_text_file(directory.file(name))));
+    testing::read_run_report(in_results, sink_kind::results, threads, small_work);
+    in_results.expect_end();
+
+    std::vector<std::string> expected{bulk_copy_file_name, scratch_file_name, name};
+    for (int thread = 0; thread < threads; ++thread) {
+        expected.push_back("data-windows-mac-mx-" + std::to_string(thread));
+        expected.push_back("data-windows-mac-mx-" + std::to_string(thread) + ".tmp");
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(directory.entries(), expected);
+    const auto scratch = testing::inspect_fill(directory.file(scratch_file_name), 0x0B);
+    EXPECT_EQ(scratch.size, 4096);
+    EXPECT_TRUE(scratch.all_equal);
+}
+
+// A folder named in other scripts than Latin: the location line must show it
+// as it is (UTF-8), not as the Windows ANSI code page's question marks.
+TEST(WorkingDirectory, IsTheCurrentDirectoryInUtf8WhateverItsScript) {
+    testing::scratch_directory directory;
+    const std::filesystem::path named = std::filesystem::path(directory.path()) / std::filesystem::path(u8"données-測試");
+    ASSERT_TRUE(std::filesystem::create_directory(named));
+    testing::current_directory inside(named);
+
+    const char* taken = take_working_directory();
+    ASSERT_NE(taken, nullptr);
+    const std::u8string expected = std::filesystem::current_path().u8string();
+    EXPECT_EQ(std::string(taken), std::string(expected.begin(), expected.end()));
+    EXPECT_NE(std::string(taken).find("donn\xc3\xa9" "es-\xe6\xb8\xac\xe8\xa9\xa6"), std::string::npos) << taken;
+}
+
+}  // namespace
+}  // namespace strovane
