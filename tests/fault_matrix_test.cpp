@@ -1,14 +1,16 @@
 // The program run for real in the conditions it meets on users' machines:
-// a removed or read-only directory, a full disk, directories where its files
-// should go, standard input closed or answered early, a kill in the middle.
-// In each it must finish by itself, report in full, say what failed and exit
-// with status 1.
+// a removed or read-only directory, a full disk, directories, links and
+// FIFOs where its files should go, standard streams closed or closing early,
+// an OpenMP environment of its own, a kill in the middle. In each it must
+// finish by itself, touch nothing outside its directory, report in full
+// where there is a console, say what failed and exit with status 1.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <fstream>
 #include <functional>
 
@@ -37,7 +39,13 @@ struct fault_setup {
     std::string shown_directory = work;
 };
 
-enum class results_file { none, prefix, whole };
+// The results file: none at all, what a run writes up to a failure, all of
+// it, or refused (a link stands under its name and stays as it was).
+enum class results_file { none, prefix, whole, refused };
+
+// What reaches the console: the whole report, nothing (standard output
+// closed at start), or what came before the reader went away.
+enum class console_report { whole, none, cut };
 
 // "Unable to open file" lines: none, or one for the single-thread read phase
 // and one per thread.
@@ -51,6 +59,11 @@ struct fault_case {
     results_file results;
     std::vector<std::string> diagnostics;
     std::function<void(const fault_setup&)> check = [](const fault_setup&) {};
+    console_report console = console_report::whole;
+    // A clean run that is merely started in an unusual way exits with 0.
+    int exit_status = 1;
+    // The team the run must show; 0: one thread per processor.
+    int threads = 0;
 };
 
 // Test names show the condition rather than the bytes of the case.
@@ -87,6 +100,77 @@ const std::vector<std::string> removed_directory_diagnostics = {
 };
 
 std::vector<std::string> every_scratch_name() { return testing::scratch_file_names(testing::processors()); }
+
+// Links to files outside the directory, under every name the run writes:
+// each scratch name, and the results file's name for the seconds in which
+// the run may start (it is taken from the clock).
+const std::string link_target_text = "not the benchmark's to touch";
+
+std::vector<std::string> results_names_from_now(int seconds) {
+    std::vector<std::string> names;
+    const std::time_t now = std::time(nullptr);
+    for (int second = 0; second < seconds; ++second) {
+        const std::time_t then = now + second;
+        std::tm local{};
+        localtime_r(&then, &local);
+        char name[128];
+        std::strftime(name, sizeof name, "results_strovane_windows_mac_mx @ local date %Y.%m.%d time %H.%M.%S.txt",
+                      &local);
+        names.push_back(name);
+    }
+    return names;
+}
+
+bool links_under_every_name(fault_setup& setup, std::string&) {
+    std::vector<std::string> names = every_scratch_name();
+    for (const std::string& name : results_names_from_now(5)) {
+        names.push_back(name);
+    }
+    for (const std::string& name : names) {
+        const std::string target = setup.parent.file("target " + name);
+        std::ofstream(target) << link_target_text;
+        if (symlink(target.c_str(), (setup.work + "/" + name).c_str()) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void link_targets_untouched(const fault_setup& setup) {
+    for (const std::string& entry : scratch_directory::entries_of(setup.parent.path())) {
+        if (entry.rfind("target ", 0) == 0) {
+            EXPECT_EQ(testing::read_file(setup.parent.file(entry)), link_target_text) << entry;
+        }
+    }
+    // The results file's links are still links: nothing was written through
+    // them and nothing replaced them.
+    for (const std::string& entry : scratch_directory::entries_of(setup.work)) {
+        if (testing::is_results_file_name(entry)) {
+            struct stat status {};
+            EXPECT_EQ(lstat((setup.work + "/" + entry).c_str(), &status), 0);
+            EXPECT_TRUE(S_ISLNK(status.st_mode)) << entry;
+        }
+    }
+}
+
+bool fifos_under_every_name(fault_setup& setup, std::string& why) {
+    for (const std::string& name : every_scratch_name()) {
+        if (mkfifo((setup.work + "/" + name).c_str(), 0644) != 0) {
+            why = "cannot make a FIFO here";
+            return false;
+        }
+    }
+    return true;
+}
+
+// The scratch files a clean run leaves, each full of 0x0B.
+void scratch_files_complete(const fault_setup& setup) {
+    for (const std::string& name : every_scratch_name()) {
+        const auto fill = testing::inspect_fill(setup.work + "/" + name, 0x0B);
+        EXPECT_EQ(fill.size, 16777216) << name;
+        EXPECT_TRUE(fill.all_equal) << name;
+    }
+}
 
 const fault_case fault_cases[] = {
     {"RemovedDirectory", remove_before_start, unable_lines::every_read, results_file::none,
@@ -157,10 +241,13 @@ const fault_case fault_cases[] = {
          }
          return true;
      },
-     unable_lines::none, results_file::whole,
+     unable_lines::every_read, results_file::whole,
      {"strovane: file handling: cannot create data-windows-mac-mx.tmp (131072 failed creations): Is a directory",
       "strovane: small-access write: cannot open data-windows-mac-mx.tmp for writing (25165824 failed puts): Is a "
       "directory",
+      "strovane: small-access read: cannot open data-windows-mac-mx.tmp for reading (8388608 failed gets): Is a "
+      "directory",
+      "strovane: bulk read: cannot open data-windows-mac-mx.tmp for reading (1 failed opens): Is a directory",
       "strovane: bulk write: cannot create data-windows-mac-mx (1 failed creations): Is a directory",
       "strovane: parallel small-access write: cannot open data-windows-mac-mx-<thread>.tmp for writing ("},
      [](const fault_setup& setup) {
@@ -170,6 +257,77 @@ const fault_case fault_cases[] = {
              EXPECT_EQ(testing::read_file(setup.work + "/" + name + "/keep"), "kept") << name;
          }
      }},
+    // The first file-handling round deletes a link under a .tmp name (it is
+    // in the directory) and the rounds go on with a file of their own; the
+    // copies' names keep their links, and those writes fail.
+    {"LinksUnderEveryFileName", links_under_every_name, unable_lines::none, results_file::refused,
+     {"strovane: cannot create the results file results_strovane_windows_mac_mx @ local date ",
+      ": Too many levels of symbolic links",
+      "strovane: file handling: cannot create data-windows-mac-mx.tmp (1 failed creations): Too many levels of "
+      "symbolic links",
+      "strovane: bulk write: cannot create data-windows-mac-mx (1 failed creations): Too many levels of symbolic "
+      "links",
+      "strovane: parallel bulk write: cannot create data-windows-mac-mx-<thread> ("},
+     link_targets_untouched},
+    // Opened for writing, a FIFO without a reader fails at once; before,
+    // an open for reading waited for a writer for ever.
+    {"FifosUnderEveryScratchName", fifos_under_every_name, unable_lines::none, results_file::whole,
+     {"strovane: file handling: cannot create data-windows-mac-mx.tmp (1 failed creations): No such device or "
+      "address",
+      "strovane: bulk write: cannot create data-windows-mac-mx (1 failed creations): No such device or address",
+      "strovane: parallel bulk write: cannot create data-windows-mac-mx-<thread> ("},
+     [](const fault_setup& setup) {
+         for (const char* name : {"data-windows-mac-mx.tmp", "data-windows-mac-mx-0.tmp"}) {
+             const auto fill = testing::inspect_fill(setup.work + "/" + name, 0x0B);
+             EXPECT_EQ(fill.size, 16777216) << name;
+         }
+     }},
+    // `strovane | head -1`: the console goes away after its first line; the
+    // run goes on to the end and the results file is whole.
+    {"ConsoleClosingAfterItsFirstLine",
+     [](fault_setup& setup, std::string&) {
+         setup.start.standard_output_lines = 1;
+         return true;
+     },
+     unable_lines::none, results_file::whole, {"strovane: cannot write standard output: Broken pipe"},
+     scratch_files_complete, console_report::cut},
+    // `strovane >&-`: no file of the run may land on descriptor 1.
+    {"StandardOutputClosedAtStart",
+     [](fault_setup& setup, std::string&) {
+         setup.start.standard_output_closed = true;
+         return true;
+     },
+     unable_lines::none, results_file::whole,
+     {"strovane: standard output was closed at start, the console report is lost: Bad file descriptor"},
+     scratch_files_complete, console_report::none},
+    // The program's team holds over OMP_DYNAMIC; a thread limit caps it, and
+    // the report then shows the team that ran.
+    {"OpenMpEnvironmentAskingForFewerThreads",
+     [](fault_setup& setup, std::string&) {
+         setup.start.environment = {"OMP_DYNAMIC=true", "OMP_THREAD_LIMIT=1"};
+         return true;
+     },
+     unable_lines::none, results_file::whole, {},
+     [](const fault_setup& setup) {
+         EXPECT_EQ(scratch_directory::entries_of(setup.work).size(), 5u) << "the files of one thread and the results";
+     },
+     console_report::whole, 0, 1},
+    // A directory name with a newline and a terminal's escape sequence in it
+    // shows them escaped on the location line; a read-only file system keeps
+    // the run short.
+    {"ControlBytesInTheDirectoryName",
+     [](fault_setup& setup, std::string& why) {
+         setup.work = setup.parent.file("line\nbreak \x1b[31mred");
+         setup.shown_directory = setup.parent.path() + "/line\\x0abreak \\x1b[31mred";
+         if (mkdir(setup.work.c_str(), 0755) != 0) {
+             why = "cannot make the directory";
+             return false;
+         }
+         setup.start.directory = setup.work;
+         return tmpfs_of(setup, "1m", true, why);
+     },
+     unable_lines::every_read, results_file::none,
+     {"strovane: cannot create the results file results_strovane_windows_mac_mx @ local date "}},
 };
 
 class FaultMatrix : public ::testing::TestWithParam<fault_case> {};
@@ -187,14 +345,26 @@ TEST_P(FaultMatrix, FinishesReportsInFullSaysWhatFailedAndExitsWithOne) {
     const program_run run = testing::run_strovane(setup.start);
 
     EXPECT_TRUE(run.exited) << "ended by signal " << run.signal;
-    EXPECT_EQ(run.exit_status, 1);
-    const int threads = testing::processors();
-    report_reader console(split_lines(run.standard_output));
-    console.pass_over("Unable to open file");
-    testing::read_run_report(console, sink_kind::console, threads);
-    const std::string path = testing::read_closing(console);
-    console.expect_end();
-    EXPECT_EQ(console.passed_over(), condition.unable == unable_lines::every_read ? 1 + threads : 0);
+    EXPECT_EQ(run.exit_status, condition.exit_status) << run.standard_error;
+    if (condition.exit_status == 0) {
+        EXPECT_EQ(run.standard_error, "");
+    }
+    const int threads = condition.threads > 0 ? condition.threads : testing::processors();
+    std::string path;
+    if (condition.console == console_report::whole) {
+        report_reader console(split_lines(run.standard_output));
+        console.pass_over("Unable to open file");
+        testing::read_run_report(console, sink_kind::console, threads);
+        path = testing::read_closing(console);
+        console.expect_end();
+        EXPECT_EQ(console.passed_over(), condition.unable == unable_lines::every_read ? 1 + threads : 0);
+    } else {
+        // A cut console got the report's first line (an empty one) and
+        // perhaps a few more before its reader went.
+        EXPECT_EQ(run.standard_output.substr(0, 1), condition.console == console_report::cut ? "\n" : "");
+        const std::string name = testing::results_file_in(setup.work);
+        path = setup.shown_directory + "/" + name;
+    }
 
     for (const std::string& expected : condition.diagnostics) {
         EXPECT_NE(run.standard_error.find(expected), std::string::npos)
@@ -202,7 +372,11 @@ TEST_P(FaultMatrix, FinishesReportsInFullSaysWhatFailedAndExitsWithOne) {
     }
 
     const std::string name = testing::results_file_in(setup.work);
-    if (condition.results == results_file::none) {
+    if (condition.results == results_file::refused) {
+        const std::string prefix = setup.shown_directory + "/";
+        ASSERT_EQ(path.compare(0, prefix.size(), prefix), 0) << path;
+        EXPECT_TRUE(testing::is_results_file_name(path.substr(prefix.size()))) << path;
+    } else if (condition.results == results_file::none) {
         EXPECT_EQ(name, "");
         const std::string prefix = setup.shown_directory + "/";
         ASSERT_EQ(path.compare(0, prefix.size(), prefix), 0) << path;

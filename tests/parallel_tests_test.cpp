@@ -113,10 +113,11 @@ TEST_F(OneThreadTeam, ReportsThreadZeroWhoseRatesAreTheTotals) {
     EXPECT_EQ(testing::read_file(directory.file("data-windows-mac-mx-0")),
               testing::read_file(directory.file("data-windows-mac-mx-0.tmp")));
     EXPECT_EQ(directory.entries(), (std::vector<std::string>{"data-windows-mac-mx-0", "data-windows-mac-mx-0.tmp"}));
-    // Left open on purpose until the process ends.
-    EXPECT_TRUE(low_out_streams[0].is_open());
-    EXPECT_TRUE(low_in_streams[0].is_open());
-    EXPECT_TRUE(bulk_out_streams[0].is_open());
+    // Each thread closes its streams at the end of the region, so a failing
+    // close is counted before the run's exit status is decided.
+    EXPECT_FALSE(low_out_streams[0].is_open());
+    EXPECT_FALSE(low_in_streams[0].is_open());
+    EXPECT_FALSE(bulk_out_streams[0].is_open());
     EXPECT_FALSE(handling_out_streams[0].is_open());
     EXPECT_FALSE(handling_in_streams[0].is_open());
     EXPECT_FALSE(run_has_failed());

@@ -5,7 +5,8 @@
 
 namespace strovane {
 
-bool file_stream::open_with(int (*system_open)(const char*), const char* file_name) {
+bool file_stream::open_with(int (*system_open)(const char*, system_file::file_kind), const char* file_name,
+                            system_file::file_kind kind) {
     if (is_open()) {
         setstate(fail_bit);
         return false;
@@ -18,7 +19,7 @@ bool file_stream::open_with(int (*system_open)(const char*), const char* file_na
             return false;
         }
     }
-    handle_ = system_open(file_name);
+    handle_ = system_open(file_name, kind);
     if (handle_ == system_file::no_handle) {
         setstate(fail_bit);
         return false;

@@ -47,7 +47,8 @@ protected:
 
     // Opens with `system_open`; on success the state is cleared, otherwise
     // the fail flag is set and errno tells why.
-    bool open_with(int (*system_open)(const char*), const char* file_name);
+    bool open_with(int (*system_open)(const char*, system_file::file_kind), const char* file_name,
+                   system_file::file_kind kind);
     // Closes the handle; false when the system refused.
     bool release_handle();
 

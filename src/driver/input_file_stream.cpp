@@ -11,8 +11,8 @@ input_file_stream::~input_file_stream() {
     }
 }
 
-void input_file_stream::open(const char* file_name) {
-    if (open_with(system_file::open_for_reading, file_name)) {
+void input_file_stream::open(const char* file_name, system_file::file_kind kind) {
+    if (open_with(system_file::open_for_reading, file_name, kind)) {
         next_ = end_ = 0;
     }
 }

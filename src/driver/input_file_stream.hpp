@@ -15,7 +15,7 @@ public:
     input_file_stream() = default;
     ~input_file_stream();
 
-    void open(const char* file_name);
+    void open(const char* file_name, system_file::file_kind kind = system_file::file_kind::regular_only);
     void close();
 
     // The next byte, or -1 at the end of the file (end-of-file and fail flags)

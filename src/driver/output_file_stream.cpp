@@ -8,8 +8,8 @@ output_file_stream::~output_file_stream() {
     }
 }
 
-void output_file_stream::open(const char* file_name) {
-    if (open_with(system_file::open_for_writing, file_name)) {
+void output_file_stream::open(const char* file_name, system_file::file_kind kind) {
+    if (open_with(system_file::open_for_writing, file_name, kind)) {
         used_ = 0;
     }
 }

@@ -17,7 +17,7 @@ public:
     ~output_file_stream();
 
     // Creates or truncates `file_name` for writing.
-    void open(const char* file_name);
+    void open(const char* file_name, system_file::file_kind kind = system_file::file_kind::regular_only);
     // Writes out what is buffered and closes; sets the fail flag when either
     // fails or when nothing was open.
     void close();

@@ -23,6 +23,23 @@ void build_results_file_name(const std::tm& start, char (&time_stamp)[name_buffe
     std::snprintf(results_file_name, sizeof results_file_name, "results_strovane_windows_mac_mx @ %s", time_stamp);
 }
 
+std::string printable(const std::string& text) {
+    static constexpr char hex_digits[] = "0123456789abcdef";
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char character : text) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (byte < 0x20 || byte == 0x7F) {
+            shown += "\\x";
+            shown += hex_digits[byte >> 4];
+            shown += hex_digits[byte & 0x0F];
+        } else {
+            shown += character;
+        }
+    }
+    return shown;
+}
+
 std::string results_path(const char* directory, const char* results_file_name, char separator) {
     std::string path = directory != nullptr ? directory : "(null)";
     if (path.empty() || path.back() != separator) {

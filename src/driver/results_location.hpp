@@ -26,4 +26,9 @@ void build_results_file_name(const std::tm& start, char (&time_stamp)[name_buffe
 // ends with one, and the file name.
 std::string results_path(const char* directory, const char* results_file_name, char separator = path_separator);
 
+// `text` with every control byte (below 0x20, and 0x7F) written as \xHH, so
+// that a folder name holding a newline or a terminal's escape sequence shows
+// as what it is; every other byte, UTF-8 included, stays as it is.
+std::string printable(const std::string& text);
+
 }  // namespace strovane

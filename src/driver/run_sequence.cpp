@@ -2,9 +2,9 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 
 #ifdef _WIN32
@@ -14,6 +14,7 @@
 #endif
 
 #include "driver/process_streams.hpp"
+#include "driver/results_file.hpp"
 #include "driver/results_location.hpp"
 #include "parallel/parallel_tests.hpp"
 #include "parallel/team_size.hpp"
@@ -52,7 +53,7 @@ void report_header(std::ostream& console, std::ostream& results) {
     empty_line(results);
 }
 
-void diagnose_results_file(std::ofstream& results_stream, const char* results_file_name) {
+void diagnose_results_file(results_file& results_stream, const char* results_file_name) {
     int error = 0;
     if (sink_failure(results_stream, error)) {
         diagnose(std::string("cannot write the results file ") + results_file_name, error);
@@ -65,7 +66,12 @@ int run_sequence() { return run_sequence(run_counts{}, std::cout, std::cin); }
 
 int run_sequence(const run_counts& counts, std::ostream& console, std::istream& input) {
     const utf8_console console_code_page;
-    thread_count = team_size(omp_get_num_procs());
+    // The team is the program's own choice: OMP_DYNAMIC in the environment
+    // could shrink it below what the header says. A thread limit
+    // (OMP_THREAD_LIMIT) still caps it; the header and the sums then show
+    // the team that really runs.
+    omp_set_dynamic(0);
+    thread_count = team_size(std::min(omp_get_num_procs(), omp_get_thread_limit()));
     omp_set_num_threads(thread_count);
     if (standard_error_is_terminal()) {
         start_progress_line(standard_error_descriptor);
@@ -75,8 +81,8 @@ int run_sequence(const run_counts& counts, std::ostream& console, std::istream& 
     char results_file_name[name_buffer_size];
     build_results_file_name(local_start_time(), time_stamp, results_file_name);
 
-    std::ofstream results_stream;
-    results_stream.open(results_file_name, std::ios::out);
+    results_file results_stream;
+    results_stream.open(results_file_name);
     const bool results_opened = results_stream.is_open();
     if (!results_opened) {
         diagnose(std::string("cannot create the results file ") + results_file_name, errno);
@@ -114,7 +120,7 @@ int run_sequence(const run_counts& counts, std::ostream& console, std::istream& 
     }
 
     report_line(console, "Results have been saved in a file and you can find it at: ",
-                results_path(working_directory, results_file_name).c_str());
+                printable(results_path(working_directory, results_file_name)).c_str());
     empty_line(console);
     empty_line(console);
     report_line(console, "Press Enter to Exit.");

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -27,16 +28,40 @@ std::int64_t capped(std::int64_t size) { return size < largest_request ? size : 
 
 #ifdef _WIN32
 
-int open_for_writing(const char* file_name) {
-    int handle = no_handle;
-    _sopen_s(&handle, file_name, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _SH_DENYNO, _S_IREAD | _S_IWRITE);
+// What Windows cannot check through the C runtime's descriptors: a reparse
+// point (a symbolic link or junction) under a scratch name is followed, as
+// CreateFile does by default. A name that is a device (NUL, CON) or a pipe is
+// refused below, as on POSIX.
+int checked(int handle, file_kind kind) {
+    if (handle == no_handle || kind == file_kind::any_kind) {
+        return handle;
+    }
+    struct _stat64 status {};
+    if (_fstat64(handle, &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {
+        const int error = (status.st_mode & _S_IFMT) == _S_IFDIR ? EISDIR : not_regular_file;
+        _close(handle);
+        errno = error;
+        return no_handle;
+    }
     return handle;
 }
 
-int open_for_reading(const char* file_name) {
+int open_for_writing(const char* file_name, file_kind kind) {
+    int handle = no_handle;
+    _sopen_s(&handle, file_name, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _SH_DENYNO, _S_IREAD | _S_IWRITE);
+    return checked(handle, kind);
+}
+
+int open_for_reading(const char* file_name, file_kind kind) {
     int handle = no_handle;
     _sopen_s(&handle, file_name, _O_RDONLY | _O_BINARY, _SH_DENYNO, 0);
-    return handle;
+    return checked(handle, kind);
+}
+
+int open_text_for_writing(const char* file_name) {
+    int handle = no_handle;
+    _sopen_s(&handle, file_name, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_TEXT, _SH_DENYNO, _S_IREAD | _S_IWRITE);
+    return checked(handle, file_kind::regular_only);
 }
 
 std::int64_t write_some(int handle, const char* data, std::int64_t size) {
@@ -56,11 +81,36 @@ int close(int handle) { return _close(handle); }
 
 #else
 
-int open_for_writing(const char* file_name) {
-    return ::open(file_name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+// O_NOFOLLOW: a link under a scratch name could lead anywhere (as root, to
+// any file or device); O_NONBLOCK: a FIFO would hold the open for ever. On a
+// regular file O_NONBLOCK changes nothing.
+constexpr int open_flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+int checked(int handle, file_kind kind) {
+    if (handle == no_handle || kind == file_kind::any_kind) {
+        return handle;
+    }
+    struct stat status {};
+    if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const int error = S_ISDIR(status.st_mode) ? EISDIR : not_regular_file;
+        ::close(handle);
+        errno = error;
+        return no_handle;
+    }
+    return handle;
 }
 
-int open_for_reading(const char* file_name) { return ::open(file_name, O_RDONLY | O_CLOEXEC); }
+int open_for_writing(const char* file_name, file_kind kind) {
+    // A directory cannot be opened for writing (EISDIR); a FIFO without a
+    // reader fails at once (ENXIO).
+    return checked(::open(file_name, O_WRONLY | O_CREAT | O_TRUNC | open_flags, 0666), kind);
+}
+
+int open_for_reading(const char* file_name, file_kind kind) {
+    return checked(::open(file_name, O_RDONLY | open_flags), kind);
+}
+
+int open_text_for_writing(const char* file_name) { return open_for_writing(file_name, file_kind::regular_only); }
 
 std::int64_t write_some(int handle, const char* data, std::int64_t size) {
     ssize_t written;

@@ -11,8 +11,22 @@ namespace system_file {
 
 inline constexpr int no_handle = -1;
 
-int open_for_writing(const char* file_name);  // creates or truncates
-int open_for_reading(const char* file_name);
+// Stands in for errno when a name holds something that is not a regular file
+// (a FIFO, a device, a socket); a directory gives EISDIR.
+inline constexpr int not_regular_file = -2;
+
+// What an open accepts under the name. The opens never follow a symbolic
+// link and never wait (on a FIFO, say); with `regular_only`, anything but a
+// regular file is closed again and the open fails. The file-handling rounds
+// move no data and take `any_kind`, which spares their timed loop the check.
+enum class file_kind { regular_only, any_kind };
+
+int open_for_writing(const char* file_name, file_kind kind = file_kind::regular_only);  // creates or truncates
+int open_for_reading(const char* file_name, file_kind kind = file_kind::regular_only);
+// The results file: created or truncated like a scratch file for writing,
+// regular files only, in text mode (Windows writes each newline as CR LF).
+int open_text_for_writing(const char* file_name);
+
 std::int64_t write_some(int handle, const char* data, std::int64_t size);
 std::int64_t read_some(int handle, char* data, std::int64_t size);
 

@@ -7,6 +7,7 @@
 #include "parallel/thread_tables.hpp"
 #include "platform/monotonic_clock.hpp"
 #include "single/single_results.hpp"
+#include "single/stream_operations.hpp"
 
 namespace strovane {
 
@@ -38,12 +39,18 @@ void parallel_bulk_body(std::ostream& console, std::ostream& results, std::uint6
     thread_high_write_rate[n] = bytes / thread_high_write_secs[n];
     thread_bulk_buffer.reset();
 
-    thread_high_read_failures[n] = read_failures;
-    thread_high_write_failures[n] = write_failures;
-
 #pragma omp critical
     report_thread_phases(console, results, n, thread_high_write_secs[n], thread_high_write_rate[n],
                          thread_high_read_secs[n], thread_high_read_rate[n]);
+
+    // The thread's streams are closed here, before the run's exit status is
+    // decided: a close can fail (a delayed write error, a quota, a network
+    // file system), and that is told like any other failure.
+    close_counted(low_in_streams[n], read_failures.close);
+    close_counted(bulk_out_streams[n], write_failures.close);
+    close_counted(low_out_streams[n], thread_low_write_failures[n].close);
+    thread_high_read_failures[n] = read_failures;
+    thread_high_write_failures[n] = write_failures;
 }
 
 void parallel_bulk_summary(std::ostream& console, std::ostream& results) {

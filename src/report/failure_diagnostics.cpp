@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driver/system_file.hpp"
+
 namespace strovane {
 namespace {
 
@@ -19,6 +21,9 @@ void write_diagnostic(const std::string& line) {
 std::string failure_reason(int error) {
     if (error == early_end_of_file) {
         return "the file ended early";
+    }
+    if (error == system_file::not_regular_file) {
+        return "not a regular file";
     }
     if (error == 0) {
         return "no reason given by the system";

@@ -40,6 +40,7 @@ void byte_write_failures::merge(const byte_write_failures& other) noexcept {
     open.merge(other.open);
     put.merge(other.put);
     seek.merge(other.seek);
+    close.merge(other.close);
 }
 
 void byte_read_failures::merge(const byte_read_failures& other) noexcept {
@@ -81,6 +82,9 @@ void buffered_byte_reads(input_file_stream& in, const char* file_name, const acc
         }
         in.clear();
     } else {
+        // Threads of a team can get here together; the line goes to the
+        // console in one piece, as every other report line does.
+#pragma omp critical
         report_line(console, "Unable to open file");
     }
     seek_counted(in, 0, failures.seek);
@@ -99,6 +103,7 @@ void diagnose_byte_writes(const char* test, const std::string& file, const byte_
     }
     diagnose(test, "write", file, failures.put, "failed puts");
     diagnose(test, "seek in", file, failures.seek, "failed seeks");
+    diagnose(test, "close", file, failures.close, "failed closes");
 }
 
 void diagnose_byte_reads(const char* test, const std::string& file, const byte_read_failures& failures) {

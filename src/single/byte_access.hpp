@@ -15,6 +15,7 @@ struct byte_write_failures {
     failure_tally open;
     failure_tally put;  // puts whose byte did not reach the system
     failure_tally seek;
+    failure_tally close;
 
     void merge(const byte_write_failures& other) noexcept;
 };

@@ -32,8 +32,11 @@ void handling_rounds(output_file_stream& out, input_file_stream& in, const char*
                      handling_failures& failures, progress_counter& progress) {
     progress_tally done(progress);
     for (std::uint64_t round = 0; round < rounds; ++round) {
-        open_counted(out, file_name, failures.create);
-        open_counted(in, file_name, failures.reopen);
+        // The rounds move no data, so whatever stands under the name is
+        // only created, opened and closed (never followed, never waited on)
+        // and the loop is spared a status call per open.
+        open_counted(out, file_name, failures.create, system_file::file_kind::any_kind);
+        open_counted(in, file_name, failures.reopen, system_file::file_kind::any_kind);
         close_counted(in, failures.close);
         close_counted(out, failures.close);
         if (delete_file(file_name) != 0) {

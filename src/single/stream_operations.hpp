@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "driver/system_file.hpp"
 #include "report/failure_tally.hpp"
 
 namespace strovane {
@@ -11,8 +12,9 @@ namespace strovane {
 // ignores later operations; those are not counted again.
 
 template <typename Stream>
-void open_counted(Stream& stream, const char* file_name, failure_tally& failed_opens) {
-    stream.open(file_name);
+void open_counted(Stream& stream, const char* file_name, failure_tally& failed_opens,
+                  system_file::file_kind kind = system_file::file_kind::regular_only) {
+    stream.open(file_name, kind);
     if (!stream.is_open()) {
         failed_opens.count(errno);
     }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -49,6 +50,15 @@ program_run run_program(const std::string& program, const program_start& start) 
                 close(input);
             }
         }
+        if (start.standard_output_closed) {
+            close(STDOUT_FILENO);
+        }
+        if (start.standard_error_closed) {
+            close(STDERR_FILENO);
+        }
+        for (const std::string& setting : start.environment) {
+            putenv(const_cast<char*>(setting.c_str()));
+        }
         if (!start.directory.empty() && chdir(start.directory.c_str()) != 0) {
             _exit(126);
         }
@@ -88,7 +98,10 @@ program_run run_program(const std::string& program, const program_start& start) 
             const ssize_t got = read(fds[index].fd, buffer, sizeof buffer);
             if (got > 0) {
                 sinks[index]->append(buffer, static_cast<std::size_t>(got));
-            } else {
+            }
+            const bool enough = index == 0 && start.standard_output_lines >= 0 &&
+                                std::count(sinks[0]->begin(), sinks[0]->end(), '\n') >= start.standard_output_lines;
+            if (got <= 0 || enough) {
                 close(fds[index].fd);
                 fds[index].fd = -1;
                 --open_count;

@@ -32,6 +32,15 @@ struct program_start {
     std::string standard_error_file;
     // Standard output and standard error both go to one pseudo-terminal.
     bool on_terminal = false;
+    // Standard output or standard error closed when the program starts.
+    bool standard_output_closed = false;
+    bool standard_error_closed = false;
+    // Like `| head -1`: the reading end of standard output is closed once
+    // this many lines have come; the program goes on writing to a pipe
+    // with no reader.
+    int standard_output_lines = -1;
+    // Set in the program's environment, NAME=VALUE each.
+    std::vector<std::string> environment;
 };
 
 // Runs `program` to its end and collects both output streams.

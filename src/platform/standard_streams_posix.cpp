@@ -1,0 +1,37 @@
+#include "platform/standard_streams.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace strovane {
+namespace {
+
+// An open of the null device takes the lowest free descriptor, which is the
+// closed one when the ones below it are open; they are taken in order.
+bool take_if_closed(int descriptor) {
+    if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) {
+        return false;
+    }
+    const int null_device = open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (null_device >= 0 && null_device != descriptor) {
+        dup2(null_device, descriptor);
+        close(null_device);
+    }
+    return true;
+}
+
+}  // namespace
+
+missing_standard_streams prepare_standard_streams() noexcept {
+    missing_standard_streams missing;
+    missing.input = take_if_closed(STDIN_FILENO);
+    missing.output = take_if_closed(STDOUT_FILENO);
+    missing.error = take_if_closed(STDERR_FILENO);
+    signal(SIGPIPE, SIG_IGN);
+    return missing;
+}
+
+}  // namespace strovane
