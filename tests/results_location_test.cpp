@@ -48,5 +48,25 @@ TEST(ResultsPath, JoinsWithOneSeparatorAndNeverShortens) {
     }
 }
 
+TEST(PrintablePath, EscapesControlBytesAndKeepsEverythingElse) {
+    struct shown_case {
+        std::string text;
+        std::string shown;
+    };
+    const shown_case cases[] = {
+        {"/home/bench", "/home/bench"},
+        {"C:\\Bench\\x", "C:\\Bench\\x"},
+        {"/tmp/line\nbreak", "/tmp/line\\x0abreak"},
+        {"/tmp/\x1b[31mred\x1b[0m", "/tmp/\\x1b[31mred\\x1b[0m"},
+        {std::string("/tmp/a\0b", 8), "/tmp/a\\x00b"},
+        {"/tmp/tab\there\x7f", "/tmp/tab\\x09here\\x7f"},
+        {"/tmp/donn\xc3\xa9" "es-\xe6\xb8\xac\xe8\xa9\xa6", "/tmp/donn\xc3\xa9" "es-\xe6\xb8\xac\xe8\xa9\xa6"},
+        {"", ""},
+    };
+    for (const shown_case& example : cases) {
+        EXPECT_EQ(printable(example.text), example.shown) << "for " << example.shown;
+    }
+}
+
 }  // namespace
 }  // namespace strovane
