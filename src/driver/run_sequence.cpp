@@ -71,7 +71,8 @@ int run_sequence(const run_counts& counts, std::ostream& console, std::istream& 
     // (OMP_THREAD_LIMIT) still caps it; the header and the sums then show
     // the team that really runs.
     omp_set_dynamic(0);
-    thread_count = team_size(std::min(omp_get_num_procs(), omp_get_thread_limit()));
+    thread_count = counts.threads > 0 ? counts.threads
+                                      : team_size(std::min(omp_get_num_procs(), omp_get_thread_limit()));
     omp_set_num_threads(thread_count);
     if (standard_error_is_terminal()) {
         start_progress_line(standard_error_descriptor);

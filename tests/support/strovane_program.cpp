@@ -6,7 +6,11 @@
 
 namespace strovane::testing {
 
-program_run run_strovane(const program_start& start) {
+namespace {
+
+// A program built here, started through the emulator where the tests run
+// under one.
+program_run run_built(const std::string& program, const program_start& start) {
 #ifdef STROVANE_LAUNCHER
     // "emulator|its arguments": the emulator runs the program.
     std::vector<std::string> launcher;
@@ -17,13 +21,19 @@ program_run run_strovane(const program_start& start) {
         launcher.push_back(joined.substr(begin, end - begin));
     }
     program_start launched = start;
-    launched.arguments.insert(launched.arguments.begin(), STROVANE_BINARY);
+    launched.arguments.insert(launched.arguments.begin(), program);
     launched.arguments.insert(launched.arguments.begin(), launcher.begin() + 1, launcher.end());
     return run_program(launcher.front(), launched);
 #else
-    return run_program(STROVANE_BINARY, start);
+    return run_program(program, start);
 #endif
 }
+
+}  // namespace
+
+program_run run_strovane(const program_start& start) { return run_built(STROVANE_BINARY, start); }
+
+program_run run_strovane_compare(const program_start& start) { return run_built(STROVANE_COMPARE_BINARY, start); }
 
 int processors() { return static_cast<int>(std::thread::hardware_concurrency()); }
 

@@ -9,6 +9,8 @@ namespace strovane::testing {
 
 // The benchmark program built next to the tests.
 program_run run_strovane(const program_start& start);
+// strovane-compare, built with it.
+program_run run_strovane_compare(const program_start& start);
 
 int processors();
 

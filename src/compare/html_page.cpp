@@ -1,0 +1,231 @@
+#include "compare/html_page.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace strovane::compare {
+namespace {
+
+// Colours that stay apart for the common kinds of colour blindness and in
+// grey print.
+const char* const palette[] = {"#0072b2", "#e69f00", "#009e73", "#cc79a7", "#56b4e9", "#d55e00", "#f0e442", "#000000"};
+
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (const char character : text) {
+        switch (character) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += character;
+        }
+    }
+    return out;
+}
+
+std::string coordinate(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
+}
+
+// A round step for about five grid lines up to `top`.
+double grid_step(double top) {
+    if (!(top > 0.0) || !std::isfinite(top)) {
+        return 1.0;
+    }
+    const double rough = top / 5.0;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
+    for (const double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        if (rough <= factor * magnitude) {
+            return factor * magnitude;
+        }
+    }
+    return 10.0 * magnitude;
+}
+
+struct chart_spec {
+    const char* title;
+    const char* unit;
+    std::vector<figure> figures;
+};
+
+std::string chart(const std::vector<column>& columns, const chart_spec& spec) {
+    const double width = 760;
+    const double height = 330;
+    const double left = 80;
+    const double right = 20;
+    const double top = 40;
+    const double bottom = 70;
+    const double plot_width = width - left - right;
+    const double plot_height = height - top - bottom;
+
+    double highest = 0.0;
+    for (const column& c : columns) {
+        for (const figure which : spec.figures) {
+            const summary cell = summarize(c, which);
+            if (cell.median && std::isfinite(cell.maximum)) {
+                highest = std::max(highest, cell.maximum);
+            }
+        }
+    }
+    const double step = grid_step(highest);
+    const double scale_top = std::max(step, std::ceil(highest / step) * step);
+    const auto y_of = [&](double value) { return top + plot_height * (1.0 - std::clamp(value / scale_top, 0.0, 1.0)); };
+
+    std::string svg = "<svg class=\"chart\" viewBox=\"0 0 " + coordinate(width) + " " + coordinate(height) +
+                      "\" role=\"img\" aria-label=\"" + escaped(spec.title) + "\">\n";
+    svg += "<text x=\"" + coordinate(left) + "\" y=\"22\" class=\"title\">" + escaped(spec.title) + " (" +
+           escaped(spec.unit) + ")</text>\n";
+    for (double value = 0.0; value <= scale_top + step / 2; value += step) {
+        const std::string y = coordinate(y_of(value));
+        svg += "<line x1=\"" + coordinate(left) + "\" x2=\"" + coordinate(width - right) + "\" y1=\"" + y +
+               "\" y2=\"" + y + "\" class=\"grid\"/>\n";
+        svg += "<text x=\"" + coordinate(left - 6) + "\" y=\"" + y + "\" class=\"tick\">" +
+               escaped(number_text(value)) + "</text>\n";
+    }
+    svg += "<text x=\"16\" y=\"" + coordinate(top + plot_height / 2) + "\" class=\"unit\" transform=\"rotate(-90 16 " +
+           coordinate(top + plot_height / 2) + ")\">" + escaped(spec.unit) + "</text>\n";
+
+    const double group_width = plot_width / static_cast<double>(spec.figures.size());
+    const double bar_width = std::min(48.0, group_width * 0.8 / static_cast<double>(columns.size()));
+    for (std::size_t g = 0; g < spec.figures.size(); ++g) {
+        const figure which = spec.figures[g];
+        const double group_left = left + group_width * static_cast<double>(g);
+        const double bars_left = group_left + (group_width - bar_width * static_cast<double>(columns.size())) / 2;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const summary cell = summarize(columns[c], which);
+            const double x = bars_left + bar_width * static_cast<double>(c);
+            if (!cell.median || !std::isfinite(*cell.median)) {
+                svg += "<text x=\"" + coordinate(x + bar_width / 2) + "\" y=\"" + coordinate(top + plot_height - 4) +
+                       "\" class=\"missing\">-</text>\n";
+                continue;
+            }
+            const double y = y_of(*cell.median);
+            svg += "<rect class=\"bar\" x=\"" + coordinate(x + 1) + "\" y=\"" + coordinate(y) + "\" width=\"" +
+                   coordinate(bar_width - 2) + "\" height=\"" + coordinate(top + plot_height - y) + "\" fill=\"" +
+                   palette[c % std::size(palette)] + "\"><title>" + escaped(columns[c].label) + ": " +
+                   escaped(number_text(*cell.median)) + " " + escaped(spec.unit) + "</title></rect>\n";
+            if (cell.runs > 1) {
+                const std::string middle = coordinate(x + bar_width / 2);
+                svg += "<line class=\"range\" x1=\"" + middle + "\" x2=\"" + middle + "\" y1=\"" +
+                       coordinate(y_of(cell.minimum)) + "\" y2=\"" + coordinate(y_of(cell.maximum)) + "\"/>\n";
+                for (const double end : {cell.minimum, cell.maximum}) {
+                    svg += "<line class=\"range\" x1=\"" + coordinate(x + bar_width / 2 - 6) + "\" x2=\"" +
+                           coordinate(x + bar_width / 2 + 6) + "\" y1=\"" + coordinate(y_of(end)) + "\" y2=\"" +
+                           coordinate(y_of(end)) + "\"/>\n";
+                }
+            }
+        }
+        svg += "<text x=\"" + coordinate(group_left + group_width / 2) + "\" y=\"" +
+               coordinate(top + plot_height + 20) + "\" class=\"group\">" + escaped(info_of(which).name) +
+               "</text>\n";
+    }
+    svg += "<line x1=\"" + coordinate(left) + "\" x2=\"" + coordinate(width - right) + "\" y1=\"" +
+           coordinate(top + plot_height) + "\" y2=\"" + coordinate(top + plot_height) + "\" class=\"axis\"/>\n";
+
+    // The legend: a swatch and the label of every column.
+    double legend_x = left;
+    const double legend_y = height - 22;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        std::string label = columns[c].label;
+        if (columns[c].runs.size() > 1) {
+            label += " (" + std::to_string(columns[c].runs.size()) + " runs: median, min-max)";
+        }
+        svg += "<rect x=\"" + coordinate(legend_x) + "\" y=\"" + coordinate(legend_y - 10) +
+               "\" width=\"12\" height=\"12\" fill=\"" + palette[c % std::size(palette)] + "\"/>\n";
+        svg += "<text x=\"" + coordinate(legend_x + 16) + "\" y=\"" + coordinate(legend_y) + "\" class=\"legend\">" +
+               escaped(label) + "</text>\n";
+        legend_x += 28 + 6.5 * static_cast<double>(label.size());
+    }
+    svg += "</svg>\n";
+    return svg;
+}
+
+std::string table(const std::vector<column>& columns) {
+    std::string html = "<table>\n<thead><tr><th>figure</th><th>unit</th>";
+    for (const column& c : columns) {
+        html += "<th>" + escaped(c.label) +
+                (c.runs.size() > 1 ? " <span class=\"note\">(median of " + std::to_string(c.runs.size()) + ")</span>"
+                                   : "") +
+                "</th>";
+    }
+    html += "</tr></thead>\n<tbody>\n";
+    for (int index = 0; index < figure_count; ++index) {
+        const figure which = figure_at(index);
+        html += "<tr><td>" + escaped(info_of(which).name) + "</td><td>" + escaped(info_of(which).unit) + "</td>";
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const summary cell = summarize(columns[c], which);
+            html += "<td class=\"number\">";
+            if (!cell.median) {
+                html += "-";
+            } else {
+                html += escaped(number_text(*cell.median));
+                if (cell.runs > 1) {
+                    html += " <span class=\"note\">[" + escaped(number_text(cell.minimum)) + "&ndash;" +
+                            escaped(number_text(cell.maximum)) + "]</span>";
+                }
+                if (c > 0) {
+                    const auto ratio = ratio_to_first(columns, c, which);
+                    html += " <span class=\"ratio\">&times;" + (ratio ? ratio_text(*ratio) : std::string("-")) +
+                            "</span>";
+                }
+            }
+            html += "</td>";
+        }
+        html += "</tr>\n";
+    }
+    html += "</tbody>\n</table>\n";
+    return html;
+}
+
+}  // namespace
+
+std::string html_page(const std::vector<column>& columns) {
+    std::string page = R"(<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>Strovane results compared</title>
+<style>
+body { font-family: system-ui, sans-serif; margin: 1.5rem auto; max-width: 64rem; padding: 0 1rem; color: #111; }
+h1 { font-size: 1.4rem; }
+table { border-collapse: collapse; margin: 1rem 0 2rem; font-size: 0.9rem; }
+th, td { border-bottom: 1px solid #ccc; padding: 0.3rem 0.6rem; text-align: left; }
+td.number { text-align: right; font-variant-numeric: tabular-nums; }
+.note, .ratio { color: #555; font-size: 0.85em; }
+svg.chart { width: 100%; max-width: 760px; height: auto; display: block; margin: 0 0 1.5rem; }
+svg text { font-size: 12px; fill: #111; }
+svg .title { font-size: 15px; font-weight: bold; }
+svg .tick { text-anchor: end; dominant-baseline: middle; }
+svg .group, svg .missing { text-anchor: middle; }
+svg .unit { text-anchor: middle; }
+svg .grid { stroke: #ddd; }
+svg .axis { stroke: #333; }
+svg .range { stroke: #111; stroke-width: 1.5; }
+@media print { body { margin: 0; max-width: none; } svg.chart { break-inside: avoid; } }
+</style>
+</head>
+<body>
+<h1>Strovane results compared</h1>
+<p>Each column is one label: one results file, or the median of the files given the same label, with their range.
+&times; is the column against the first column.</p>
+)";
+    page += table(columns);
+    const chart_spec charts[] = {
+        {"File handling", "files/s", {figure::handling_single, figure::handling_team}},
+        {"Small accesses", "M accesses/s",
+         {figure::small_write_single, figure::small_write_team, figure::small_read_single, figure::small_read_team}},
+        {"Bulk transfer", "MB/s",
+         {figure::bulk_read_single, figure::bulk_read_team, figure::bulk_write_single, figure::bulk_write_team}},
+    };
+    for (const chart_spec& spec : charts) {
+        page += chart(columns, spec);
+    }
+    page += "</body>\n</html>\n";
+    return page;
+}
+
+}  // namespace strovane::compare

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "compare/comparison.hpp"
+
+namespace strovane::compare {
+
+// One self-contained page (no script, no file from elsewhere): the table,
+// and per group of figures (handling, small accesses, bulk) a grouped bar
+// chart of the rates, one bar per label with its range where a label has
+// several runs, with units, labels and a legend. It prints as it shows.
+std::string html_page(const std::vector<column>& columns);
+
+}  // namespace strovane::compare

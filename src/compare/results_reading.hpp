@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <istream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace strovane::compare {
+
+// The figures of one run that a comparison sets side by side: for each
+// workload the single-thread figure, the team's total and the improvement.
+enum class figure {
+    handling_single,
+    handling_team,
+    handling_improvement,
+    small_write_single,
+    small_write_team,
+    small_write_improvement,
+    small_read_single,
+    small_read_team,
+    small_read_improvement,
+    bulk_read_single,
+    bulk_read_team,
+    bulk_read_improvement,
+    bulk_write_single,
+    bulk_write_team,
+    bulk_write_improvement,
+};
+inline constexpr int figure_count = 15;
+
+enum class figure_group { handling, small_accesses, bulk };
+
+struct figure_info {
+    const char* name;
+    const char* unit;
+    figure_group group;
+    bool improvement;
+};
+const figure_info& info_of(figure which);
+figure figure_at(int index);
+
+struct run_results {
+    std::string file;
+    // "2024.11.05 08.07.06" from the file's name, or "" when it has none.
+    std::string time_stamp;
+    int threads = 0;
+    std::array<std::optional<double>, figure_count> figures{};
+
+    const std::optional<double>& operator[](figure which) const { return figures[static_cast<int>(which)]; }
+};
+
+struct reading {
+    run_results run;
+    // Messages naming the file and, where there is one, the line.
+    std::vector<std::string> problems;
+    // False when the text is no results file this program can read; a
+    // truncated file is usable for the figures it has.
+    bool usable = false;
+};
+
+// The layout this program reads: the version on a results file's first line.
+inline constexpr const char* known_version = "2023.03.06";
+
+reading read_results(const std::string& file, std::istream& text);
+reading read_results_file(const std::string& path);
+
+}  // namespace strovane::compare

@@ -1,0 +1,176 @@
+// strovane-compare as a person uses it: the program run on results files
+// written by the benchmark, and its page rendered by a real browser
+// (headless Chromium) into a screenshot, whose pixels must show the bars of
+// every label in their colours.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "compare/comparison.hpp"
+#include "compare/html_page.hpp"
+#include "driver/run_sequence.hpp"
+#include "support/run_program.hpp"
+#include "support/scratch_directory.hpp"
+#include "support/strovane_program.hpp"
+
+namespace strovane {
+namespace {
+
+struct colour {
+    unsigned char red, green, blue;
+};
+
+// Counts of the pixels of each colour in a screenshot, read through
+// `convert FILE.png ppm:-` (binary PPM).
+std::vector<long> pixels_of(const std::string& png, const std::vector<colour>& colours, int& width, int& height) {
+    testing::program_start start;
+    start.arguments = {png, "ppm:-"};
+    const testing::program_run run = testing::run_program("convert", start);
+    std::vector<long> counts(colours.size(), 0);
+    std::istringstream ppm(run.standard_output);
+    std::string magic;
+    int maximum = 0;
+    ppm >> magic >> width >> height >> maximum;
+    ppm.get();
+    if (magic != "P6" || maximum != 255 || width <= 0 || height <= 0) {
+        ADD_FAILURE() << "no PPM from convert: " << run.standard_error;
+        return counts;
+    }
+    const std::string data = run.standard_output.substr(static_cast<std::size_t>(ppm.tellg()));
+    for (std::size_t at = 0; at + 2 < data.size(); at += 3) {
+        for (std::size_t index = 0; index < colours.size(); ++index) {
+            if (static_cast<unsigned char>(data[at]) == colours[index].red &&
+                static_cast<unsigned char>(data[at + 1]) == colours[index].green &&
+                static_cast<unsigned char>(data[at + 2]) == colours[index].blue) {
+                ++counts[index];
+            }
+        }
+    }
+    return counts;
+}
+
+compare::run_results run_scaled(double scale) {
+    compare::run_results run;
+    for (int index = 0; index < compare::figure_count; ++index) {
+        run.figures[index] = scale * (1000.0 + 100.0 * index);
+    }
+    return run;
+}
+
+TEST(ComparePage, ShowsTheBarsOfEveryLabelInABrowser) {
+    const char* const browser = "/usr/bin/chromium";
+    if (access(browser, X_OK) != 0) {
+        GTEST_SKIP() << "Chromium is not installed (apt-get install chromium)";
+    }
+    testing::scratch_directory directory;
+    const std::string page_path = directory.file("compared.html");
+    const std::string shot_path = directory.file("compared.png");
+    {
+        const auto columns = compare::columns_of(
+            {{"ext4", run_scaled(1.0)}, {"tmpfs", run_scaled(2.0)}, {"tmpfs", run_scaled(2.4)}});
+        std::ofstream(page_path) << compare::html_page(columns);
+    }
+
+    testing::program_start start;
+    start.arguments = {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                       "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                       "--hide-scrollbars", "--user-data-dir=" + directory.file("profile"),
+                       "--window-size=1000,2200", "--screenshot=" + shot_path, "file://" + page_path};
+    const testing::program_run run = testing::run_program(browser, start);
+    if (!testing::file_exists(shot_path)) {
+        GTEST_SKIP() << "Chromium made no screenshot here (exit " << run.exit_status << "): " << run.standard_error;
+    }
+
+    // The first two colours of the palette: the labels' bars.
+    int width = 0;
+    int height = 0;
+    const std::vector<long> counts = pixels_of(shot_path, {{0x00, 0x72, 0xb2}, {0xe6, 0x9f, 0x00}}, width, height);
+    EXPECT_EQ(width, 1000);
+    // Ten bars per label and a legend swatch, each well over a hundred
+    // pixels: a page that shows no chart, or only its frame, has none.
+    EXPECT_GT(counts[0], 3000) << "bars of the first label";
+    EXPECT_GT(counts[1], 3000) << "bars of the second label";
+    // The second label's bars stand about twice as high.
+    EXPECT_GT(counts[1], counts[0] * 3 / 2);
+}
+
+// Results files written by whole runs at small counts, in `directory`.
+std::vector<std::string> results_files(const testing::scratch_directory& directory, int runs) {
+    std::vector<std::string> files;
+    for (int run = 0; run < runs; ++run) {
+        const std::string place = directory.file("run" + std::to_string(run));
+        std::filesystem::create_directory(place);
+        testing::current_directory inside(place);
+        std::ostringstream console;
+        std::istringstream input("\n");
+        run_sequence(run_counts{16, access_counts{4096, 2048}, 8192, 2}, console, input);
+        for (const std::string& entry : testing::scratch_directory::entries_of(place)) {
+            if (entry.rfind("results_strovane", 0) == 0) {
+                files.push_back(place + "/" + entry);
+            }
+        }
+    }
+    return files;
+}
+
+TEST(CompareProgram, TablesGoodFilesAndRefusesBadInputWithStatusTwo) {
+    testing::scratch_directory directory;
+    const std::vector<std::string> files = results_files(directory, 3);
+    ASSERT_EQ(files.size(), 3u);
+    const std::string cut = directory.file("cut.txt");
+    {
+        const std::string whole = testing::read_file(files[0]);
+        std::ofstream(cut) << whole.substr(0, whole.find("High writing"));
+    }
+    const std::string original = testing::read_file(files[0]);
+
+    struct program_case {
+        const char* what;
+        std::vector<std::string> arguments;
+        int exit_status;
+        std::vector<std::string> in_output;
+        std::vector<std::string> in_errors;
+    };
+    const program_case cases[] = {
+        {"labels, one of them repeated", {"old=" + files[0], "new=" + files[1], "new=" + files[2]}, 0,
+         {"old", "new (median of 2)", "File handling, one thread", "Bulk write, improvement"}, {}},
+        {"a missing file among good ones", {files[0], directory.file("absent.txt")}, 2,
+         {"File handling, one thread"}, {directory.file("absent.txt") + ": cannot open: No such file or directory"}},
+        {"a killed run's file", {"a=" + files[0], "b=" + cut}, 2, {"Small reads, one thread"},
+         {cut + ":", "the file ends before these figures", "Bulk read, one thread"}},
+        {"a page over an input file", {"--html", files[1], files[1]}, 2, {}, {"is one of the results files"}},
+        // `--html` taking the first results file for the page's name.
+        {"a page over a results file", {"--html", files[0], files[1]}, 2, {}, {"is a strovane results file"}},
+        {"no file at all", {}, 2, {}, {"usage: strovane-compare"}},
+    };
+    for (const program_case& example : cases) {
+        SCOPED_TRACE(example.what);
+        testing::program_start start;
+        start.arguments = example.arguments;
+        const testing::program_run run = testing::run_strovane_compare(start);
+        EXPECT_EQ(run.exit_status, example.exit_status) << run.standard_error;
+        for (const std::string& text : example.in_output) {
+            EXPECT_NE(run.standard_output.find(text), std::string::npos) << text << " not in:\n" << run.standard_output;
+        }
+        for (const std::string& text : example.in_errors) {
+            EXPECT_NE(run.standard_error.find(text), std::string::npos) << text << " not in:\n" << run.standard_error;
+        }
+        if (example.in_errors.empty()) {
+            EXPECT_EQ(run.standard_error, "");
+        }
+    }
+    EXPECT_EQ(testing::read_file(files[0]), original) << "a results file was written over";
+
+    testing::program_start with_page;
+    with_page.arguments = {"--html", directory.file("page.html"), files[0], files[1]};
+    const testing::program_run run = testing::run_strovane_compare(with_page);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_NE(testing::read_file(directory.file("page.html")).find("<svg"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace strovane

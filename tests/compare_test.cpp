@@ -1,0 +1,260 @@
+// strovane-compare against results files that the benchmark itself wrote:
+// whole runs at small counts, read back as they are, with Windows line ends,
+// cut short as a killed run leaves them, and against text of other kinds.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "compare/comparison.hpp"
+#include "compare/html_page.hpp"
+#include "compare/results_reading.hpp"
+#include "driver/run_sequence.hpp"
+#include "support/scratch_directory.hpp"
+
+namespace strovane {
+namespace {
+
+using compare::figure;
+using compare::figure_count;
+
+// A whole run at small counts with `threads` threads; gives back its
+// results file's text and the console's.
+struct written_run {
+    std::string name;
+    std::string results;
+    std::string console;
+};
+
+written_run benchmark_run(int threads) {
+    testing::scratch_directory directory;
+    testing::current_directory inside(directory.path());
+    std::ostringstream console;
+    std::istringstream input("\n");
+    run_counts counts{16, access_counts{4096, 2048}, 8192, threads};
+    run_sequence(counts, console, input);
+    written_run run;
+    for (const std::string& entry : directory.entries()) {
+        if (entry.rfind("results_strovane_windows_mac_mx @ ", 0) == 0) {
+            run.name = entry;
+            run.results = testing::read_file(directory.file(entry));
+        }
+    }
+    run.console = console.str();
+    return run;
+}
+
+// The figures as the console printed them, to check the reading against.
+double console_figure(const std::string& console, const std::string& prefix, int occurrence = 1) {
+    std::size_t at = 0;
+    for (int seen = 0; seen < occurrence; ++seen) {
+        at = console.find(prefix, seen == 0 ? 0 : at + 1);
+        if (at == std::string::npos) {
+            return std::nan("");
+        }
+    }
+    return std::strtod(console.c_str() + at + prefix.size(), nullptr);
+}
+
+// CR LF line ends, as a Windows build writes them (where the file has them
+// already, it stays as it is).
+std::string with_crlf(const std::string& text) {
+    std::string out;
+    for (const char character : text) {
+        if (character == '\n' && (out.empty() || out.back() != '\r')) {
+            out += '\r';
+        }
+        out += character;
+    }
+    return out;
+}
+
+// The text up to and including line `lines`.
+std::string first_lines(const std::string& text, int lines) {
+    std::size_t at = 0;
+    for (int line = 0; line < lines && at != std::string::npos; ++line) {
+        at = text.find('\n', at == 0 && line == 0 ? 0 : at + 1);
+    }
+    return at == std::string::npos ? text : text.substr(0, at + 1);
+}
+
+compare::reading read_text(const std::string& name, const std::string& text) {
+    std::istringstream in(text);
+    return compare::read_results(name, in);
+}
+
+class CompareReading : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        one_thread = new written_run(benchmark_run(1));
+        three_threads = new written_run(benchmark_run(3));
+    }
+    static void TearDownTestSuite() {
+        delete one_thread;
+        delete three_threads;
+    }
+    static written_run* one_thread;
+    static written_run* three_threads;
+};
+
+written_run* CompareReading::one_thread = nullptr;
+written_run* CompareReading::three_threads = nullptr;
+
+TEST_F(CompareReading, ReadsEveryFigureOfARealRunWithEitherLineEnd) {
+    struct text_case {
+        const char* what;
+        const written_run* run;
+        bool crlf;
+        int threads;
+    };
+    const text_case cases[] = {
+        {"one thread, LF", one_thread, false, 1},
+        {"one thread, CR LF", one_thread, true, 1},
+        {"three threads, LF", three_threads, false, 3},
+        {"three threads, CR LF", three_threads, true, 3},
+    };
+    for (const text_case& example : cases) {
+        SCOPED_TRACE(example.what);
+        ASSERT_FALSE(example.run->results.empty());
+        const std::string text = example.crlf ? with_crlf(example.run->results) : example.run->results;
+        const compare::reading result = read_text(example.run->name, text);
+        EXPECT_TRUE(result.usable);
+        EXPECT_EQ(result.problems, std::vector<std::string>{});
+        EXPECT_EQ(result.run.threads, example.threads);
+        EXPECT_EQ(result.run.time_stamp.size(), 19u) << result.run.time_stamp;
+        for (int index = 0; index < figure_count; ++index) {
+            EXPECT_TRUE(result.run.figures[index].has_value()) << compare::info_of(compare::figure_at(index)).name;
+        }
+        // Each figure is the one the console showed in the same place.
+        const std::string& console = example.run->console;
+        EXPECT_EQ(*result.run[figure::handling_single], console_figure(console, "The system could process "));
+        EXPECT_EQ(*result.run[figure::handling_team], console_figure(console, "Overall, The system could process: "));
+        EXPECT_EQ(*result.run[figure::small_write_single], console_figure(console, "It was: ", 1));
+        EXPECT_EQ(*result.run[figure::small_read_single], console_figure(console, "It was: ", 2));
+        EXPECT_EQ(*result.run[figure::bulk_read_single], console_figure(console, "Conventionally, it was: ", 3));
+        EXPECT_EQ(*result.run[figure::bulk_write_single], console_figure(console, "Conventionally, it was: ", 4));
+        EXPECT_EQ(*result.run[figure::small_write_team], console_figure(console, "Overall, It was: ", 1));
+        EXPECT_EQ(*result.run[figure::small_read_team], console_figure(console, "Overall, It was: ", 2));
+        EXPECT_EQ(*result.run[figure::bulk_write_team],
+                  console_figure(console, "Conventionally, total writing speed was: ", 2));
+        EXPECT_EQ(*result.run[figure::bulk_read_team],
+                  console_figure(console, "Conventionally, total reading speed was: ", 2));
+        EXPECT_EQ(*result.run[figure::handling_improvement], console_figure(console, "Multi-Thread Improvements: ", 1));
+        EXPECT_EQ(*result.run[figure::small_write_improvement],
+                  console_figure(console, "Multi-Thread Improvements: ", 2));
+        EXPECT_EQ(*result.run[figure::small_read_improvement],
+                  console_figure(console, "Multi-Thread Improvements: ", 3));
+        EXPECT_EQ(*result.run[figure::bulk_write_improvement],
+                  console_figure(console, "Multi-Thread Improvements: ", 4));
+        EXPECT_EQ(*result.run[figure::bulk_read_improvement],
+                  console_figure(console, "Multi-Thread Improvements: ", 5));
+    }
+}
+
+TEST_F(CompareReading, NamesTheFileAndLineOfWhatItCannotRead) {
+    const std::string& real = one_thread->results;
+    std::string newer = real;
+    newer.replace(newer.find("2023.03.06"), 10, "2031.01.01");
+    struct bad_case {
+        const char* what;
+        std::string text;
+        bool usable;
+        std::string problem;
+    };
+    const bad_case cases[] = {
+        {"foreign text", "hello\nworld\n", false, "run.txt:1: not a strovane results file"},
+        {"empty file", "", false, "run.txt:0: empty: not a strovane results file"},
+        {"newer layout", newer, false, "run.txt:1: results of strovane 2031.01.01, whose layout this program does not know"},
+        // A run killed during the single-byte writes: the handling figure is
+        // there, everything after it is missing.
+        {"killed run", first_lines(real, 12), true,
+         "run.txt:12: the file ends before these figures (a run that did not finish?): File handling, team total"},
+        {"a number that is not one", [&] {
+             std::string broken = real;
+             const std::size_t at = broken.find("The system could process  ") + 26;
+             broken.replace(at, broken.find(' ', at) - at, "fast");
+             return broken;
+         }(),
+         true, "run.txt:10: no number where one belongs: \"The system could process  fast Files/sec.\""},
+    };
+    for (const bad_case& example : cases) {
+        SCOPED_TRACE(example.what);
+        const compare::reading result = read_text("run.txt", example.text);
+        EXPECT_EQ(result.usable, example.usable);
+        ASSERT_FALSE(result.problems.empty());
+        EXPECT_EQ(result.problems.front().rfind(example.problem, 0), 0u) << result.problems.front();
+    }
+    const compare::reading killed = read_text("run.txt", first_lines(real, 12));
+    EXPECT_TRUE(killed.run[figure::handling_single].has_value());
+    EXPECT_FALSE(killed.run[figure::small_write_single].has_value());
+}
+
+TEST(CompareReadingFile, AMissingFileIsNamedWithTheSystemsReason) {
+    testing::scratch_directory directory;
+    const compare::reading result = compare::read_results_file(directory.file("absent.txt"));
+    EXPECT_FALSE(result.usable);
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_EQ(result.problems[0].rfind(directory.file("absent.txt") + ": cannot open: ", 0), 0u) << result.problems[0];
+}
+
+compare::run_results run_with(double handling_single) {
+    compare::run_results run;
+    run.figures[static_cast<int>(figure::handling_single)] = handling_single;
+    return run;
+}
+
+TEST(CompareArithmetic, MediansRangesAndRatiosPerLabel) {
+    EXPECT_EQ(compare::median_of({}), std::nullopt);
+    EXPECT_EQ(compare::median_of({5}), 5.0);
+    EXPECT_EQ(compare::median_of({9, 1, 5}), 5.0);
+    EXPECT_EQ(compare::median_of({4, 1, 3, 2}), 2.5);
+
+    const auto columns = compare::columns_of({{"old", run_with(100)},
+                                              {"new", run_with(300)},
+                                              {"new", run_with(180)},
+                                              {"new", run_with(200)},
+                                              {"old", run_with(120)},
+                                              {"none", compare::run_results{}}});
+    ASSERT_EQ(columns.size(), 3u);
+    EXPECT_EQ(columns[0].label, "old");
+    EXPECT_EQ(columns[1].runs.size(), 3u);
+    const compare::summary old = compare::summarize(columns[0], figure::handling_single);
+    EXPECT_EQ(old.median, 110.0);
+    EXPECT_EQ(old.minimum, 100.0);
+    EXPECT_EQ(old.maximum, 120.0);
+    const compare::summary recent = compare::summarize(columns[1], figure::handling_single);
+    EXPECT_EQ(recent.median, 200.0);
+    EXPECT_EQ(recent.runs, 3);
+    EXPECT_DOUBLE_EQ(*compare::ratio_to_first(columns, 1, figure::handling_single), 200.0 / 110.0);
+    EXPECT_EQ(compare::ratio_to_first(columns, 2, figure::handling_single), std::nullopt);
+    EXPECT_EQ(compare::summarize(columns[2], figure::handling_single).median, std::nullopt);
+
+    const std::string table = compare::text_table(columns);
+    EXPECT_NE(table.find("new (median of 3)"), std::string::npos) << table;
+    EXPECT_NE(table.find("200 [180..300] x1.82"), std::string::npos) << table;
+    EXPECT_NE(table.find("110 [100..120]"), std::string::npos) << table;
+}
+
+TEST(CompareHtml, IsOnePageWithTheTableAndAChartPerGroup) {
+    const auto columns = compare::columns_of({{"disk <A> & co", run_with(100)}, {"B", run_with(250)}});
+    const std::string page = compare::html_page(columns);
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    EXPECT_EQ(page.find("http"), std::string::npos) << "the page must not load anything";
+    EXPECT_NE(page.find("disk &lt;A&gt; &amp; co"), std::string::npos);
+    EXPECT_EQ(page.find("disk <A>"), std::string::npos);
+    std::size_t charts = 0;
+    for (std::size_t at = page.find("<svg"); at != std::string::npos; at = page.find("<svg", at + 1)) {
+        ++charts;
+    }
+    EXPECT_EQ(charts, 3u);
+    EXPECT_NE(page.find("File handling (files/s)"), std::string::npos);
+    EXPECT_NE(page.find("Bulk transfer (MB/s)"), std::string::npos);
+    EXPECT_NE(page.find("class=\"bar\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace strovane
