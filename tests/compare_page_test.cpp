@@ -90,7 +90,7 @@ TEST(ComparePage, ShowsTheBarsOfEveryLabelInABrowser) {
     int height = 0;
     const std::vector<long> counts = pixels_of(shot_path, {{0x00, 0x72, 0xb2}, {0xe6, 0x9f, 0x00}}, width, height);
     EXPECT_EQ(width, 1000);
-    // Ten bars per label and a legend swatch, each well over a hundred
+    // Ten bars per label and legend swatches, each well over a hundred
     // pixels: a page that shows no chart, or only its frame, has none.
     EXPECT_GT(counts[0], 3000) << "bars of the first label";
     EXPECT_GT(counts[1], 3000) << "bars of the second label";

@@ -250,7 +250,7 @@ TEST(CompareHtml, IsOnePageWithTheTableAndAChartPerGroup) {
     for (std::size_t at = page.find("<svg"); at != std::string::npos; at = page.find("<svg", at + 1)) {
         ++charts;
     }
-    EXPECT_EQ(charts, 3u);
+    EXPECT_EQ(charts, 4u);
     EXPECT_NE(page.find("File handling (files/s)"), std::string::npos);
     EXPECT_NE(page.find("Bulk transfer (MB/s)"), std::string::npos);
     EXPECT_NE(page.find("class=\"bar\""), std::string::npos);

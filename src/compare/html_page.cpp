@@ -107,6 +107,8 @@ std::string chart(const std::vector<column>& columns, const chart_spec& spec) {
                    coordinate(bar_width - 2) + "\" height=\"" + coordinate(top + plot_height - y) + "\" fill=\"" +
                    palette[c % std::size(palette)] + "\"><title>" + escaped(columns[c].label) + ": " +
                    escaped(number_text(*cell.median)) + " " + escaped(spec.unit) + "</title></rect>\n";
+            svg += "<text x=\"" + coordinate(x + bar_width / 2) + "\" y=\"" + coordinate(y - 4) +
+                   "\" class=\"value\">" + escaped(number_text(*cell.median)) + "</text>\n";
             if (cell.runs > 1) {
                 const std::string middle = coordinate(x + bar_width / 2);
                 svg += "<line class=\"range\" x1=\"" + middle + "\" x2=\"" + middle + "\" y1=\"" +
@@ -201,6 +203,7 @@ svg text { font-size: 12px; fill: #111; }
 svg .title { font-size: 15px; font-weight: bold; }
 svg .tick { text-anchor: end; dominant-baseline: middle; }
 svg .group, svg .missing { text-anchor: middle; }
+svg .value { text-anchor: middle; font-size: 10px; fill: #333; }
 svg .unit { text-anchor: middle; }
 svg .grid { stroke: #ddd; }
 svg .axis { stroke: #333; }
@@ -216,8 +219,10 @@ svg .range { stroke: #111; stroke-width: 1.5; }
     page += table(columns);
     const chart_spec charts[] = {
         {"File handling", "files/s", {figure::handling_single, figure::handling_team}},
-        {"Small accesses", "M accesses/s",
-         {figure::small_write_single, figure::small_write_team, figure::small_read_single, figure::small_read_team}},
+        // Reads from the cache run a thousand times faster than flushed
+        // writes: on one scale the writes would not show.
+        {"Small accesses: writes", "M accesses/s", {figure::small_write_single, figure::small_write_team}},
+        {"Small accesses: reads", "M accesses/s", {figure::small_read_single, figure::small_read_team}},
         {"Bulk transfer", "MB/s",
          {figure::bulk_read_single, figure::bulk_read_team, figure::bulk_write_single, figure::bulk_write_team}},
     };

@@ -8,8 +8,9 @@
 namespace strovane::compare {
 
 // One self-contained page (no script, no file from elsewhere): the table,
-// and per group of figures (handling, small accesses, bulk) a grouped bar
-// chart of the rates, one bar per label with its range where a label has
+// and per group of figures (handling, small accesses, bulk; the small
+// accesses' writes and reads on scales of their own) a grouped bar chart of
+// the rates, one bar per label with its range where a label has
 // several runs, with units, labels and a legend. It prints as it shows.
 std::string html_page(const std::vector<column>& columns);
 
