@@ -6,6 +6,8 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -88,11 +90,13 @@ TEST(WorkingDirectory, IsTheCurrentDirectoryInUtf8WhateverItsScript) {
     ASSERT_TRUE(std::filesystem::create_directory(named));
     testing::current_directory inside(named);
 
-    const char* taken = take_working_directory();
+    // The program keeps its copy for good; this one is given back.
+    const std::unique_ptr<char, decltype(&std::free)> taken(const_cast<char*>(take_working_directory()), &std::free);
     ASSERT_NE(taken, nullptr);
     const std::u8string expected = std::filesystem::current_path().u8string();
-    EXPECT_EQ(std::string(taken), std::string(expected.begin(), expected.end()));
-    EXPECT_NE(std::string(taken).find("donn\xc3\xa9" "es-\xe6\xb8\xac\xe8\xa9\xa6"), std::string::npos) << taken;
+    EXPECT_EQ(std::string(taken.get()), std::string(expected.begin(), expected.end()));
+    EXPECT_NE(std::string(taken.get()).find("donn\xc3\xa9" "es-\xe6\xb8\xac\xe8\xa9\xa6"), std::string::npos)
+        << taken.get();
 }
 
 }  // namespace
