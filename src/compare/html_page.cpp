@@ -45,13 +45,13 @@ double grid_step(double top) {
     return 10.0 * magnitude;
 }
 
-struct chart_spec {
+struct bar_chart {
     const char* title;
     const char* unit;
     std::vector<figure> figures;
 };
 
-std::string chart(const std::vector<column>& columns, const chart_spec& spec) {
+std::string chart(const std::vector<column>& columns, const bar_chart& shown) {
     const double width = 760;
     const double height = 330;
     const double left = 80;
@@ -63,7 +63,7 @@ std::string chart(const std::vector<column>& columns, const chart_spec& spec) {
 
     double highest = 0.0;
     for (const column& c : columns) {
-        for (const figure which : spec.figures) {
+        for (const figure which : shown.figures) {
             const summary cell = summarize(c, which);
             if (cell.median && std::isfinite(cell.maximum)) {
                 highest = std::max(highest, cell.maximum);
@@ -75,9 +75,9 @@ std::string chart(const std::vector<column>& columns, const chart_spec& spec) {
     const auto y_of = [&](double value) { return top + plot_height * (1.0 - std::clamp(value / scale_top, 0.0, 1.0)); };
 
     std::string svg = "<svg class=\"chart\" viewBox=\"0 0 " + coordinate(width) + " " + coordinate(height) +
-                      "\" role=\"img\" aria-label=\"" + escaped(spec.title) + "\">\n";
-    svg += "<text x=\"" + coordinate(left) + "\" y=\"22\" class=\"title\">" + escaped(spec.title) + " (" +
-           escaped(spec.unit) + ")</text>\n";
+                      "\" role=\"img\" aria-label=\"" + escaped(shown.title) + "\">\n";
+    svg += "<text x=\"" + coordinate(left) + "\" y=\"22\" class=\"title\">" + escaped(shown.title) + " (" +
+           escaped(shown.unit) + ")</text>\n";
     for (double value = 0.0; value <= scale_top + step / 2; value += step) {
         const std::string y = coordinate(y_of(value));
         svg += "<line x1=\"" + coordinate(left) + "\" x2=\"" + coordinate(width - right) + "\" y1=\"" + y +
@@ -86,12 +86,12 @@ std::string chart(const std::vector<column>& columns, const chart_spec& spec) {
                escaped(number_text(value)) + "</text>\n";
     }
     svg += "<text x=\"16\" y=\"" + coordinate(top + plot_height / 2) + "\" class=\"unit\" transform=\"rotate(-90 16 " +
-           coordinate(top + plot_height / 2) + ")\">" + escaped(spec.unit) + "</text>\n";
+           coordinate(top + plot_height / 2) + ")\">" + escaped(shown.unit) + "</text>\n";
 
-    const double group_width = plot_width / static_cast<double>(spec.figures.size());
+    const double group_width = plot_width / static_cast<double>(shown.figures.size());
     const double bar_width = std::min(48.0, group_width * 0.8 / static_cast<double>(columns.size()));
-    for (std::size_t g = 0; g < spec.figures.size(); ++g) {
-        const figure which = spec.figures[g];
+    for (std::size_t g = 0; g < shown.figures.size(); ++g) {
+        const figure which = shown.figures[g];
         const double group_left = left + group_width * static_cast<double>(g);
         const double bars_left = group_left + (group_width - bar_width * static_cast<double>(columns.size())) / 2;
         for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -106,7 +106,7 @@ std::string chart(const std::vector<column>& columns, const chart_spec& spec) {
             svg += "<rect class=\"bar\" x=\"" + coordinate(x + 1) + "\" y=\"" + coordinate(y) + "\" width=\"" +
                    coordinate(bar_width - 2) + "\" height=\"" + coordinate(top + plot_height - y) + "\" fill=\"" +
                    palette[c % std::size(palette)] + "\"><title>" + escaped(columns[c].label) + ": " +
-                   escaped(number_text(*cell.median)) + " " + escaped(spec.unit) + "</title></rect>\n";
+                   escaped(number_text(*cell.median)) + " " + escaped(shown.unit) + "</title></rect>\n";
             svg += "<text x=\"" + coordinate(x + bar_width / 2) + "\" y=\"" + coordinate(y - 4) +
                    "\" class=\"value\">" + escaped(number_text(*cell.median)) + "</text>\n";
             if (cell.runs > 1) {
@@ -217,7 +217,7 @@ svg .range { stroke: #111; stroke-width: 1.5; }
 &times; is the column against the first column.</p>
 )";
     page += table(columns);
-    const chart_spec charts[] = {
+    const bar_chart charts[] = {
         {"File handling", "files/s", {figure::handling_single, figure::handling_team}},
         // Reads from the cache run a thousand times faster than flushed
         // writes: on one scale the writes would not show.
@@ -226,8 +226,8 @@ svg .range { stroke: #111; stroke-width: 1.5; }
         {"Bulk transfer", "MB/s",
          {figure::bulk_read_single, figure::bulk_read_team, figure::bulk_write_single, figure::bulk_write_team}},
     };
-    for (const chart_spec& spec : charts) {
-        page += chart(columns, spec);
+    for (const bar_chart& shown : charts) {
+        page += chart(columns, shown);
     }
     page += "</body>\n</html>\n";
     return page;
