@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "driver/system_file.hpp"
+#include "platform/system_file.hpp"
 
 namespace strovane {
 

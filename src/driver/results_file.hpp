@@ -3,7 +3,7 @@
 #include <ostream>
 #include <streambuf>
 
-#include "driver/system_file.hpp"
+#include "platform/system_file.hpp"
 
 namespace strovane {
 

@@ -4,18 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/local_time.hpp"
+
 namespace strovane {
 
-std::tm local_start_time() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    return local;
-}
+std::tm local_start_time() { return local_time(std::time(nullptr)); }
 
 void build_results_file_name(const std::tm& start, char (&time_stamp)[name_buffer_size],
                              char (&results_file_name)[name_buffer_size]) {

@@ -3,13 +3,10 @@
 #include <ctime>
 #include <string>
 
+#include "platform/local_time.hpp"
+
 namespace strovane {
 
-#ifdef _WIN32
-inline constexpr char path_separator = '\\';
-#else
-inline constexpr char path_separator = '/';
-#endif
 
 inline constexpr std::size_t name_buffer_size = 1024;
 

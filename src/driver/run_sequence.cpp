@@ -7,18 +7,13 @@
 #include <cstdio>
 #include <iostream>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "driver/process_streams.hpp"
 #include "driver/results_file.hpp"
 #include "driver/results_location.hpp"
 #include "parallel/parallel_tests.hpp"
 #include "parallel/team_size.hpp"
 #include "platform/console_code_page.hpp"
+#include "platform/system_file.hpp"
 #include "report/failure_diagnostics.hpp"
 #include "report/progress_line.hpp"
 #include "report/report_line.hpp"
@@ -28,14 +23,6 @@ namespace strovane {
 namespace {
 
 std::int32_t thread_count = 0;
-
-#ifdef _WIN32
-constexpr int standard_error_descriptor = 2;
-bool standard_error_is_terminal() { return _isatty(standard_error_descriptor) != 0; }
-#else
-constexpr int standard_error_descriptor = STDERR_FILENO;
-bool standard_error_is_terminal() { return isatty(standard_error_descriptor) != 0; }
-#endif
 
 void report_header(std::ostream& console, std::ostream& results) {
     empty_line(console);
@@ -74,8 +61,8 @@ int run_sequence(const run_counts& counts, std::ostream& console, std::istream& 
     thread_count = counts.threads > 0 ? counts.threads
                                       : team_size(std::min(omp_get_num_procs(), omp_get_thread_limit()));
     omp_set_num_threads(thread_count);
-    if (standard_error_is_terminal()) {
-        start_progress_line(standard_error_descriptor);
+    if (system_file::is_terminal(system_file::standard_error)) {
+        start_progress_line(system_file::standard_error);
     }
 
     char time_stamp[name_buffer_size];

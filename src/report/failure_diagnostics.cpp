@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/system_file.hpp"
+#include "platform/system_file.hpp"
 
 namespace strovane {
 namespace {

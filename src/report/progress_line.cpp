@@ -8,13 +8,8 @@
 #include <string>
 #include <thread>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "driver/process_streams.hpp"
+#include "platform/system_file.hpp"
 
 namespace strovane {
 namespace {
@@ -43,17 +38,14 @@ struct progress_state {
 progress_state state;
 
 void write_all(const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-#ifdef _WIN32
-        const int written = _write(state.descriptor, text.data() + done, static_cast<unsigned>(text.size() - done));
-#else
-        const ssize_t written = write(state.descriptor, text.data() + done, text.size() - done);
-#endif
+    std::int64_t done = 0;
+    const auto size = static_cast<std::int64_t>(text.size());
+    while (done < size) {
+        const std::int64_t written = system_file::write_some(state.descriptor, text.data() + done, size - done);
         if (written <= 0) {
             return;
         }
-        done += static_cast<std::size_t>(written);
+        done += written;
     }
 }
 

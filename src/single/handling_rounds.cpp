@@ -1,12 +1,8 @@
 #include "single/handling_rounds.hpp"
 
 #include <cerrno>
-#include <cstdio>
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
+#include "platform/system_file.hpp"
 #include "report/failure_diagnostics.hpp"
 #include "single/stream_operations.hpp"
 
@@ -17,15 +13,6 @@ void handling_failures::merge(const handling_failures& other) noexcept {
     reopen.merge(other.reopen);
     close.merge(other.close);
     remove.merge(other.remove);
-}
-
-int delete_file(const char* file_name) {
-#ifdef _WIN32
-    return std::remove(file_name);
-#else
-    // remove() would also take away an empty directory of that name.
-    return unlink(file_name);
-#endif
 }
 
 void handling_rounds(output_file_stream& out, input_file_stream& in, const char* file_name, std::uint64_t rounds,
@@ -39,7 +26,7 @@ void handling_rounds(output_file_stream& out, input_file_stream& in, const char*
         open_counted(in, file_name, failures.reopen, system_file::file_kind::any_kind);
         close_counted(in, failures.close);
         close_counted(out, failures.close);
-        if (delete_file(file_name) != 0) {
+        if (system_file::remove(file_name) != 0) {
             failures.remove.count(errno);
         }
         done.note(round + 1);

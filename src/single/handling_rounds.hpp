@@ -27,7 +27,4 @@ void handling_rounds(output_file_stream& out, input_file_stream& in, const char*
 
 void diagnose_handling(const char* test, const std::string& file, const handling_failures& failures);
 
-// Deletes a file, never a directory that happens to carry the name.
-int delete_file(const char* file_name);
-
 }  // namespace strovane

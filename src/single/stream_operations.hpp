@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "driver/system_file.hpp"
+#include "platform/system_file.hpp"
 #include "report/failure_tally.hpp"
 
 namespace strovane {

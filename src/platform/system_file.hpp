@@ -35,5 +35,11 @@ std::int64_t seek(int handle, std::int64_t offset, origin from);
 
 int close(int handle);
 
+// Deletes a file by name; a directory of that name is left alone.
+int remove(const char* file_name);
+
+inline constexpr int standard_error = 2;
+bool is_terminal(int handle);
+
 }  // namespace system_file
 }  // namespace strovane
