@@ -49,20 +49,10 @@ bool results_file_buffer::write_out() {
         errno = EBADF;
         return false;
     }
-    const char* next = pbase();
-    const char* const end = pptr();
+    const char* const start = pbase();
+    const std::int64_t size = pptr() - start;
     setp(buffer_, buffer_ + buffer_size);
-    while (next < end) {
-        const std::int64_t written = system_file::write_some(handle_, next, end - next);
-        if (written <= 0) {
-            if (written == 0) {
-                errno = EIO;
-            }
-            return false;
-        }
-        next += written;
-    }
-    return true;
+    return system_file::write_all(handle_, start, size);
 }
 
 void results_file::open(const char* file_name) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 
 namespace strovane {
@@ -28,6 +29,23 @@ int open_for_reading(const char* file_name, file_kind kind = file_kind::regular_
 int open_text_for_writing(const char* file_name);
 
 std::int64_t write_some(int handle, const char* data, std::int64_t size);
+// Hands all `size` bytes to the system, in as many write calls as it takes;
+// false, with errno, when it refuses (EIO when it takes nothing).
+inline bool write_all(int handle, const char* data, std::int64_t size) {
+    while (size > 0) {
+        const std::int64_t written = write_some(handle, data, size);
+        if (written <= 0) {
+            if (written == 0) {
+                errno = EIO;
+            }
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
 std::int64_t read_some(int handle, char* data, std::int64_t size);
 
 enum class origin { beginning, current, end };

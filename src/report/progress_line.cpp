@@ -38,15 +38,7 @@ struct progress_state {
 progress_state state;
 
 void write_all(const std::string& text) {
-    std::int64_t done = 0;
-    const auto size = static_cast<std::int64_t>(text.size());
-    while (done < size) {
-        const std::int64_t written = system_file::write_some(state.descriptor, text.data() + done, size - done);
-        if (written <= 0) {
-            return;
-        }
-        done += written;
-    }
+    system_file::write_all(state.descriptor, text.data(), static_cast<std::int64_t>(text.size()));
 }
 
 void erase_locked() {
