@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "driver/process_streams.hpp"
+#include "phases/process_streams.hpp"
 #include "raw_loops.hpp"
-#include "single/bulk_transfer.hpp"
-#include "single/byte_access.hpp"
-#include "single/handling_rounds.hpp"
-#include "single/work_counts.hpp"
+#include "workloads/bulk.hpp"
+#include "workloads/access.hpp"
+#include "workloads/handling.hpp"
+#include "workloads/work_counts.hpp"
 #include "report/progress_line.hpp"
 #include "platform/monotonic_clock.hpp"
 
@@ -76,8 +76,8 @@ void handling_kernel(int slot) {
 void handling_raw(int slot) { raw_handling_rounds(files[slot].raw_scratch.c_str(), bench_rounds); }
 
 void byte_writes_kernel(int slot) {
-    byte_write_failures failures;
-    flushed_byte_writes(low_out_streams[slot], files[slot].scratch.c_str(), bench_access, failures,
+    access_write_failures failures;
+    access_write(low_out_streams[slot], files[slot].scratch.c_str(), bench_access, failures,
                         thread_progress(slot));
     low_out_streams[slot].close();
 }
@@ -87,8 +87,8 @@ void byte_writes_raw(int slot) {
 }
 
 void byte_reads_kernel(int slot) {
-    byte_read_failures failures;
-    buffered_byte_reads(low_in_streams[slot], files[slot].scratch.c_str(), bench_access, std::cout, failures,
+    access_read_failures failures;
+    access_read(low_in_streams[slot], files[slot].scratch.c_str(), bench_access, failures,
                         thread_progress(slot));
     low_in_streams[slot].close();
 }

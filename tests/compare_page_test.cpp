@@ -12,7 +12,7 @@
 
 #include "compare/comparison.hpp"
 #include "compare/html_page.hpp"
-#include "driver/run_sequence.hpp"
+#include "app/run_sequence.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/strovane_program.hpp"

@@ -12,7 +12,7 @@
 #include "compare/comparison.hpp"
 #include "compare/html_page.hpp"
 #include "compare/results_reading.hpp"
-#include "driver/run_sequence.hpp"
+#include "app/run_sequence.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace strovane {

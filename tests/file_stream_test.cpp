@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <fstream>
 
-#include "driver/input_file_stream.hpp"
-#include "driver/output_file_stream.hpp"
+#include "io/input_file_stream.hpp"
+#include "io/output_file_stream.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace strovane {

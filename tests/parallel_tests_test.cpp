@@ -1,16 +1,17 @@
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <omp.h>
 
 #include <sstream>
 
-#include "driver/process_streams.hpp"
-#include "parallel/parallel_tests.hpp"
-#include "parallel/team_size.hpp"
-#include "parallel/thread_file_names.hpp"
-#include "parallel/thread_sums.hpp"
-#include "parallel/thread_tables.hpp"
+#include "phases/process_streams.hpp"
+#include "phases/parallel_tests.hpp"
+#include "phases/team_size.hpp"
+#include "workloads/thread_file_names.hpp"
+#include "phases/thread_sums.hpp"
+#include "phases/thread_results.hpp"
 #include "report/failure_diagnostics.hpp"
-#include "single/single_results.hpp"
+#include "phases/single_rates.hpp"
 #include "support/report_layout.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/sinks_in_scratch_directory.hpp"
@@ -40,20 +41,41 @@ TEST(ThreadFileNames, CarryTheThreadNumberInFull) {
     EXPECT_STREQ(name, "data-windows-mac-mx-4095");
 }
 
-TEST(ThreadSums, AddOnlyTheEntriesBelowTheMaximumThreadCount) {
-    double table[max_thread_slots] = {};
-    table[0] = 1.5;
-    table[1] = 2.25;
-    table[2] = 4.0;
-    table[3] = 100.0;  // a thread beyond the bound, which must not count
+TEST(ThreadSums, AddOnlyTheEntriesBelowTheMaximumThreadCountOfTheirOwnPhase) {
+    team_results[0].access_read.rate = 1.5;
+    team_results[1].access_read.rate = 2.25;
+    team_results[2].access_read.rate = 4.0;
+    team_results[3].access_read.rate = 100.0;  // a thread beyond the bound, which must not count
+    team_results[0].access_write.rate = 1000.0;  // another phase of the same threads
+    team_results[1].bulk_read.rate = 2000.0;
 
     omp_set_num_threads(3);
-    EXPECT_EQ(sum_thread_rates(table), 7.75);
+    EXPECT_EQ(sum_thread_rates(&thread_results::access_read), 7.75);
+    EXPECT_EQ(sum_thread_rates(&thread_results::access_write), 1000.0);
+    EXPECT_EQ(sum_thread_rates(&thread_results::bulk_read), 2000.0);
     omp_set_num_threads(8);  // more than ran: the other entries are zero
-    table[3] = 0.0;
-    EXPECT_EQ(sum_thread_rates(table), 7.75);
+    team_results[3].access_read.rate = 0.0;
+    EXPECT_EQ(sum_thread_rates(&thread_results::access_read), 7.75);
     omp_set_num_threads(1);
-    EXPECT_EQ(sum_thread_rates(table), 1.5);
+    EXPECT_EQ(sum_thread_rates(&thread_results::access_read), 1.5);
+}
+
+TEST(ThreadSums, MergeEachWorkloadsFailuresOverTheTeam) {
+    team_results[0].failures.access_write[access_write_failure::put].count(EIO);
+    team_results[2].failures.access_write[access_write_failure::put].count(ENOSPC);
+    team_results[2].failures.access_write[access_write_failure::put].count(ENOSPC);
+    team_results[3].failures.access_write[access_write_failure::put].count(EPERM);  // beyond the team
+    team_results[1].failures.bulk_write[bulk_write_failure::close].count(EFBIG);
+
+    omp_set_num_threads(3);
+    const access_write_failures merged = merge_thread_failures(&thread_failures::access_write);
+    EXPECT_EQ(merged[access_write_failure::put].times, 3u);
+    EXPECT_EQ(merged[access_write_failure::put].threads, 2);
+    EXPECT_EQ(merged[access_write_failure::put].first_error, EIO);
+    EXPECT_FALSE(merged[access_write_failure::open]);
+    const bulk_write_failures bulk = merge_thread_failures(&thread_failures::bulk_write);
+    EXPECT_EQ(bulk[bulk_write_failure::close].first_error, EFBIG);
+    EXPECT_FALSE(bulk[bulk_write_failure::write]);
 }
 
 constexpr access_counts small_access{4096, 2048};
@@ -65,12 +87,18 @@ protected:
     void run_regions() {
         omp_set_num_threads(1);
 #pragma omp parallel
-        parallel_handling_body(console, results, small_work.handling_iterations);
-        parallel_handling_summary(console, results);
+        parallel_handling_body(sinks, small_work.handling_iterations);
+        handling_total = parallel_handling_summary(sinks);
 #pragma omp parallel
-        parallel_speed_body(console, results, small_access, small_work.bulk_bytes);
-        parallel_bulk_summary(console, results);
+        parallel_speed_body(sinks, small_access, small_work.bulk_bytes);
+        bulk_totals = parallel_bulk_summary(sinks);
     }
+
+    double handling_total = 0.0;
+    team_totals bulk_totals;
+    // For summaries run again outside the run: their lines go nowhere.
+    std::ostringstream ignored;
+    const report_sinks quiet{ignored, ignored};
 
     testing::single_figures single_rates() const {
         testing::single_figures single;
@@ -98,14 +126,17 @@ TEST_F(OneThreadTeam, ReportsThreadZeroWhoseRatesAreTheTotals) {
         reader.expect_end();
     }
 
-    EXPECT_EQ(total_handling_rate, thread_handling_rate[0]);
-    EXPECT_EQ(total_low_write_rate, thread_low_write_rate[0]);
-    EXPECT_EQ(total_low_read_rate, thread_low_read_rate[0]);
-    EXPECT_EQ(total_high_write_rate, thread_high_write_rate[0]);
-    EXPECT_EQ(total_high_read_rate, thread_high_read_rate[0]);
-    EXPECT_DOUBLE_EQ(thread_low_write_rate[0], 6144.0 / thread_low_write_secs[0]);
-    EXPECT_DOUBLE_EQ(thread_high_read_rate[0], 8192.0 / thread_high_read_secs[0]);
-    EXPECT_DOUBLE_EQ(thread_high_write_secs[0], thread_high_write_end[0] - thread_high_write_start[0]);
+    const thread_results& thread_zero = team_results[0];
+    const team_totals access_totals = parallel_access_summary(quiet);
+    EXPECT_EQ(handling_total, thread_zero.handling.rate);
+    EXPECT_EQ(access_totals.write_rate, thread_zero.access_write.rate);
+    EXPECT_EQ(access_totals.read_rate, thread_zero.access_read.rate);
+    EXPECT_EQ(bulk_totals.write_rate, thread_zero.bulk_write.rate);
+    EXPECT_EQ(bulk_totals.read_rate, thread_zero.bulk_read.rate);
+    EXPECT_EQ(thread_zero.access_write.count, 6144u);
+    EXPECT_EQ(thread_zero.bulk_read.count, 8192u);
+    EXPECT_DOUBLE_EQ(thread_zero.access_write.rate, 6144.0 / thread_zero.access_write.seconds);
+    EXPECT_DOUBLE_EQ(thread_zero.bulk_read.rate, 8192.0 / thread_zero.bulk_read.seconds);
 
     const auto scratch = testing::inspect_fill(directory.file("data-windows-mac-mx-0.tmp"), 0x0B);
     EXPECT_EQ(scratch.size, 4096);
@@ -125,11 +156,9 @@ TEST_F(OneThreadTeam, ReportsThreadZeroWhoseRatesAreTheTotals) {
 
 TEST_F(OneThreadTeam, SummaryIgnoresThreadsThatDidNotRun) {
     run_regions();
-    const double ran = thread_handling_rate[0];
+    const double ran = team_results[0].handling.rate;
     omp_set_num_threads(5);
-    std::ostringstream ignored;
-    parallel_handling_summary(ignored, ignored);
-    EXPECT_EQ(total_handling_rate, ran);
+    EXPECT_EQ(parallel_handling_summary(quiet), ran);
 }
 
 TEST_F(OneThreadTeam, RemovedDirectoryIsDiagnosedAndStillReported) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "driver/results_location.hpp"
+#include "app/results_location.hpp"
 
 namespace strovane {
 namespace {

@@ -13,10 +13,10 @@
 #include <iterator>
 #include <sstream>
 
-#include "driver/process_streams.hpp"
-#include "driver/results_location.hpp"
-#include "driver/run_sequence.hpp"
-#include "parallel/team_size.hpp"
+#include "phases/process_streams.hpp"
+#include "app/results_location.hpp"
+#include "app/run_sequence.hpp"
+#include "phases/team_size.hpp"
 #include "platform/working_directory.hpp"
 #include "support/report_layout.hpp"
 #include "support/scratch_directory.hpp"

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "driver/process_streams.hpp"
+#include "phases/process_streams.hpp"
 #include "report/failure_diagnostics.hpp"
-#include "single/single_results.hpp"
-#include "single/single_tests.hpp"
+#include "phases/single_rates.hpp"
+#include "phases/single_tests.hpp"
 #include "support/report_layout.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/sinks_in_scratch_directory.hpp"
@@ -27,7 +27,7 @@ constexpr testing::work_done small_work{16, 4096 + 2048, 8192};
 class SingleTests : public testing::sinks_in_scratch_directory {};
 
 TEST_F(SingleTests, FileHandlingLeavesNoFileAndBothStreamsClosed) {
-    single_handling_test(console, results, small_work.handling_iterations);
+    single_handling_test(sinks, small_work.handling_iterations);
 
     report_reader on_console = console_reader();
     const auto console_figures = testing::read_single_handling(on_console, sink_kind::console, small_work);
@@ -36,7 +36,6 @@ TEST_F(SingleTests, FileHandlingLeavesNoFileAndBothStreamsClosed) {
     const auto results_figures = testing::read_single_handling(in_results, sink_kind::results, small_work);
     in_results.expect_end();
 
-    EXPECT_DOUBLE_EQ(single_files_per_sec, 16.0 / single_handling_secs);
     EXPECT_TRUE(testing::close_to(console_figures.files_per_sec, single_files_per_sec));
     EXPECT_EQ(console_figures.files_per_sec, results_figures.files_per_sec);
     EXPECT_FALSE(handling_output_stream.is_open());
@@ -47,22 +46,23 @@ TEST_F(SingleTests, FileHandlingLeavesNoFileAndBothStreamsClosed) {
 
 TEST_F(SingleTests, FileHandlingTruncatesAndDeletesAFileLeftBefore) {
     { std::ofstream(directory.file(scratch_file_name)) << "left over"; }
-    single_handling_test(console, results, 3);
+    single_handling_test(sinks, 3);
     EXPECT_TRUE(directory.entries().empty());
     EXPECT_FALSE(run_has_failed());
 }
 
 TEST_F(SingleTests, SmallAccessLeavesTheFileFullOfElevensAndTheWriterOpen) {
-    single_access_test(console, results, small_access);
+    single_access_test(sinks, small_access);
 
     for (const sink_kind sink : {sink_kind::console, sink_kind::results}) {
         report_reader reader = sink == sink_kind::console ? console_reader() : results_reader();
         testing::single_figures figures;
         testing::read_single_access(reader, sink, small_work, false, figures);
         reader.expect_end();
+        // The rates kept for the team summaries are the ones reported.
+        EXPECT_TRUE(testing::close_to(figures.low_write.rate, single_low_write_rate));
+        EXPECT_TRUE(testing::close_to(figures.low_read.rate, single_low_read_rate));
     }
-    EXPECT_DOUBLE_EQ(single_low_write_rate, 6144.0 / single_low_write_secs);
-    EXPECT_DOUBLE_EQ(single_low_read_rate, 6144.0 / single_low_read_secs);
 
     const auto fill = inspect_fill(directory.file(scratch_file_name), 0x0B);
     EXPECT_EQ(fill.size, 4096);
@@ -75,19 +75,19 @@ TEST_F(SingleTests, SmallAccessLeavesTheFileFullOfElevensAndTheWriterOpen) {
 }
 
 TEST_F(SingleTests, BulkCopiesTheScratchFileAndClosesEverySingleStream) {
-    single_access_test(console, results, small_access);
+    single_access_test(sinks, small_access);
     console.str("");
     results.str("");
-    single_bulk_test(console, results, small_work.bulk_bytes);
+    single_bulk_test(sinks, small_work.bulk_bytes);
 
     for (const sink_kind sink : {sink_kind::console, sink_kind::results}) {
         report_reader reader = sink == sink_kind::console ? console_reader() : results_reader();
         testing::single_figures figures;
         testing::read_single_bulk(reader, sink, small_work, figures);
         reader.expect_end();
+        EXPECT_TRUE(testing::close_to(figures.high_read.rate, single_high_read_rate));
+        EXPECT_TRUE(testing::close_to(figures.high_write.rate, single_high_write_rate));
     }
-    EXPECT_DOUBLE_EQ(single_high_read_rate, 8192.0 / single_high_read_secs);
-    EXPECT_DOUBLE_EQ(single_high_write_rate, 8192.0 / single_high_write_secs);
 
     EXPECT_EQ(testing::read_file(directory.file(bulk_copy_file_name)),
               testing::read_file(directory.file(scratch_file_name)));
@@ -100,15 +100,19 @@ TEST_F(SingleTests, BulkCopiesTheScratchFileAndClosesEverySingleStream) {
 
 TEST_F(SingleTests, BulkCopiesAFileOfAnotherSizeButCountsTheFixedBytes) {
     { std::ofstream(directory.file(scratch_file_name), std::ios::binary) << std::string(1000, 'x'); }
-    single_bulk_test(console, results, small_work.bulk_bytes);
+    single_bulk_test(sinks, small_work.bulk_bytes);
     EXPECT_EQ(testing::read_file(directory.file(bulk_copy_file_name)), std::string(1000, 'x'));
-    EXPECT_DOUBLE_EQ(single_high_read_rate, 8192.0 / single_high_read_secs);
+    report_reader reader = console_reader();
+    testing::single_figures figures;
+    // The figures read back check each rate against 8192 bytes and its seconds.
+    testing::read_single_bulk(reader, sink_kind::console, small_work, figures);
+    EXPECT_TRUE(testing::close_to(figures.high_read.rate, single_high_read_rate));
     EXPECT_FALSE(run_has_failed());
 }
 
 TEST_F(SingleTests, BulkWithoutAScratchFileTransfersNothingAndSaysSo) {
     ::testing::internal::CaptureStderr();
-    single_bulk_test(console, results, small_work.bulk_bytes);
+    single_bulk_test(sinks, small_work.bulk_bytes);
     const std::string diagnostics = ::testing::internal::GetCapturedStderr();
 
     report_reader reader = console_reader();
@@ -130,9 +134,9 @@ TEST_F(SingleTests, ADirectoryUnderTheScratchNameEndsTheReadsAndIsKept) {
     ASSERT_TRUE(std::filesystem::create_directory(scratch_file_name));
     { std::ofstream(directory.file(std::string(scratch_file_name) + "/keep")) << "kept"; }
     ::testing::internal::CaptureStderr();
-    single_handling_test(console, results, 4);
-    single_access_test(console, results, small_access);
-    single_bulk_test(console, results, small_work.bulk_bytes);
+    single_handling_test(sinks, 4);
+    single_access_test(sinks, small_access);
+    single_bulk_test(sinks, small_work.bulk_bytes);
     const std::string diagnostics = ::testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(testing::read_file(directory.file(std::string(scratch_file_name) + "/keep")), "kept");
@@ -151,7 +155,7 @@ TEST_F(SingleTests, AnEmptyDirectoryUnderTheScratchNameIsNotDeleted) {
     // would take an empty directory away as well.
     ASSERT_TRUE(std::filesystem::create_directory(scratch_file_name));
     ::testing::internal::CaptureStderr();
-    single_handling_test(console, results, 4);
+    single_handling_test(sinks, 4);
     const std::string diagnostics = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(directory.entries(), std::vector<std::string>{scratch_file_name});
     // The reason is the system's own: "Is a directory" on POSIX, "Permission
@@ -170,9 +174,9 @@ protected:
 
 TEST_F(RemovedDirectory, EveryTestStillReportsAndTheReadSaysUnableToOpen) {
     ::testing::internal::CaptureStderr();
-    single_handling_test(console, results, small_work.handling_iterations);
-    single_access_test(console, results, small_access);
-    single_bulk_test(console, results, small_work.bulk_bytes);
+    single_handling_test(sinks, small_work.handling_iterations);
+    single_access_test(sinks, small_access);
+    single_bulk_test(sinks, small_work.bulk_bytes);
     const std::string diagnostics = ::testing::internal::GetCapturedStderr();
 
     report_reader on_console = console_reader();

@@ -3,6 +3,10 @@
 #include <cerrno>
 #include <cstdint>
 
+// The one system call of the write path, from the folder of the platform
+// being built.
+#include "write_call.hpp"
+
 namespace strovane {
 
 // The operating system's own file calls, binary and without any sharing
@@ -28,7 +32,22 @@ int open_for_reading(const char* file_name, file_kind kind = file_kind::regular_
 // regular files only, in text mode (Windows writes each newline as CR LF).
 int open_text_for_writing(const char* file_name);
 
-std::int64_t write_some(int handle, const char* data, std::int64_t size);
+// One call moves at most this much; larger requests take more calls.
+inline constexpr std::int64_t largest_request = std::int64_t{1} << 30;
+
+// The cold path of write_some after a failed call: calls again while the
+// system says a signal interrupted it; -1 with errno otherwise.
+std::int64_t write_after_failure(int handle, const char* data, std::int64_t size);
+
+// One write call; what it took, or -1 with errno.
+inline std::int64_t write_some(int handle, const char* data, std::int64_t size) {
+    const std::int64_t request = size < largest_request ? size : largest_request;
+    const std::int64_t written = write_call(handle, data, request);
+    if (written < 0) [[unlikely]] {
+        return write_after_failure(handle, data, request);
+    }
+    return written;
+}
 // Hands all `size` bytes to the system, in as many write calls as it takes;
 // false, with errno, when it refuses (EIO when it takes nothing).
 inline bool write_all(int handle, const char* data, std::int64_t size) {

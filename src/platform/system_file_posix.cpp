@@ -7,16 +7,6 @@
 #include <cerrno>
 
 namespace strovane::system_file {
-namespace {
-
-// One call moves at most this much; larger requests are split by callers'
-// loops.
-constexpr std::int64_t largest_request = std::int64_t{1} << 30;
-
-std::int64_t capped(std::int64_t size) { return size < largest_request ? size : largest_request; }
-
-}  // namespace
-
 // O_NOFOLLOW: a link under a scratch name could lead anywhere (as root, to
 // any file or device); O_NONBLOCK: a FIFO would hold the open for ever. On a
 // regular file O_NONBLOCK changes nothing.
@@ -48,18 +38,10 @@ int open_for_reading(const char* file_name, file_kind kind) {
 
 int open_text_for_writing(const char* file_name) { return open_for_writing(file_name, file_kind::regular_only); }
 
-std::int64_t write_some(int handle, const char* data, std::int64_t size) {
-    ssize_t written;
-    do {
-        written = ::write(handle, data, static_cast<std::size_t>(capped(size)));
-    } while (written < 0 && errno == EINTR);
-    return written;
-}
-
 std::int64_t read_some(int handle, char* data, std::int64_t size) {
     ssize_t got;
     do {
-        got = ::read(handle, data, static_cast<std::size_t>(capped(size)));
+        got = ::read(handle, data, static_cast<std::size_t>(size < largest_request ? size : largest_request));
     } while (got < 0 && errno == EINTR);
     return got;
 }

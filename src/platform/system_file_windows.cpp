@@ -9,16 +9,6 @@
 #include <cstdio>
 
 namespace strovane::system_file {
-namespace {
-
-// One call moves at most this much; larger requests are split by callers'
-// loops (the C runtime takes an unsigned int count).
-constexpr std::int64_t largest_request = std::int64_t{1} << 30;
-
-std::int64_t capped(std::int64_t size) { return size < largest_request ? size : largest_request; }
-
-}  // namespace
-
 // What Windows cannot check through the C runtime's descriptors: a reparse
 // point (a symbolic link or junction) under a scratch name is followed, as
 // CreateFile does by default. A name that is a device (NUL, CON) or a pipe is
@@ -55,12 +45,8 @@ int open_text_for_writing(const char* file_name) {
     return checked(handle, file_kind::regular_only);
 }
 
-std::int64_t write_some(int handle, const char* data, std::int64_t size) {
-    return _write(handle, data, static_cast<unsigned int>(capped(size)));
-}
-
 std::int64_t read_some(int handle, char* data, std::int64_t size) {
-    return _read(handle, data, static_cast<unsigned int>(capped(size)));
+    return _read(handle, data, static_cast<unsigned int>(size < largest_request ? size : largest_request));
 }
 
 std::int64_t seek(int handle, std::int64_t offset, origin from) {

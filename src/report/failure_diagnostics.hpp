@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "report/failure_tally.hpp"
+#include "workloads/failure_tally.hpp"
 
 namespace strovane {
 
@@ -13,6 +13,23 @@ namespace strovane {
 // `what_failed` names what the count counts ("failed puts").
 void diagnose(const char* test, const char* action, const std::string& file, const failure_tally& tally,
               const char* what_failed);
+
+// A line for each kind of failure of a workload that happened, in the order
+// of its table.
+template <const auto& Table>
+void diagnose(const char* test, const std::string& file, const failure_tallies<Table>& failures) {
+    const std::size_t counted = Table.counted_after_failed_open;
+    if (counted != 0 && failures[0]) {
+        failure_tally told = failures[counted];
+        told.first_error = failures[0].first_error;
+        diagnose(test, Table.kinds[0].action, file + Table.kinds[0].object, told, Table.kinds[counted].what_failed);
+        return;
+    }
+    for (std::size_t kind = 0; kind < failures.kinds; ++kind) {
+        const failure_kind& text = Table.kinds[kind];
+        diagnose(test, text.action, file + text.object, failures[kind], text.what_failed);
+    }
+}
 
 // For failures that are not counted: one line, "strovane: " and `message`.
 void diagnose(const std::string& message, int error);

@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "driver/process_streams.hpp"
 #include "platform/system_file.hpp"
+#include "workloads/work_counts.hpp"
 
 namespace strovane {
 namespace {
@@ -17,8 +17,6 @@ namespace {
 // One column short of 80, so the cursor never wraps.
 constexpr std::size_t line_width = 79;
 constexpr auto redraw_interval = std::chrono::milliseconds(250);
-
-progress_counter counters[max_thread_slots];
 
 struct progress_state {
     std::mutex lock;
@@ -66,7 +64,7 @@ std::string status_text() {
     std::uint64_t done = 0;
     int working = 0;
     for (int slot = 0; slot < state.threads; ++slot) {
-        const std::uint64_t thread_done = counters[slot].done.load(std::memory_order_relaxed);
+        const std::uint64_t thread_done = thread_progress(slot).done.load(std::memory_order_relaxed);
         done += thread_done < state.work_per_thread ? thread_done : state.work_per_thread;
         working += thread_done < state.work_per_thread ? 1 : 0;
     }
@@ -99,8 +97,6 @@ void draw_until_stopped() {
 
 }  // namespace
 
-progress_counter& thread_progress(int thread_slot) { return counters[thread_slot]; }
-
 void start_progress_line(int descriptor) {
     if (state.drawing.load()) {
         return;
@@ -126,7 +122,7 @@ void stop_progress_line() {
 
 void begin_progress_phase(const char* label, std::uint64_t work_per_thread, int threads) {
     for (int slot = 0; slot < threads && slot < max_thread_slots; ++slot) {
-        counters[slot].done.store(0, std::memory_order_relaxed);
+        thread_progress(slot).done.store(0, std::memory_order_relaxed);
     }
     if (!state.drawing.load(std::memory_order_relaxed)) {
         return;

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "report/report_sinks.hpp"
 #include "support/report_reader.hpp"
 #include "support/scratch_directory.hpp"
 
@@ -17,6 +18,7 @@ protected:
     current_directory inside{directory.path()};
     std::ostringstream console;
     std::ostringstream results;
+    const report_sinks sinks{console, results};
 
     report_reader console_reader() const { return report_reader(split_lines(console.str())); }
     report_reader results_reader() const { return report_reader(split_lines(results.str())); }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "workloads/access.hpp"
+#include "workloads/bulk.hpp"
+#include "workloads/handling.hpp"
+#include "workloads/phase_timer.hpp"
+#include "workloads/work_counts.hpp"
+
+namespace strovane {
+
+// What failed in one thread, copied from its own tallies once its timed work
+// is over.
+struct thread_failures {
+    handling_failures handling;
+    access_write_failures access_write;
+    access_read_failures access_read;
+    bulk_read_failures bulk_read;
+    bulk_write_failures bulk_write;
+};
+
+// One thread's figures and failures. Each slot has cache lines of its own, so
+// a thread storing its figures never touches a line another thread is using.
+struct alignas(128) thread_results {
+    phase_figures handling;
+    phase_figures access_write;
+    phase_figures access_read;
+    phase_figures bulk_read;
+    phase_figures bulk_write;
+    thread_failures failures;
+};
+
+// Indexed by thread_slot. A thread writes only its own entry, once per run;
+// entries of threads that did not run stay zero.
+extern thread_results team_results[max_thread_slots];
+
+}  // namespace strovane

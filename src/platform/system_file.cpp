@@ -1,0 +1,16 @@
+#include "platform/system_file.hpp"
+
+namespace strovane::system_file {
+
+std::int64_t write_after_failure(int handle, const char* data, std::int64_t size) {
+    std::int64_t written = -1;
+    while (errno == EINTR) {
+        written = write_call(handle, data, size);
+        if (written >= 0) {
+            break;
+        }
+    }
+    return written;
+}
+
+}  // namespace strovane::system_file

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+namespace strovane {
+
+// The amount of work of every test. A rate is always its count divided by
+// the measured seconds, whatever the calls achieved.
+inline constexpr std::uint64_t handling_iterations = 131072;
+inline constexpr std::uint64_t low_file_bytes = 16777216;
+inline constexpr std::uint64_t low_second_pass_bytes = 8388608;
+inline constexpr std::uint64_t low_accesses = low_file_bytes + low_second_pass_bytes;
+inline constexpr std::uint64_t bulk_bytes = 16777216;
+
+// Capacity of every per-thread table, stream pool and progress counter; the
+// team never grows beyond it.
+inline constexpr int max_thread_slots = 4096;
+
+inline constexpr char written_byte = 0x0B;
+
+inline constexpr const char* scratch_file_name = "data-windows-mac-mx.tmp";
+inline constexpr const char* bulk_copy_file_name = "data-windows-mac-mx";
+
+// The two passes of the small-access test. The program always runs the full
+// counts; tests of the code itself run them small.
+struct access_counts {
+    std::uint64_t file_bytes = low_file_bytes;
+    std::uint64_t second_pass_bytes = low_second_pass_bytes;
+
+    std::uint64_t accesses() const noexcept { return file_bytes + second_pass_bytes; }
+};
+
+// The work of a whole run: the program's own, or less for a test of the
+// whole run sequence.
+struct run_counts {
+    std::uint64_t handling_iterations = strovane::handling_iterations;
+    access_counts access{};
+    std::uint64_t bulk_bytes = strovane::bulk_bytes;
+    // The team of the parallel tests; 0, the program's own: one thread per
+    // processor.
+    int threads = 0;
+};
+
+}  // namespace strovane
