@@ -1,6 +1,5 @@
 #include "phases/process_streams.hpp"
 
-#include "app/results_location.hpp"
 #include "platform/working_directory.hpp"
 
 namespace strovane {

@@ -63,8 +63,8 @@ std::string describe_time_left(double seconds) {
 std::string status_text() {
     std::uint64_t done = 0;
     int working = 0;
-    for (int slot = 0; slot < state.threads; ++slot) {
-        const std::uint64_t thread_done = thread_progress(slot).done.load(std::memory_order_relaxed);
+    for (int thread_slot = 0; thread_slot < state.threads; ++thread_slot) {
+        const std::uint64_t thread_done = thread_progress(thread_slot).done.load(std::memory_order_relaxed);
         done += thread_done < state.work_per_thread ? thread_done : state.work_per_thread;
         working += thread_done < state.work_per_thread ? 1 : 0;
     }
@@ -121,8 +121,8 @@ void stop_progress_line() {
 }
 
 void begin_progress_phase(const char* label, std::uint64_t work_per_thread, int threads) {
-    for (int slot = 0; slot < threads && slot < max_thread_slots; ++slot) {
-        thread_progress(slot).done.store(0, std::memory_order_relaxed);
+    for (int thread_slot = 0; thread_slot < threads && thread_slot < max_thread_slots; ++thread_slot) {
+        thread_progress(thread_slot).done.store(0, std::memory_order_relaxed);
     }
     if (!state.drawing.load(std::memory_order_relaxed)) {
         return;

@@ -1,0 +1,71 @@
+// One process, one timed phase of flushed one-byte writes at the program's
+// own counts (25165824 writes on a 16 MiB file): either the benchmark's
+// small-access write or a plain write(2) loop doing the same calls. Prints
+// the seconds between the two clock reads. bench/compare-whole-process runs
+// it as whole processes, which the in-process benchmark cannot show: a cold
+// process, its own code layout, nothing else warm.
+//
+//   strovane_write_process kernel|raw FILE
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "io/output_file_stream.hpp"
+#include "workloads/access.hpp"
+#include "workloads/phase_timer.hpp"
+
+namespace {
+
+// Built closed before main, as the program's streams are.
+strovane::output_file_stream access_output_stream;
+
+int raw_write_loop(const char* file_name, const strovane::access_counts& counts) {
+    const char byte = strovane::written_byte;
+    const int out = ::open(file_name, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    std::uint64_t failures = 0;
+    for (std::uint64_t index = 0; index < counts.file_bytes; ++index) {
+        failures += ::write(out, &byte, 1) != 1 ? 1 : 0;
+    }
+    ::lseek(out, 0, SEEK_SET);
+    ::lseek(out, static_cast<off_t>(counts.second_pass_bytes), SEEK_SET);
+    for (std::uint64_t index = 0; index < counts.second_pass_bytes; ++index) {
+        failures += ::write(out, &byte, 1) != 1 ? 1 : 0;
+    }
+    return out < 0 || failures != 0 ? -1 : out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 || (std::strcmp(argv[1], "kernel") != 0 && std::strcmp(argv[1], "raw") != 0)) {
+        std::fputs("usage: strovane_write_process kernel|raw FILE\n", stderr);
+        return 2;
+    }
+    const char* file_name = argv[2];
+    const strovane::access_counts counts{};
+    bool failed = false;
+    strovane::phase_figures figures;
+    if (std::strcmp(argv[1], "kernel") == 0) {
+        strovane::access_write_failures failures;
+        figures = strovane::time_phase(counts.accesses(), [&] {
+            strovane::access_write(access_output_stream, file_name, counts, failures, strovane::thread_progress(0));
+        });
+        access_output_stream.close();
+        for (const strovane::failure_tally& tally : failures.tally) {
+            failed = failed || static_cast<bool>(tally);
+        }
+    } else {
+        int out = -1;
+        figures = strovane::time_phase(counts.accesses(), [&] { out = raw_write_loop(file_name, counts); });
+        failed = out < 0 || ::close(out) != 0;
+    }
+    if (failed) {
+        std::fprintf(stderr, "strovane_write_process: the writes to %s failed\n", file_name);
+        return 1;
+    }
+    std::printf("%.6f\n", figures.seconds);
+    return 0;
+}

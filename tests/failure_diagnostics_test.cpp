@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <string>
+
+#include "report/failure_diagnostics.hpp"
+#include "workloads/access.hpp"
+#include "workloads/bulk.hpp"
+#include "workloads/handling.hpp"
+
+namespace strovane {
+namespace {
+
+std::string told(const std::function<void()>& diagnosis) {
+    ::testing::internal::CaptureStderr();
+    diagnosis();
+    return ::testing::internal::GetCapturedStderr();
+}
+
+// Each case fills a workload's tallies, tells them, and expects exactly these
+// lines, in this order.
+struct diagnosis_case {
+    const char* name;
+    std::function<void()> diagnosis;
+    std::string lines;
+};
+
+TEST(FailureTables, TellEachKindThatHappenedInTableOrder) {
+    const std::string no_file = failure_reason(ENOENT);
+    const std::string no_space = failure_reason(ENOSPC);
+    const diagnosis_case cases[] = {
+        {"handling: creations and deletions, no others",
+         [] {
+             handling_failures failures;
+             failures[handling_failure::remove].count(ENOENT);
+             failures[handling_failure::create].count(ENOENT);
+             failures[handling_failure::create].count(ENOSPC);
+             diagnose("file handling", "a.tmp", failures);
+         },
+         "strovane: file handling: cannot create a.tmp (2 failed creations): " + no_file + "\n" +
+             "strovane: file handling: cannot delete a.tmp (1 failed deletions): " + no_file + "\n"},
+        {"a reopen names the file as opened for reading",
+         [] {
+             handling_failures failures;
+             failures[handling_failure::reopen].count(ENOSPC);
+             diagnose("file handling", "a.tmp", failures);
+         },
+         "strovane: file handling: cannot open a.tmp for reading (1 failed opens): " + no_space + "\n"},
+        {"access write: a failed open is told alone, with the puts it cost",
+         [] {
+             access_write_failures failures;
+             failures[access_write_failure::open].count(ENOENT);
+             failures[access_write_failure::put].count(EBADF);
+             failures[access_write_failure::put].count(EBADF);
+             failures[access_write_failure::seek].count(EBADF);
+             diagnose("small-access write", "a.tmp", failures);
+         },
+         "strovane: small-access write: cannot open a.tmp for writing (2 failed puts): " + no_file + "\n"},
+        {"access read: an open that worked leaves every kind its own line",
+         [] {
+             access_read_failures failures;
+             failures[access_read_failure::get].count(early_end_of_file);
+             failures[access_read_failure::seek].count(ENOSPC);
+             diagnose("small-access read", "a.tmp", failures);
+         },
+         "strovane: small-access read: cannot read a.tmp (1 failed gets): the file ended early\n"
+         "strovane: small-access read: cannot seek in a.tmp (1 failed seeks): " +
+             no_space + "\n"},
+        {"bulk: a team's merged tallies say in how many threads",
+         [] {
+             bulk_write_failures first;
+             bulk_write_failures second;
+             bulk_write_failures third;
+             second[bulk_write_failure::write].count(ENOSPC);
+             third[bulk_write_failure::write].count(ENOENT);
+             bulk_write_failures merged;
+             merged.merge(first);
+             merged.merge(second);
+             merged.merge(third);
+             diagnose("parallel bulk write", "b-<thread>", merged);
+         },
+         "strovane: parallel bulk write: cannot write b-<thread> (2 failed writes in 2 threads): " + no_space + "\n"},
+        {"nothing failed: nothing told",
+         [] {
+             diagnose("bulk read", "a.tmp", bulk_read_failures{});
+             diagnose("small-access write", "a.tmp", access_write_failures{});
+         },
+         ""},
+    };
+    for (const diagnosis_case& each : cases) {
+        EXPECT_EQ(told(each.diagnosis), each.lines) << each.name;
+    }
+    EXPECT_TRUE(run_has_failed());
+}
+
+}  // namespace
+}  // namespace strovane
