@@ -1,7 +1,9 @@
 // One process, one timed phase of flushed one-byte writes at the program's
 // own counts (25165824 writes on a 16 MiB file): either the benchmark's
 // small-access write or a plain write(2) loop doing the same calls. Prints
-// the seconds between the two clock reads. bench/compare-whole-process runs
+// the seconds between the two clock reads and the processor time the
+// process used meanwhile (user and system), which a shared virtual machine's
+// stolen time does not inflate. bench/compare-whole-process runs
 // it as whole processes, which the in-process benchmark cannot show: a cold
 // process, its own code layout, nothing else warm.
 //
@@ -9,6 +11,8 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <time.h>
 
 #include <cstdio>
 #include <cstring>
@@ -37,6 +41,12 @@ int raw_write_loop(const char* file_name, const strovane::access_counts& counts)
     return out < 0 || failures != 0 ? -1 : out;
 }
 
+double processor_seconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,6 +58,7 @@ int main(int argc, char** argv) {
     const strovane::access_counts counts{};
     bool failed = false;
     strovane::phase_figures figures;
+    const double processor_start = processor_seconds();
     if (std::strcmp(argv[1], "kernel") == 0) {
         strovane::access_write_failures failures;
         figures = strovane::time_phase(counts.accesses(), [&] {
@@ -62,10 +73,11 @@ int main(int argc, char** argv) {
         figures = strovane::time_phase(counts.accesses(), [&] { out = raw_write_loop(file_name, counts); });
         failed = out < 0 || ::close(out) != 0;
     }
+    const double processor_used = processor_seconds() - processor_start;
     if (failed) {
         std::fprintf(stderr, "strovane_write_process: the writes to %s failed\n", file_name);
         return 1;
     }
-    std::printf("%.6f\n", figures.seconds);
+    std::printf("%.6f %.6f\n", figures.seconds, processor_used);
     return 0;
 }
