@@ -2,8 +2,7 @@
 // own counts (25165824 writes on a 16 MiB file): either the benchmark's
 // small-access write or a plain write(2) loop doing the same calls. Prints
 // the seconds between the two clock reads and the processor time the
-// process used meanwhile (user and system), which a shared virtual machine's
-// stolen time does not inflate. bench/compare-whole-process runs
+// process used meanwhile (user and system). bench/compare-whole-process runs
 // it as whole processes, which the in-process benchmark cannot show: a cold
 // process, its own code layout, nothing else warm.
 //
