@@ -61,7 +61,6 @@ struct failure_table {
 // One tally per kind of `Table`, indexed by the workload's kind constants.
 template <const auto& Table>
 struct failure_tallies {
-    static constexpr const auto& table = Table;
     static constexpr std::size_t kinds = std::size(Table.kinds);
 
     failure_tally tally[kinds]{};
