@@ -17,22 +17,31 @@ void raw_handling_rounds(const char* file_name, std::uint64_t rounds) {
     }
 }
 
-void raw_byte_writes(const char* file_name, std::uint64_t file_bytes, std::uint64_t second_pass_bytes) {
+int raw_byte_writes_left_open(const char* file_name, std::uint64_t file_bytes, std::uint64_t second_pass_bytes) {
     const char byte = 0x0B;
     const int out = open(file_name, O_WRONLY | O_CREAT | O_TRUNC, 0666);
     for (std::uint64_t index = 0; index < file_bytes; ++index) {
         if (write(out, &byte, 1) != 1) {
-            break;
+            close(out);
+            return -1;
         }
     }
     lseek(out, 0, SEEK_SET);
     lseek(out, static_cast<off_t>(second_pass_bytes), SEEK_SET);
     for (std::uint64_t index = 0; index < second_pass_bytes; ++index) {
         if (write(out, &byte, 1) != 1) {
-            break;
+            close(out);
+            return -1;
         }
     }
-    close(out);
+    return out;
+}
+
+void raw_byte_writes(const char* file_name, std::uint64_t file_bytes, std::uint64_t second_pass_bytes) {
+    const int out = raw_byte_writes_left_open(file_name, file_bytes, second_pass_bytes);
+    if (out >= 0) {
+        close(out);
+    }
 }
 
 void raw_bulk_read(const char* file_name) {

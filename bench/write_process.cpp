@@ -8,15 +8,14 @@
 //
 //   strovane_write_process kernel|raw FILE
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 
 #include "io/output_file_stream.hpp"
+#include "raw_loops.hpp"
 #include "workloads/access.hpp"
 #include "workloads/phase_timer.hpp"
 
@@ -24,21 +23,6 @@ namespace {
 
 // Built closed before main, as the program's streams are.
 strovane::output_file_stream access_output_stream;
-
-int raw_write_loop(const char* file_name, const strovane::access_counts& counts) {
-    const char byte = strovane::written_byte;
-    const int out = ::open(file_name, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    std::uint64_t failures = 0;
-    for (std::uint64_t index = 0; index < counts.file_bytes; ++index) {
-        failures += ::write(out, &byte, 1) != 1 ? 1 : 0;
-    }
-    ::lseek(out, 0, SEEK_SET);
-    ::lseek(out, static_cast<off_t>(counts.second_pass_bytes), SEEK_SET);
-    for (std::uint64_t index = 0; index < counts.second_pass_bytes; ++index) {
-        failures += ::write(out, &byte, 1) != 1 ? 1 : 0;
-    }
-    return out < 0 || failures != 0 ? -1 : out;
-}
 
 double processor_seconds() {
     timespec now{};
@@ -69,7 +53,9 @@ int main(int argc, char** argv) {
         }
     } else {
         int out = -1;
-        figures = strovane::time_phase(counts.accesses(), [&] { out = raw_write_loop(file_name, counts); });
+        figures = strovane::time_phase(counts.accesses(), [&] {
+            out = strovane::bench::raw_byte_writes_left_open(file_name, counts.file_bytes, counts.second_pass_bytes);
+        });
         failed = out < 0 || ::close(out) != 0;
     }
     const double processor_used = processor_seconds() - processor_start;

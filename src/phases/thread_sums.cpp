@@ -4,9 +4,7 @@ namespace strovane {
 
 double sum_thread_rates(phase_figures thread_results::*phase) {
     double total = 0.0;
-    for (int thread_slot = 0; thread_slot < omp_get_max_threads() && thread_slot < max_thread_slots; ++thread_slot) {
-        total += (team_results[thread_slot].*phase).rate;
-    }
+    for_each_team_slot([&](const thread_results& results) { total += (results.*phase).rate; });
     return total;
 }
 
