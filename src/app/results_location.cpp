@@ -1,5 +1,6 @@
 #include "app/results_location.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,18 +17,47 @@ void build_results_file_name(const std::tm& start, char (&time_stamp)[name_buffe
     std::snprintf(results_file_name, sizeof results_file_name, "results_strovane_windows_mac_mx @ %s", time_stamp);
 }
 
+bool open_free_results_file(results_file& results_stream, char (&results_file_name)[name_buffer_size]) {
+    static constexpr char extension[] = ".txt";
+    const std::string first(results_file_name);
+    const std::string stem = first.substr(0, first.size() - (sizeof extension - 1));
+    for (int copy = 1; copy <= last_results_copy; ++copy) {
+        if (copy > 1) {
+            std::snprintf(results_file_name, sizeof results_file_name, "%s (%d)%s", stem.c_str(), copy, extension);
+        }
+        results_stream.open(results_file_name);
+        if (results_stream.is_open()) {
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return false;
+}
+
 std::string printable(const std::string& text) {
     static constexpr char hex_digits[] = "0123456789abcdef";
     std::string shown;
     shown.reserve(text.size());
-    for (const char character : text) {
-        const auto byte = static_cast<unsigned char>(character);
+    const auto escape = [&shown](unsigned char byte) {
+        shown += "\\x";
+        shown += hex_digits[byte >> 4];
+        shown += hex_digits[byte & 0x0F];
+    };
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const auto next = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
         if (byte < 0x20 || byte == 0x7F) {
-            shown += "\\x";
-            shown += hex_digits[byte >> 4];
-            shown += hex_digits[byte & 0x0F];
+            escape(byte);
+        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            // U+0080 to U+009F, the C1 controls in UTF-8: some terminals
+            // take them as the start of an escape sequence.
+            escape(byte);
+            escape(next);
+            ++at;
         } else {
-            shown += character;
+            shown += text[at];
         }
     }
     return shown;

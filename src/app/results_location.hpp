@@ -3,6 +3,7 @@
 #include <ctime>
 #include <string>
 
+#include "io/results_file.hpp"
 #include "platform/local_time.hpp"
 
 namespace strovane {
@@ -18,14 +19,26 @@ std::tm local_start_time();
 void build_results_file_name(const std::tm& start, char (&time_stamp)[name_buffer_size],
                              char (&results_file_name)[name_buffer_size]);
 
+// Runs whose local start times fall in the same second (a clock set back,
+// the hour repeated in autumn, two machines writing to one shared folder)
+// each keep their own results file: the first free one of
+// `results_file_name`, then "... time HH.MM.SS (2).txt", "(3)" and so on up
+// to `last_results_copy`. `results_file_name` is left holding the name
+// opened (or the last one tried); false, with errno, when none could be
+// made.
+inline constexpr int last_results_copy = 9999;
+bool open_free_results_file(results_file& results_stream, char (&results_file_name)[name_buffer_size]);
+
 // The whole path of the results file, never shortened: the directory (or
 // "(null)" when it is unknown), one separator unless the directory already
 // ends with one, and the file name.
 std::string results_path(const char* directory, const char* results_file_name, char separator = path_separator);
 
-// `text` with every control byte (below 0x20, and 0x7F) written as \xHH, so
-// that a folder name holding a newline or a terminal's escape sequence shows
-// as what it is; every other byte, UTF-8 included, stays as it is.
+// `text` with every control character written as \xHH a byte, so that a
+// folder name holding a newline or a terminal's escape sequence shows as
+// what it is: the bytes below 0x20, 0x7F, and the C1 controls U+0080 to
+// U+009F as UTF-8 writes them (\xc2\x80 to \xc2\x9f). Every other byte,
+// UTF-8 included, stays as it is.
 std::string printable(const std::string& text);
 
 }  // namespace strovane

@@ -67,8 +67,7 @@ int run_sequence(const run_counts& counts, std::ostream& console, std::istream& 
     build_results_file_name(local_start_time(), time_stamp, results_file_name);
 
     results_file results_stream;
-    results_stream.open(results_file_name);
-    const bool results_opened = results_stream.is_open();
+    const bool results_opened = open_free_results_file(results_stream, results_file_name);
     if (!results_opened) {
         diagnose(std::string("cannot create the results file ") + results_file_name, errno);
     }

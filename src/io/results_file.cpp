@@ -12,7 +12,7 @@ bool results_file_buffer::open(const char* file_name) {
     if (is_open()) {
         return false;
     }
-    handle_ = system_file::open_text_for_writing(file_name);
+    handle_ = system_file::create_text_for_writing(file_name);
     setp(buffer_, buffer_ + buffer_size);
     return is_open();
 }

@@ -31,6 +31,10 @@ missing_standard_streams prepare_standard_streams() noexcept {
     missing.output = take_if_closed(STDOUT_FILENO);
     missing.error = take_if_closed(STDERR_FILENO);
     signal(SIGPIPE, SIG_IGN);
+    // A file that would grow past the file-size limit (ulimit -f) then fails
+    // its write with EFBIG, told like a full disk, instead of ending the run
+    // in the middle of its report.
+    signal(SIGXFSZ, SIG_IGN);
     return missing;
 }
 

@@ -26,11 +26,17 @@ inline constexpr int not_regular_file = -2;
 // move no data and take `any_kind`, which spares their timed loop the check.
 enum class file_kind { regular_only, any_kind };
 
-int open_for_writing(const char* file_name, file_kind kind = file_kind::regular_only);  // creates or truncates
+// Opens a scratch file for writing, empty, and only ever a file of the
+// program's own: a new one where the name is free; the file under the name,
+// emptied, where that file has no other name; otherwise (a hard link to a
+// file elsewhere) the name is removed and a new file made under it, so that
+// the other name's file keeps every byte.
+int open_for_writing(const char* file_name, file_kind kind = file_kind::regular_only);
 int open_for_reading(const char* file_name, file_kind kind = file_kind::regular_only);
-// The results file: created or truncated like a scratch file for writing,
-// regular files only, in text mode (Windows writes each newline as CR LF).
-int open_text_for_writing(const char* file_name);
+// The results file: always a new regular file, in text mode (Windows writes
+// each newline as CR LF); fails with EEXIST where anything stands under the
+// name, which is left as it is.
+int create_text_for_writing(const char* file_name);
 
 // One call moves at most this much; larger requests take more calls.
 inline constexpr std::int64_t largest_request = std::int64_t{1} << 30;

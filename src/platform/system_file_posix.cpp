@@ -26,17 +26,69 @@ int checked(int handle, file_kind kind) {
     return handle;
 }
 
+namespace {
+
+int create_new(const char* file_name) {
+    return ::open(file_name, O_WRONLY | O_CREAT | O_EXCL | open_flags, 0666);
+}
+
+// What stands under the name when the exclusive create found it taken: a
+// file of the program's own (one name) is emptied and written again; a file
+// that also has another name is not the program's to write, so this name
+// is taken from it for a new file and the other name's file stays as it
+// was. A link, a directory or a FIFO without a reader fails here as it did
+// in the create.
+int reopen_taken(const char* file_name, file_kind kind) {
+    const int handle = ::open(file_name, O_WRONLY | open_flags);
+    if (handle == no_handle) {
+        return handle;
+    }
+    struct stat status {};
+    if (::fstat(handle, &status) != 0) {
+        const int error = errno;
+        ::close(handle);
+        errno = error;
+        return no_handle;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return checked(handle, kind);
+    }
+    if (status.st_nlink <= 1) {
+        if (::ftruncate(handle, 0) != 0) {
+            const int error = errno;
+            ::close(handle);
+            errno = error;
+            return no_handle;
+        }
+        return handle;
+    }
+    ::close(handle);
+    if (::unlink(file_name) != 0) {
+        return no_handle;
+    }
+    return create_new(file_name);
+}
+
+}  // namespace
+
 int open_for_writing(const char* file_name, file_kind kind) {
-    // A directory cannot be opened for writing (EISDIR); a FIFO without a
-    // reader fails at once (ENXIO).
-    return checked(::open(file_name, O_WRONLY | O_CREAT | O_TRUNC | open_flags, 0666), kind);
+    // The exclusive create is the whole open where nothing stands under the
+    // name, as in every file-handling round; only a name already taken costs
+    // more, once per open.
+    const int handle = create_new(file_name);
+    if (handle != no_handle || errno != EEXIST) {
+        return handle;
+    }
+    return reopen_taken(file_name, kind);
 }
 
 int open_for_reading(const char* file_name, file_kind kind) {
     return checked(::open(file_name, O_RDONLY | open_flags), kind);
 }
 
-int open_text_for_writing(const char* file_name) { return open_for_writing(file_name, file_kind::regular_only); }
+// Only ever a new file: whatever stands under the name (an earlier run's
+// results, a link) fails the open with EEXIST and stays as it is.
+int create_text_for_writing(const char* file_name) { return create_new(file_name); }
 
 std::int64_t read_some(int handle, char* data, std::int64_t size) {
     ssize_t got;

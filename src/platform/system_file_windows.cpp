@@ -1,9 +1,11 @@
 #include "platform/system_file.hpp"
 
+#define WIN32_LEAN_AND_MEAN
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
 #include <sys/stat.h>
+#include <windows.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -27,10 +29,64 @@ int checked(int handle, file_kind kind) {
     return handle;
 }
 
-int open_for_writing(const char* file_name, file_kind kind) {
+namespace {
+
+int create_new(const char* file_name, int mode) {
     int handle = no_handle;
-    _sopen_s(&handle, file_name, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _SH_DENYNO, _S_IREAD | _S_IWRITE);
-    return checked(handle, kind);
+    // _O_EXCL: CREATE_NEW, which also fails on a reparse point under the name
+    // instead of following it.
+    _sopen_s(&handle, file_name, _O_WRONLY | _O_CREAT | _O_EXCL | mode, _SH_DENYNO, _S_IREAD | _S_IWRITE);
+    return handle;
+}
+
+// How many names the file has (NTFS hard links); 0 when it cannot be told.
+unsigned long link_count(int handle) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
+    if (file == INVALID_HANDLE_VALUE || GetFileInformationByHandle(file, &information) == 0) {
+        return 0;
+    }
+    return information.nNumberOfLinks;
+}
+
+// As on POSIX: a file of the program's own under the name is emptied; a file
+// with another name too keeps its bytes, and this name is taken for a new
+// file.
+int reopen_taken(const char* file_name, file_kind kind) {
+    int handle = no_handle;
+    _sopen_s(&handle, file_name, _O_WRONLY | _O_BINARY, _SH_DENYNO, 0);
+    handle = checked(handle, kind);
+    if (handle == no_handle) {
+        return handle;
+    }
+    struct _stat64 status {};
+    if (_fstat64(handle, &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {
+        return handle;
+    }
+    if (link_count(handle) <= 1) {
+        if (_chsize_s(handle, 0) != 0) {
+            const int error = errno;
+            _close(handle);
+            errno = error;
+            return no_handle;
+        }
+        return handle;
+    }
+    _close(handle);
+    if (std::remove(file_name) != 0) {
+        return no_handle;
+    }
+    return create_new(file_name, _O_BINARY);
+}
+
+}  // namespace
+
+int open_for_writing(const char* file_name, file_kind kind) {
+    const int handle = create_new(file_name, _O_BINARY);
+    if (handle != no_handle || errno != EEXIST) {
+        return handle;
+    }
+    return reopen_taken(file_name, kind);
 }
 
 int open_for_reading(const char* file_name, file_kind kind) {
@@ -39,11 +95,7 @@ int open_for_reading(const char* file_name, file_kind kind) {
     return checked(handle, kind);
 }
 
-int open_text_for_writing(const char* file_name) {
-    int handle = no_handle;
-    _sopen_s(&handle, file_name, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_TEXT, _SH_DENYNO, _S_IREAD | _S_IWRITE);
-    return checked(handle, file_kind::regular_only);
-}
+int create_text_for_writing(const char* file_name) { return create_new(file_name, _O_TEXT); }
 
 std::int64_t read_some(int handle, char* data, std::int64_t size) {
     return _read(handle, data, static_cast<unsigned int>(size < largest_request ? size : largest_request));

@@ -1,5 +1,8 @@
 #include "report/progress_line.hpp"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -9,13 +12,15 @@
 #include <thread>
 
 #include "platform/system_file.hpp"
+#include "platform/terminal.hpp"
 #include "workloads/work_counts.hpp"
 
 namespace strovane {
 namespace {
 
-// One column short of 80, so the cursor never wraps.
-constexpr std::size_t line_width = 79;
+// One column short of the terminal's width, so that the cursor never wraps
+// and the erase reaches the whole line; at most 79 on a wide terminal.
+constexpr std::size_t longest_line = 79;
 constexpr auto redraw_interval = std::chrono::milliseconds(250);
 
 struct progress_state {
@@ -30,23 +35,40 @@ struct progress_state {
     std::uint64_t work_per_thread = 0;
     int threads = 0;
     std::chrono::steady_clock::time_point started;
-    bool shown = false;
+    // The columns the line on screen takes; 0 when none is shown. Read by
+    // the interrupt's erase too, which cannot take the lock.
+    std::atomic<std::size_t> shown_width{0};
 };
 
 progress_state state;
 
-void write_all(const std::string& text) {
-    system_file::write_all(state.descriptor, text.data(), static_cast<std::int64_t>(text.size()));
+// A carriage return and a line's worth of blanks: the erase, ready before
+// any line is drawn.
+constexpr std::array<char, longest_line + 1> blank_line = [] {
+    std::array<char, longest_line + 1> blank{};
+    blank.fill(' ');
+    blank.front() = '\r';
+    return blank;
+}();
+
+void write_text(const char* text, std::size_t size) {
+    system_file::write_all(state.descriptor, text, static_cast<std::int64_t>(size));
 }
 
-void erase_locked() {
-    if (state.shown) {
-        std::string blank(line_width + 2, ' ');
-        blank.front() = '\r';
-        blank.back() = '\r';
-        write_all(blank);
-        state.shown = false;
+void erase_shown() noexcept {
+    const std::size_t width = state.shown_width.exchange(0);
+    if (width > 0) {
+        write_text(blank_line.data(), width + 1);
+        write_text("\r", 1);
     }
+}
+
+std::size_t line_width() {
+    const int columns = terminal_columns(state.descriptor);
+    if (columns <= 0) {
+        return longest_line;
+    }
+    return std::min(static_cast<std::size_t>(columns - 1), longest_line);
 }
 
 std::string describe_time_left(double seconds) {
@@ -60,7 +82,7 @@ std::string describe_time_left(double seconds) {
     return "about " + std::to_string(whole / 60) + " min " + std::to_string(whole % 60) + " s left";
 }
 
-std::string status_text() {
+std::string status_text(std::size_t width) {
     std::uint64_t done = 0;
     int working = 0;
     for (int thread_slot = 0; thread_slot < state.threads; ++thread_slot) {
@@ -77,7 +99,7 @@ std::string status_text() {
     std::snprintf(percent, sizeof percent, "%3d%%", static_cast<int>(fraction * 100.0));
     std::string text = std::string("strovane: ") + state.label + "  " + percent + "  " + std::to_string(working) +
                        (working == 1 ? " thread" : " threads") + "  " + describe_time_left(left);
-    text.resize(line_width, ' ');
+    text.resize(width, ' ');
     return text;
 }
 
@@ -85,14 +107,15 @@ void draw_until_stopped() {
     std::unique_lock<std::mutex> guard(state.lock);
     while (!state.stopping) {
         state.wake.wait_for(guard, redraw_interval);
-        if (!state.stopping && state.label != nullptr) {
+        const std::size_t width = line_width();
+        if (!state.stopping && state.label != nullptr && width > 0) {
             std::string line(1, '\r');
-            line += status_text();
-            write_all(line);
-            state.shown = true;
+            line += status_text(width);
+            write_text(line.data(), line.size());
+            state.shown_width.store(width);
         }
     }
-    erase_locked();
+    erase_shown();
 }
 
 }  // namespace
@@ -104,6 +127,7 @@ void start_progress_line(int descriptor) {
     state.descriptor = descriptor;
     state.stopping = false;
     state.drawing.store(true);
+    call_before_interrupted_end(erase_shown);
     state.drawer = std::thread(draw_until_stopped);
 }
 
@@ -140,14 +164,14 @@ void end_progress_phase() {
     }
     const std::lock_guard<std::mutex> guard(state.lock);
     state.label = nullptr;
-    erase_locked();
+    erase_shown();
 }
 
 console_line_guard::console_line_guard(const std::ostream& sink) {
     if (state.drawing.load(std::memory_order_relaxed) && &sink == &std::cout) {
         state.lock.lock();
         held_ = true;
-        erase_locked();
+        erase_shown();
     }
 }
 

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace strovane {
+
+// The width in columns of the terminal or console window behind `handle`;
+// 0 when it is none or the system cannot tell.
+int terminal_columns(int handle) noexcept;
+
+// Calls `before_ending` when the user interrupts the run (Ctrl+C, a
+// termination request, the console window closed), then lets the process
+// end as such a request ends it. It may run on any thread at any moment:
+// it may only write from storage that is ready beforehand. Where the
+// process was started with interrupts ignored, they stay ignored.
+void call_before_interrupted_end(void (*before_ending)() noexcept) noexcept;
+
+}  // namespace strovane

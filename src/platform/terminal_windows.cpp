@@ -1,0 +1,38 @@
+#include "platform/terminal.hpp"
+
+#define WIN32_LEAN_AND_MEAN
+#include <io.h>
+#include <windows.h>
+
+namespace strovane {
+namespace {
+
+void (*volatile interrupted_action)() noexcept = nullptr;
+
+BOOL WINAPI on_console_event(DWORD) {
+    const auto action = interrupted_action;
+    if (action != nullptr) {
+        action();
+    }
+    // Not handled: the next handler, the system's, ends the process.
+    return FALSE;
+}
+
+}  // namespace
+
+int terminal_columns(int handle) noexcept {
+    CONSOLE_SCREEN_BUFFER_INFO information{};
+    const auto console = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
+    if (console == INVALID_HANDLE_VALUE || GetConsoleScreenBufferInfo(console, &information) == 0) {
+        return 0;
+    }
+    // A line wraps at the buffer's width, whatever part of it the window shows.
+    return information.dwSize.X;
+}
+
+void call_before_interrupted_end(void (*before_ending)() noexcept) noexcept {
+    interrupted_action = before_ending;
+    SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+
+}  // namespace strovane
