@@ -39,9 +39,9 @@ struct fault_setup {
     std::string shown_directory = work;
 };
 
-// The results file: none at all, what a run writes up to a failure, all of
-// it, or refused (a link stands under its name and stays as it was).
-enum class results_file { none, prefix, whole, refused };
+// The results file: none at all, what a run writes up to a failure, or all
+// of it.
+enum class results_file { none, prefix, whole };
 
 // What reaches the console: the whole report, nothing (standard output
 // closed at start), or what came before the reader went away.
@@ -143,14 +143,20 @@ void link_targets_untouched(const fault_setup& setup) {
         }
     }
     // The results file's links are still links: nothing was written through
-    // them and nothing replaced them.
+    // them and nothing replaced them; the results are in the one regular
+    // file beside them.
+    int links = 0;
+    int regular_files = 0;
     for (const std::string& entry : scratch_directory::entries_of(setup.work)) {
         if (testing::is_results_file_name(entry)) {
             struct stat status {};
             EXPECT_EQ(lstat((setup.work + "/" + entry).c_str(), &status), 0);
-            EXPECT_TRUE(S_ISLNK(status.st_mode)) << entry;
+            links += S_ISLNK(status.st_mode) ? 1 : 0;
+            regular_files += S_ISREG(status.st_mode) ? 1 : 0;
         }
     }
+    EXPECT_EQ(links, 5);
+    EXPECT_EQ(regular_files, 1);
 }
 
 bool fifos_under_every_name(fault_setup& setup, std::string& why) {
@@ -259,11 +265,11 @@ const fault_case fault_cases[] = {
      }},
     // The first file-handling round deletes a link under a .tmp name (it is
     // in the directory) and the rounds go on with a file of their own; the
-    // copies' names keep their links, and those writes fail.
-    {"LinksUnderEveryFileName", links_under_every_name, unable_lines::none, results_file::refused,
-     {"strovane: cannot create the results file results_strovane_windows_mac_mx @ local date ",
-      ": Too many levels of symbolic links",
-      "strovane: file handling: cannot create data-windows-mac-mx.tmp (1 failed creations): Too many levels of "
+    // copies' names keep their links, and those writes fail. The results
+    // file's name is taken by a link: the results go under the next free
+    // name, and nothing failed there.
+    {"LinksUnderEveryFileName", links_under_every_name, unable_lines::none, results_file::whole,
+     {"strovane: file handling: cannot create data-windows-mac-mx.tmp (1 failed creations): Too many levels of "
       "symbolic links",
       "strovane: bulk write: cannot create data-windows-mac-mx (1 failed creations): Too many levels of symbolic "
       "links",
@@ -372,11 +378,7 @@ TEST_P(FaultMatrix, FinishesReportsInFullSaysWhatFailedAndExitsWithOne) {
     }
 
     const std::string name = testing::results_file_in(setup.work);
-    if (condition.results == results_file::refused) {
-        const std::string prefix = setup.shown_directory + "/";
-        ASSERT_EQ(path.compare(0, prefix.size(), prefix), 0) << path;
-        EXPECT_TRUE(testing::is_results_file_name(path.substr(prefix.size()))) << path;
-    } else if (condition.results == results_file::none) {
+    if (condition.results == results_file::none) {
         EXPECT_EQ(name, "");
         const std::string prefix = setup.shown_directory + "/";
         ASSERT_EQ(path.compare(0, prefix.size(), prefix), 0) << path;

@@ -30,12 +30,6 @@ using testing::sink_kind;
 constexpr run_counts small_run{16, access_counts{4096, 2048}, 8192};
 constexpr testing::work_done small_work{16, 4096 + 2048, 8192};
 
-// Text mode, as the program writes it: CR LF on Windows comes back as LF.
-std::string read_text_file(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::string results_file_in(const testing::scratch_directory& directory) {
     for (const std::string& name : directory.entries()) {
         if (name.rfind("results_strovane_windows_mac_mx @ local date ", 0) == 0) {
@@ -66,7 +60,7 @@ TEST(RunSequence, ASmallRunReportsOnBothSinksAndLeavesItsFiles) {
     // the run; the file is where the run stood.
     EXPECT_EQ(path, results_path(working_directory, name.c_str()));
 
-    report_reader in_results(testing::split_lines(read_text_file(directory.file(name))));
+    report_reader in_results(testing::split_lines(testing::read_text_file(directory.file(name))));
     testing::read_run_report(in_results, sink_kind::results, threads, small_work);
     in_results.expect_end();
 

@@ -46,8 +46,6 @@ void diagnose_results_file(results_file& results_stream, const char* results_fil
 
 }  // namespace
 
-int run_sequence() { return run_sequence(run_counts{}, std::cout, std::cin); }
-
 int run_sequence(const run_counts& counts, std::ostream& console, std::istream& input) {
     const utf8_console console_code_page;
     // The team is the program's own choice: OMP_DYNAMIC in the environment

@@ -7,13 +7,10 @@
 
 namespace strovane {
 
-// The whole run, from the thread count to the wait for Enter. Returns the
-// exit status: 0 for a clean run, 1 when anything failed (the reasons are on
-// standard error by then).
-int run_sequence();
-
-// The same run with the given work, console and input: what a test of the
-// whole sequence runs small.
+// The whole run, from the thread count to the wait for Enter, with the given
+// work (the program's own counts, or less in a test), console and input.
+// Returns the exit status: 0 for a clean run, 1 when anything failed (the
+// reasons are on standard error by then).
 int run_sequence(const run_counts& counts, std::ostream& console, std::istream& input);
 
 }  // namespace strovane

@@ -19,7 +19,11 @@ program_run run_program(const std::string& program, const program_start& start) 
     if (start.on_terminal) {
         // The terminal stands where the output pipe would: its master side is
         // read like the pipe, and the error pipe stays silent.
-        if (openpty(&out_pipe[0], &out_pipe[1], nullptr, nullptr, nullptr) != 0 || pipe(err_pipe) != 0) {
+        winsize size{};
+        size.ws_row = 24;
+        size.ws_col = static_cast<unsigned short>(start.terminal_columns);
+        if (openpty(&out_pipe[0], &out_pipe[1], nullptr, nullptr, start.terminal_columns > 0 ? &size : nullptr) != 0 ||
+            pipe(err_pipe) != 0) {
             return run;
         }
     } else if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {

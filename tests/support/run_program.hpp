@@ -30,8 +30,10 @@ struct program_start {
     std::function<void(int process_id)> while_running;
     // Standard error goes to this file instead of being collected.
     std::string standard_error_file;
-    // Standard output and standard error both go to one pseudo-terminal.
+    // Standard output and standard error both go to one pseudo-terminal,
+    // `terminal_columns` wide where that is not 0 (otherwise of no size).
     bool on_terminal = false;
+    int terminal_columns = 0;
     // Standard output or standard error closed when the program starts.
     bool standard_output_closed = false;
     bool standard_error_closed = false;

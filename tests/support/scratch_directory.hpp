@@ -44,6 +44,9 @@ private:
 void remove_current_directory(const scratch_directory& directory);
 
 std::string read_file(const std::string& path);
+// In text mode, as the program writes the results file: CR LF on Windows
+// comes back as LF.
+std::string read_text_file(const std::string& path);
 bool file_exists(const std::string& path);
 
 // Size of the file and whether every byte of it is `value`.

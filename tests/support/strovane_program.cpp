@@ -1,5 +1,6 @@
 #include "support/strovane_program.hpp"
 
+#include <filesystem>
 #include <thread>
 
 #include "support/scratch_directory.hpp"
@@ -33,14 +34,22 @@ program_run run_built(const std::string& program, const program_start& start) {
 
 program_run run_strovane(const program_start& start) { return run_built(STROVANE_BINARY, start); }
 
+program_run run_strovane_small(const run_counts& counts, const program_start& start) {
+    program_start counted = start;
+    counted.arguments = {std::to_string(counts.handling_iterations), std::to_string(counts.access.file_bytes),
+                         std::to_string(counts.access.second_pass_bytes), std::to_string(counts.bulk_bytes)};
+    return run_built(STROVANE_SMALL_COUNTS_BINARY, counted);
+}
+
 program_run run_strovane_compare(const program_start& start) { return run_built(STROVANE_COMPARE_BINARY, start); }
 
 int processors() { return static_cast<int>(std::thread::hardware_concurrency()); }
 
 bool is_results_file_name(const std::string& name) {
-    // '9' stands for any digit.
-    const std::string shape = "results_strovane_windows_mac_mx @ local date 9999.99.99 time 99.99.99.txt";
-    if (name.size() != shape.size()) {
+    // '9' stands for any digit; a run that found the name taken adds " (N)"
+    // before the extension.
+    const std::string shape = "results_strovane_windows_mac_mx @ local date 9999.99.99 time 99.99.99";
+    if (name.size() < shape.size() + 4 || name.compare(name.size() - 4, 4, ".txt") != 0) {
         return false;
     }
     for (std::size_t at = 0; at < shape.size(); ++at) {
@@ -49,12 +58,16 @@ bool is_results_file_name(const std::string& name) {
             return false;
         }
     }
-    return true;
+    const std::string copy = name.substr(shape.size(), name.size() - 4 - shape.size());
+    return copy.empty() || (copy.size() > 3 && copy.compare(0, 2, " (") == 0 && copy.back() == ')' &&
+                            copy.find_first_not_of("0123456789", 2) == copy.size() - 1);
 }
 
 std::string results_file_in(const std::string& directory) {
     for (const std::string& name : scratch_directory::entries_of(directory)) {
-        if (is_results_file_name(name)) {
+        // The run's own file, not a link placed under a name it might take.
+        if (is_results_file_name(name) &&
+            std::filesystem::is_regular_file(std::filesystem::symlink_status(directory + "/" + name))) {
             return name;
         }
     }

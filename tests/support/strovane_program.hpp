@@ -4,11 +4,15 @@
 #include <vector>
 
 #include "support/run_program.hpp"
+#include "workloads/work_counts.hpp"
 
 namespace strovane::testing {
 
 // The benchmark program built next to the tests.
 program_run run_strovane(const program_start& start);
+// The same process with the work of `counts` (a test build; the shipped
+// program reads no argument).
+program_run run_strovane_small(const run_counts& counts, const program_start& start);
 // strovane-compare, built with it.
 program_run run_strovane_compare(const program_start& start);
 

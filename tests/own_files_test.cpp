@@ -1,0 +1,219 @@
+// The program writes only files of its own: a file that has another name
+// too (a hard link placed under one of its names) keeps every byte, and a
+// results file already under the name a run would take is kept while the
+// run saves under the next free name.
+
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "app/results_location.hpp"
+#include "app/run_sequence.hpp"
+#include "io/output_file_stream.hpp"
+#include "io/results_file.hpp"
+#include "phases/process_streams.hpp"
+#include "phases/team_size.hpp"
+#include "support/report_layout.hpp"
+#include "support/scratch_directory.hpp"
+
+namespace strovane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::scratch_directory;
+
+const std::string others_bytes = "not the benchmark's to touch";
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A file outside the work directory and a hard link to it under `name`;
+// false where this file system has no hard links.
+bool link_from_elsewhere(const scratch_directory& parent, const std::string& name) {
+    const std::string outside = parent.file("outside " + name);
+    write_file(outside, others_bytes);
+    std::error_code error;
+    fs::create_hard_link(outside, parent.file("work/" + name), error);
+    return !error;
+}
+
+TEST(ScratchFileOpen, WritesOnlyIntoAFileOfItsOwn) {
+    struct open_case {
+        const char* condition;
+        // Puts something under "scratch" in `work`; false: this system cannot.
+        std::function<bool(const scratch_directory& parent)> place;
+        bool opens;
+    };
+    const open_case cases[] = {
+        {"nothing under the name", [](const scratch_directory&) { return true; }, true},
+        {"an earlier scratch file, longer than what comes",
+         [](const scratch_directory& parent) {
+             write_file(parent.file("work/scratch"), std::string(100, '\x0b'));
+             return true;
+         },
+         true},
+        {"a hard link to a file elsewhere",
+         [](const scratch_directory& parent) { return link_from_elsewhere(parent, "scratch"); }, true},
+        {"a directory",
+         [](const scratch_directory& parent) {
+             fs::create_directory(parent.file("work/scratch"));
+             write_file(parent.file("work/scratch/keep"), others_bytes);
+             return true;
+         },
+         false},
+    };
+    for (const open_case& example : cases) {
+        SCOPED_TRACE(example.condition);
+        scratch_directory parent;
+        fs::create_directory(parent.file("work"));
+        if (!example.place(parent)) {
+            std::cout << "[  SKIPPED ] " << example.condition << ": cannot be made on this file system\n";
+            continue;
+        }
+        testing::current_directory inside(parent.file("work"));
+
+        output_file_stream out;
+        out.open("scratch");
+        EXPECT_EQ(out.is_open(), example.opens);
+        out.write("new", 3);
+        out.close();
+
+        if (example.opens) {
+            EXPECT_EQ(testing::read_file(parent.file("work/scratch")), "new");
+        } else {
+            EXPECT_EQ(testing::read_file(parent.file("work/scratch/keep")), others_bytes);
+        }
+        // Whatever had another name still holds what it held.
+        for (const std::string& entry : parent.entries()) {
+            if (entry != "work") {
+                EXPECT_EQ(testing::read_file(parent.file(entry)), others_bytes) << entry;
+            }
+        }
+    }
+}
+
+std::string results_file_name_at(std::time_t when) {
+    char time_stamp[name_buffer_size];
+    char name[name_buffer_size];
+    build_results_file_name(local_time(when), time_stamp, name);
+    return name;
+}
+
+std::string copy_name(const std::string& name, int copy) {
+    return name.substr(0, name.size() - 4) + " (" + std::to_string(copy) + ").txt";
+}
+
+TEST(ResultsFileOpen, TakesTheFirstFreeNameAndLeavesTheTakenOnesAsTheyWere) {
+    const std::string name = results_file_name_at(std::time(nullptr));
+    struct taken_case {
+        std::vector<std::string> taken;
+        std::string opened;
+    };
+    const taken_case cases[] = {
+        {{}, name},
+        {{name}, copy_name(name, 2)},
+        {{name, copy_name(name, 2)}, copy_name(name, 3)},
+        // A gap is filled: the first free name, not the one after the last.
+        {{name, copy_name(name, 3)}, copy_name(name, 2)},
+    };
+    for (const taken_case& example : cases) {
+        scratch_directory directory;
+        testing::current_directory inside(directory.path());
+        for (const std::string& taken : example.taken) {
+            write_file(directory.file(taken), others_bytes + " " + taken);
+        }
+
+        char results_file_name[name_buffer_size];
+        std::snprintf(results_file_name, sizeof results_file_name, "%s", name.c_str());
+        results_file results_stream;
+        ASSERT_TRUE(open_free_results_file(results_stream, results_file_name)) << example.opened;
+        EXPECT_EQ(std::string(results_file_name), example.opened);
+        results_stream << "this run\n";
+        results_stream.close();
+
+        EXPECT_EQ(testing::read_text_file(directory.file(example.opened)), "this run\n");
+        for (const std::string& taken : example.taken) {
+            EXPECT_EQ(testing::read_file(directory.file(taken)), others_bytes + " " + taken);
+        }
+    }
+}
+
+// A whole run at small counts among hard links to files elsewhere, under
+// every scratch name and under the results file's names for the seconds in
+// which it may start, with an earlier run's results under the next names:
+// it runs clean, saves under the third name and harms none of them.
+TEST(OwnFiles, ARunAmongLinksAndEarlierResultsLeavesThemAsTheyWere) {
+    const run_counts small_run{16, access_counts{4096, 2048}, 8192};
+    const testing::work_done small_work{16, 4096 + 2048, 8192};
+    const int threads = team_size(omp_get_num_procs());
+
+    scratch_directory parent;
+    fs::create_directory(parent.file("work"));
+    std::vector<std::string> linked = {scratch_file_name, bulk_copy_file_name};
+    for (int thread = 0; thread < threads; ++thread) {
+        linked.push_back("data-windows-mac-mx-" + std::to_string(thread));
+        linked.push_back("data-windows-mac-mx-" + std::to_string(thread) + ".tmp");
+    }
+    std::vector<std::string> earlier_results;
+    const std::time_t now = std::time(nullptr);
+    for (int second = 0; second < 5; ++second) {
+        const std::string name = results_file_name_at(now + second);
+        linked.push_back(name);
+        earlier_results.push_back(copy_name(name, 2));
+        write_file(parent.file("work/" + earlier_results.back()), others_bytes);
+    }
+    for (const std::string& name : linked) {
+        if (!link_from_elsewhere(parent, name)) {
+            GTEST_SKIP() << "this file system has no hard links";
+        }
+    }
+
+    testing::current_directory inside(parent.file("work"));
+    std::ostringstream console;
+    std::istringstream input("\n");
+    EXPECT_EQ(run_sequence(small_run, console, input), 0);
+
+    testing::report_reader on_console(testing::split_lines(console.str()));
+    testing::read_run_report(on_console, testing::sink_kind::console, threads, small_work);
+    const std::string path = testing::read_closing(on_console);
+    on_console.expect_end();
+
+    // The path line names the file the run made: the third name of its second.
+    std::string saved;
+    for (const std::string& name : earlier_results) {
+        const std::string third = copy_name(name.substr(0, name.size() - 8) + ".txt", 3);
+        if (path == results_path(working_directory, third.c_str())) {
+            saved = third;
+        }
+    }
+    ASSERT_NE(saved, "") << path;
+    testing::report_reader in_results(testing::split_lines(testing::read_text_file(parent.file("work/" + saved))));
+    testing::read_run_report(in_results, testing::sink_kind::results, threads, small_work);
+    in_results.expect_end();
+
+    for (const std::string& entry : parent.entries()) {
+        if (entry != "work") {
+            EXPECT_EQ(testing::read_file(parent.file(entry)), others_bytes) << entry;
+        }
+    }
+    for (const std::string& name : earlier_results) {
+        EXPECT_EQ(testing::read_file(parent.file("work/" + name)), others_bytes) << name;
+    }
+    // The scratch names now hold the run's own files.
+    const auto scratch = testing::inspect_fill(parent.file(std::string("work/") + scratch_file_name), 0x0B);
+    EXPECT_EQ(scratch.size, 4096);
+    EXPECT_TRUE(scratch.all_equal);
+    const auto copy = testing::inspect_fill(parent.file(std::string("work/") + bulk_copy_file_name), 0x0B);
+    EXPECT_EQ(copy.size, 4096);
+    EXPECT_TRUE(copy.all_equal);
+}
+
+}  // namespace
+}  // namespace strovane
