@@ -103,6 +103,27 @@ protected:
 written_run* CompareReading::one_thread = nullptr;
 written_run* CompareReading::three_threads = nullptr;
 
+// A column without a label is named by the time stamp in its file's name;
+// a run that found its name taken (" (2)") keeps that mark, so that two runs
+// of one second stay two columns.
+TEST_F(CompareReading, TimeStampComesFromTheFileNameWithItsCopyNumber) {
+    struct name_case {
+        std::string file;
+        std::string time_stamp;
+    };
+    const std::string stem = "results_strovane_windows_mac_mx @ local date 2026.12.14 time 03.50.07";
+    const name_case cases[] = {
+        {stem + ".txt", "2026.12.14 03.50.07"},
+        {"some/folder/" + stem + " (2).txt", "2026.12.14 03.50.07 (2)"},
+        {stem + " (12).txt", "2026.12.14 03.50.07 (12)"},
+        {stem + " copy.txt", "2026.12.14 03.50.07"},
+        {"renamed.txt", ""},
+    };
+    for (const name_case& example : cases) {
+        EXPECT_EQ(read_text(example.file, one_thread->results).run.time_stamp, example.time_stamp) << example.file;
+    }
+}
+
 TEST_F(CompareReading, ReadsEveryFigureOfARealRunWithEitherLineEnd) {
     struct text_case {
         const char* what;

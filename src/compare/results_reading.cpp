@@ -36,7 +36,9 @@ bool ends_with(const std::string& text, const char* suffix) {
 }
 
 // "local date 2024.11.05 time 08.07.06.txt" in the file's name gives
-// "2024.11.05 08.07.06".
+// "2024.11.05 08.07.06"; a run that found that name taken saved under
+// "... time 08.07.06 (2).txt", which gives "2024.11.05 08.07.06 (2)", so
+// that the two runs stay apart.
 std::string time_stamp_of(const std::string& file) {
     const std::string marker = "local date ";
     const std::size_t at = file.rfind(marker);
@@ -45,7 +47,14 @@ std::string time_stamp_of(const std::string& file) {
     }
     const std::string date = file.substr(at + marker.size(), 10);
     const std::string time = file.substr(at + marker.size() + 16, 8);
-    return date + " " + time;
+    const std::size_t copy_start = at + marker.size() + 24;
+    const std::size_t copy_end = file.rfind(".txt");
+    const std::string copy = copy_end != std::string::npos && copy_end > copy_start
+                                 ? file.substr(copy_start, copy_end - copy_start)
+                                 : "";
+    const bool numbered = copy.size() > 3 && copy.compare(0, 2, " (") == 0 && copy.back() == ')' &&
+                          copy.find_first_not_of("0123456789", 2) == copy.size() - 1;
+    return date + " " + time + (numbered ? copy : "");
 }
 
 // What the lines read so far say about where the next figure belongs.
