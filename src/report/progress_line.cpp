@@ -111,8 +111,9 @@ void draw_until_stopped() {
         if (!state.stopping && state.label != nullptr && width > 0) {
             std::string line(1, '\r');
             line += status_text(width);
-            write_text(line.data(), line.size());
+            // Set first: an interrupt during the write still erases it.
             state.shown_width.store(width);
+            write_text(line.data(), line.size());
         }
     }
     erase_shown();
