@@ -1,4 +1,5 @@
-// The program run for real in the conditions it meets on users' machines:
+// The program's process run for real, at small counts, in the conditions it
+// meets on users' machines:
 // a removed or read-only directory, a full disk, directories, links and
 // FIFOs where its files should go, standard streams closed or closing early,
 // an OpenMP environment of its own, a kill in the middle. In each it must
@@ -28,6 +29,18 @@ using testing::report_reader;
 using testing::scratch_directory;
 using testing::sink_kind;
 using testing::split_lines;
+
+// Every row runs the program's own start (a test build that takes its
+// counts as arguments) with this much work: what a condition does to a run
+// does not depend on the run's length, and the matrix takes seconds instead
+// of an hour. The one full-length run is in strovane_run_test.cpp.
+constexpr run_counts matrix_counts{64, access_counts{65536, 32768}, 65536};
+constexpr testing::work_done matrix_work{64, 65536 + 32768, 65536};
+
+// "(64 failed creations)", as a diagnostic counts them.
+std::string failed(std::uint64_t count, const char* what) {
+    return "(" + std::to_string(count) + " failed " + what + ")";
+}
 
 // Where a condition is set up: the program starts in `work`, a directory
 // inside `parent`.
@@ -64,6 +77,11 @@ struct fault_case {
     int exit_status = 1;
     // The team the run must show; 0: one thread per processor.
     int threads = 0;
+    run_counts counts = matrix_counts;
+
+    testing::work_done work() const {
+        return {counts.handling_iterations, counts.access.accesses(), counts.bulk_bytes};
+    }
 };
 
 // Test names show the condition rather than the bytes of the case.
@@ -86,10 +104,10 @@ void nothing_left_behind(const fault_setup& setup) {
 
 const std::vector<std::string> removed_directory_diagnostics = {
     "strovane: cannot create the results file results_strovane_windows_mac_mx @ local date ",
-    "strovane: file handling: cannot create data-windows-mac-mx.tmp (131072 failed creations): No such file or "
+    "strovane: file handling: cannot create data-windows-mac-mx.tmp " + failed(matrix_counts.handling_iterations, "creations") + ": No such file or "
     "directory",
-    "strovane: small-access write: cannot open data-windows-mac-mx.tmp for writing (25165824 failed puts): ",
-    "strovane: small-access read: cannot open data-windows-mac-mx.tmp for reading (8388608 failed gets): ",
+    "strovane: small-access write: cannot open data-windows-mac-mx.tmp for writing " + failed(matrix_counts.access.accesses(), "puts") + ": ",
+    "strovane: small-access read: cannot open data-windows-mac-mx.tmp for reading " + failed(matrix_counts.access.second_pass_bytes, "gets") + ": ",
     "strovane: bulk read: cannot open data-windows-mac-mx.tmp for reading (1 failed opens): ",
     "strovane: bulk write: cannot create data-windows-mac-mx (1 failed creations): ",
     "strovane: parallel file handling: cannot create data-windows-mac-mx-<thread>.tmp (",
@@ -169,14 +187,18 @@ bool fifos_under_every_name(fault_setup& setup, std::string& why) {
     return true;
 }
 
-// The scratch files a clean run leaves, each full of 0x0B.
-void scratch_files_complete(const fault_setup& setup) {
+// The scratch files a clean run of `counts` leaves, each full of 0x0B.
+void scratch_files_complete(const fault_setup& setup, const run_counts& counts) {
     for (const std::string& name : every_scratch_name()) {
         const auto fill = testing::inspect_fill(setup.work + "/" + name, 0x0B);
-        EXPECT_EQ(fill.size, 16777216) << name;
+        EXPECT_EQ(fill.size, static_cast<std::int64_t>(counts.access.file_bytes)) << name;
         EXPECT_TRUE(fill.all_equal) << name;
     }
 }
+
+// Single-byte writes enough for a second or more: the console's reader goes
+// away while the report is still being written.
+constexpr run_counts console_outliving_counts{64, access_counts{400000, 100000}, 65536};
 
 const fault_case fault_cases[] = {
     {"RemovedDirectory", remove_before_start, unable_lines::every_read, results_file::none,
@@ -199,9 +221,9 @@ const fault_case fault_cases[] = {
      [](fault_setup& setup, std::string& why) { return tmpfs_of(setup, "1m", true, why); },
      unable_lines::every_read, results_file::none,
      {"strovane: cannot create the results file results_strovane_windows_mac_mx @ local date ",
-      "strovane: file handling: cannot create data-windows-mac-mx.tmp (131072 failed creations): Read-only file "
+      "strovane: file handling: cannot create data-windows-mac-mx.tmp " + failed(matrix_counts.handling_iterations, "creations") + ": Read-only file "
       "system",
-      "strovane: small-access write: cannot open data-windows-mac-mx.tmp for writing (25165824 failed puts): "
+      "strovane: small-access write: cannot open data-windows-mac-mx.tmp for writing " + failed(matrix_counts.access.accesses(), "puts") + ": "
       "Read-only file system",
       "strovane: parallel small-access write: cannot open data-windows-mac-mx-<thread>.tmp for writing ("},
      [](const fault_setup& setup) { EXPECT_EQ(scratch_directory::entries_of(setup.work), std::vector<std::string>{}); }},
@@ -219,22 +241,22 @@ const fault_case fault_cases[] = {
      unable_lines::none, results_file::prefix,
      {"strovane: cannot write the results file results_strovane_windows_mac_mx @ local date ",
       ": No space left on device",
-      "strovane: small-access write: cannot write data-windows-mac-mx.tmp (25165824 failed puts): No space left on "
+      "strovane: small-access write: cannot write data-windows-mac-mx.tmp " + failed(matrix_counts.access.accesses(), "puts") + ": No space left on "
       "device"}},
     {"FileSystemTooSmallForTheFirstScratchFile",
-     [](fault_setup& setup, std::string& why) { return tmpfs_of(setup, "8m", false, why); },
+     [](fault_setup& setup, std::string& why) { return tmpfs_of(setup, "32k", false, why); },
      unable_lines::none, results_file::prefix,
      {"strovane: small-access write: cannot write data-windows-mac-mx.tmp (",
       "failed puts): No space left on device"}},
     {"FileSystemWithRoomForTheSingleThreadFilesOnly",
-     [](fault_setup& setup, std::string& why) { return tmpfs_of(setup, "36m", false, why); },
+     [](fault_setup& setup, std::string& why) { return tmpfs_of(setup, "144k", false, why); },
      unable_lines::none, results_file::prefix,
      {"strovane: parallel small-access write: cannot write data-windows-mac-mx-<thread>.tmp (",
       "strovane: parallel bulk write: cannot write data-windows-mac-mx-<thread> ("},
      [](const fault_setup& setup) {
          for (const char* name : {"data-windows-mac-mx.tmp", "data-windows-mac-mx"}) {
              const auto fill = testing::inspect_fill(setup.work + "/" + name, 0x0B);
-             EXPECT_EQ(fill.size, 16777216) << name;
+             EXPECT_EQ(fill.size, static_cast<std::int64_t>(matrix_counts.access.file_bytes)) << name;
              EXPECT_TRUE(fill.all_equal) << name;
          }
      }},
@@ -248,10 +270,10 @@ const fault_case fault_cases[] = {
          return true;
      },
      unable_lines::every_read, results_file::whole,
-     {"strovane: file handling: cannot create data-windows-mac-mx.tmp (131072 failed creations): Is a directory",
-      "strovane: small-access write: cannot open data-windows-mac-mx.tmp for writing (25165824 failed puts): Is a "
+     {"strovane: file handling: cannot create data-windows-mac-mx.tmp " + failed(matrix_counts.handling_iterations, "creations") + ": Is a directory",
+      "strovane: small-access write: cannot open data-windows-mac-mx.tmp for writing " + failed(matrix_counts.access.accesses(), "puts") + ": Is a "
       "directory",
-      "strovane: small-access read: cannot open data-windows-mac-mx.tmp for reading (8388608 failed gets): Is a "
+      "strovane: small-access read: cannot open data-windows-mac-mx.tmp for reading " + failed(matrix_counts.access.second_pass_bytes, "gets") + ": Is a "
       "directory",
       "strovane: bulk read: cannot open data-windows-mac-mx.tmp for reading (1 failed opens): Is a directory",
       "strovane: bulk write: cannot create data-windows-mac-mx (1 failed creations): Is a directory",
@@ -285,7 +307,7 @@ const fault_case fault_cases[] = {
      [](const fault_setup& setup) {
          for (const char* name : {"data-windows-mac-mx.tmp", "data-windows-mac-mx-0.tmp"}) {
              const auto fill = testing::inspect_fill(setup.work + "/" + name, 0x0B);
-             EXPECT_EQ(fill.size, 16777216) << name;
+             EXPECT_EQ(fill.size, static_cast<std::int64_t>(matrix_counts.access.file_bytes)) << name;
          }
      }},
     // `strovane | head -1`: the console goes away after its first line; the
@@ -296,7 +318,8 @@ const fault_case fault_cases[] = {
          return true;
      },
      unable_lines::none, results_file::whole, {"strovane: cannot write standard output: Broken pipe"},
-     scratch_files_complete, console_report::cut},
+     [](const fault_setup& setup) { scratch_files_complete(setup, console_outliving_counts); }, console_report::cut,
+     1, 0, console_outliving_counts},
     // `strovane >&-`: no file of the run may land on descriptor 1.
     {"StandardOutputClosedAtStart",
      [](fault_setup& setup, std::string&) {
@@ -305,7 +328,7 @@ const fault_case fault_cases[] = {
      },
      unable_lines::none, results_file::whole,
      {"strovane: standard output was closed at start, the console report is lost: Bad file descriptor"},
-     scratch_files_complete, console_report::none},
+     [](const fault_setup& setup) { scratch_files_complete(setup, matrix_counts); }, console_report::none},
     // The program's team holds over OMP_DYNAMIC; a thread limit caps it, and
     // the report then shows the team that ran.
     {"OpenMpEnvironmentAskingForFewerThreads",
@@ -348,7 +371,7 @@ TEST_P(FaultMatrix, FinishesReportsInFullSaysWhatFailedAndExitsWithOne) {
         GTEST_SKIP() << why;
     }
 
-    const program_run run = testing::run_strovane(setup.start);
+    const program_run run = testing::run_strovane_small(condition.counts, setup.start);
 
     EXPECT_TRUE(run.exited) << "ended by signal " << run.signal;
     EXPECT_EQ(run.exit_status, condition.exit_status) << run.standard_error;
@@ -360,7 +383,7 @@ TEST_P(FaultMatrix, FinishesReportsInFullSaysWhatFailedAndExitsWithOne) {
     if (condition.console == console_report::whole) {
         report_reader console(split_lines(run.standard_output));
         console.pass_over("Unable to open file");
-        testing::read_run_report(console, sink_kind::console, threads);
+        testing::read_run_report(console, sink_kind::console, threads, condition.work());
         path = testing::read_closing(console);
         console.expect_end();
         EXPECT_EQ(console.passed_over(), condition.unable == unable_lines::every_read ? 1 + threads : 0);
@@ -390,7 +413,7 @@ TEST_P(FaultMatrix, FinishesReportsInFullSaysWhatFailedAndExitsWithOne) {
         if (condition.results == results_file::prefix) {
             results.accept_early_end();
         }
-        testing::read_run_report(results, sink_kind::results, threads);
+        testing::read_run_report(results, sink_kind::results, threads, condition.work());
         results.expect_end();
     }
     condition.check(setup);
@@ -423,7 +446,9 @@ TEST(KilledRun, LeavesOnlyCompleteLinesOfTheReport) {
             killed = true;
         }
     };
-    const program_run run = testing::run_strovane(start);
+    // Far more single-byte writes than the moments before the kill take.
+    const run_counts counts{64, access_counts{1000000000, 0}, 65536};
+    const program_run run = testing::run_strovane_small(counts, start);
 
     ASSERT_TRUE(killed) << "the run ended before the small-access test was seen";
     EXPECT_EQ(run.signal, SIGKILL);
@@ -432,7 +457,8 @@ TEST(KilledRun, LeavesOnlyCompleteLinesOfTheReport) {
     EXPECT_EQ(text.back(), '\n') << "a line reached the file without its end of line";
     report_reader results(split_lines(text));
     results.accept_early_end();
-    testing::read_run_report(results, sink_kind::results, testing::processors());
+    testing::read_run_report(results, sink_kind::results, testing::processors(),
+                             testing::work_done{counts.handling_iterations, counts.access.accesses(), counts.bulk_bytes});
     results.expect_end();
     EXPECT_TRUE(results.ended_early());
 }

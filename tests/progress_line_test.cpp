@@ -97,13 +97,15 @@ TEST(ProgressLine, AConsoleLineErasesTheStatusLineFirst) {
     EXPECT_EQ(transcript.report, "It was: 1.5 Millions Accesses/sec.\n");
 }
 
-// A full run with both output streams on one terminal.
+// A whole run with both output streams on one terminal, with single-byte
+// writes enough for the status line to be drawn in both of their phases.
 TEST(ProgressLine, ShowsOnATerminalAndIsErasedBeforeEveryReportLine) {
     testing::scratch_directory directory;
     testing::program_start start;
     start.directory = directory.path();
     start.on_terminal = true;
-    const testing::program_run run = testing::run_strovane(start);
+    const run_counts counts{64, access_counts{400000, 100000}, 65536};
+    const testing::program_run run = testing::run_strovane_small(counts, start);
     EXPECT_TRUE(run.exited);
     EXPECT_EQ(run.exit_status, 0);
 
@@ -115,7 +117,8 @@ TEST(ProgressLine, ShowsOnATerminalAndIsErasedBeforeEveryReportLine) {
     EXPECT_EQ(transcript.report_bytes_over_status, 0) << "report text went out while a status line stood";
 
     report_reader console(testing::split_lines(transcript.report));
-    testing::read_run_report(console, sink_kind::console, testing::processors());
+    testing::read_run_report(console, sink_kind::console, testing::processors(),
+                             testing::work_done{counts.handling_iterations, counts.access.accesses(), counts.bulk_bytes});
     testing::read_closing(console);
     console.expect_end();
 }
