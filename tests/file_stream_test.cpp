@@ -136,17 +136,24 @@ TEST(InputFileStream, ReadsWhatAnotherHandleIsStillWriting) {
     EXPECT_EQ(in.get(), 's');
 }
 
+// A read that the system fails: the process's own memory as a file, whose
+// first page is never mapped, fails at position 0 on Linux for any user (EIO;
+// Wine passes it on to a Windows program as EINVAL).
 TEST(InputFileStream, AReadErrorEndsInTheBadStateInsteadOfAnEndOfFile) {
-    scratch_directory directory;
     input_file_stream in;
-    in.open(directory.path().c_str());  // a directory opens for reading here
+    in.open("/proc/self/mem");
     if (!in.is_open()) {
-        GTEST_SKIP() << "this system does not open directories for reading";
+        GTEST_SKIP() << "this system has no /proc/self/mem whose first page fails to read";
     }
+    errno = 0;
     EXPECT_EQ(in.get(), -1);
-    EXPECT_EQ(errno, EISDIR);
+    EXPECT_TRUE(errno == EIO || errno == EINVAL) << errno;
     EXPECT_TRUE(in.bad());
     EXPECT_FALSE(in.eof());
+    // A failed stream stays failed: the next get does not reach the system.
+    errno = 0;
+    EXPECT_EQ(in.get(), -1);
+    EXPECT_EQ(errno, 0);
 }
 
 TEST(InputFileStream, AFailedOpenLeavesNothingToGetAndNoPosition) {
