@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "support/report_layout.hpp"
 #include "support/run_program.hpp"
@@ -39,10 +40,16 @@ using testing::sink_kind;
     return "Z:" + unix_path;
 }
 
+// The Windows build to run is named in the environment, so that the native
+// test build runs it without being built again.
 TEST(WindowsBuild, FullRunUnderWine) {
-#if !defined(STROVANE_WINDOWS_EXE) || !defined(STROVANE_WINE)
-    GTEST_SKIP() << "no Windows build to run: configure with STROVANE_WINDOWS_EXE (see the README)";
+#ifndef STROVANE_WINE
+    GTEST_SKIP() << "no Wine was found when the tests were configured";
 #else
+    const char* const windows_exe = std::getenv("STROVANE_WINDOWS_EXE");
+    if (windows_exe == nullptr || *windows_exe == '\0') {
+        GTEST_SKIP() << "no Windows build to run: set STROVANE_WINDOWS_EXE to a strovane.exe (see the README)";
+    }
     testing::scratch_directory prefix;
     setenv("WINEPREFIX", prefix.path().c_str(), 1);
     setenv("WINEDEBUG", "-all", 1);
@@ -58,7 +65,7 @@ TEST(WindowsBuild, FullRunUnderWine) {
     ASSERT_EQ(mkdir(directory_path.c_str(), 0755), 0);
     testing::program_start start;
     start.directory = directory_path;
-    start.arguments = {STROVANE_WINDOWS_EXE};
+    start.arguments = {windows_exe};
     const testing::program_run run = testing::run_program(STROVANE_WINE, start);
 
     EXPECT_TRUE(run.exited);
