@@ -28,6 +28,14 @@ int checked(int handle, file_kind kind) {
 
 namespace {
 
+// Closes `handle` after a call on it failed, keeping that call's errno.
+int close_after_failure(int handle) {
+    const int error = errno;
+    ::close(handle);
+    errno = error;
+    return no_handle;
+}
+
 int create_new(const char* file_name) {
     return ::open(file_name, O_WRONLY | O_CREAT | O_EXCL | open_flags, 0666);
 }
@@ -45,20 +53,14 @@ int reopen_taken(const char* file_name, file_kind kind) {
     }
     struct stat status {};
     if (::fstat(handle, &status) != 0) {
-        const int error = errno;
-        ::close(handle);
-        errno = error;
-        return no_handle;
+        return close_after_failure(handle);
     }
     if (!S_ISREG(status.st_mode)) {
         return checked(handle, kind);
     }
     if (status.st_nlink <= 1) {
         if (::ftruncate(handle, 0) != 0) {
-            const int error = errno;
-            ::close(handle);
-            errno = error;
-            return no_handle;
+            return close_after_failure(handle);
         }
         return handle;
     }
