@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "compare/comparison.hpp"
+#include "compare/file_arguments.hpp"
 #include "compare/html_page.hpp"
 #include "compare/results_reading.hpp"
+#include "platform/command_line.hpp"
+#include "platform/console_code_page.hpp"
 
 namespace {
 
@@ -20,42 +23,64 @@ const char* const usage =
     "and range are shown. Without a label a file is labelled by its time stamp.\n";
 
 bool same_file(const std::string& one, const std::string& other) {
+    using strovane::compare::file_path;
     std::error_code error;
-    return std::filesystem::exists(one, error) && std::filesystem::equivalent(one, other, error);
+    return std::filesystem::exists(file_path(one), error) &&
+           std::filesystem::equivalent(file_path(one), file_path(other), error);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int compare(const std::vector<std::string>& arguments, bool own_console) {
     using namespace strovane::compare;
     std::string html_file;
     std::vector<std::pair<std::string, std::string>> inputs;  // label, path
-    for (int index = 1; index < argc; ++index) {
-        const std::string argument = argv[index];
+    bool problems = false;
+    for (std::size_t index = 1; index < arguments.size(); ++index) {
+        const std::string& argument = arguments[index];
         if (argument == "--help" || argument == "-h") {
             std::cout << usage;
             return 0;
         }
         if (argument == "--html") {
-            if (index + 1 >= argc) {
+            if (index + 1 >= arguments.size()) {
                 std::cerr << "strovane-compare: --html needs the name of the page to write\n" << usage;
                 return bad_input;
             }
-            html_file = argv[++index];
+            html_file = arguments[++index];
             continue;
         }
         // LABEL=FILE, unless the whole argument names a file.
         const std::size_t equals = argument.find('=');
         std::error_code error;
-        if (equals != std::string::npos && equals > 0 && !std::filesystem::exists(argument, error)) {
-            inputs.emplace_back(argument.substr(0, equals), argument.substr(equals + 1));
+        const bool labelled =
+            equals != std::string::npos && equals > 0 && !std::filesystem::exists(file_path(argument), error);
+        const std::string label = labelled ? argument.substr(0, equals) : "";
+        const std::string file = labelled ? argument.substr(equals + 1) : argument;
+        // cmd.exe and PowerShell leave `results_*.txt` to the program; a
+        // label goes to every file it matches (runs of one machine).
+        if (!strovane::shell_expands_wildcards() && has_wildcard(file)) {
+            const std::vector<std::string> matched = matching_files(file);
+            if (matched.empty()) {
+                std::cerr << "strovane-compare: " << file << ": no file matches\n";
+                problems = true;
+            }
+            for (const std::string& path : matched) {
+                inputs.emplace_back(label, path);
+            }
         } else {
-            inputs.emplace_back("", argument);
+            inputs.emplace_back(label, file);
         }
     }
     if (inputs.empty()) {
-        std::cerr << usage;
+        if (!problems) {
+            std::cerr << usage;
+        }
         return bad_input;
+    }
+    // Files dropped on the program in Explorer: the page goes beside the
+    // first of them, under a name that is free, since a window that closes
+    // at the end is no place for the table alone.
+    if (own_console && html_file.empty()) {
+        html_file = free_page_beside(inputs.front().second);
     }
     for (const auto& [label, path] : inputs) {
         if (!html_file.empty() && same_file(html_file, path)) {
@@ -70,7 +95,6 @@ int main(int argc, char** argv) {
         return bad_input;
     }
 
-    bool problems = false;
     std::vector<std::pair<std::string, run_results>> labelled_runs;
     for (const auto& [label, path] : inputs) {
         const reading result = read_results_file(path);
@@ -89,12 +113,15 @@ int main(int argc, char** argv) {
         std::cout << text_table(columns);
         std::cout.flush();
         if (!html_file.empty()) {
-            std::ofstream page(html_file, std::ios::binary | std::ios::trunc);
+            std::ofstream page(file_path(html_file), std::ios::binary | std::ios::trunc);
             page << html_page(columns);
             page.close();
             if (!page) {
                 std::cerr << "strovane-compare: cannot write " << html_file << '\n';
                 return bad_input;
+            }
+            if (own_console) {
+                std::cout << "\nThe page has been saved at: " << html_file << '\n';
             }
         }
     }
@@ -103,4 +130,19 @@ int main(int argc, char** argv) {
         return bad_input;
     }
     return problems || labelled_runs.empty() ? bad_input : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Names in any script reach the console as UTF-8, standard error too.
+    const strovane::utf8_console console_code_page;
+    const bool own_console = strovane::console_is_own();
+    const int status = compare(strovane::utf8_arguments(argc, argv), own_console);
+    if (own_console) {
+        // The window closes when the program ends: what it shows waits.
+        std::cout << "\nPress Enter to Exit.\n" << std::flush;
+        std::cin.get();
+    }
+    return status;
 }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "compare/file_arguments.hpp"
+
 namespace strovane::compare {
 namespace {
 
@@ -214,7 +216,7 @@ reading read_results(const std::string& file, std::istream& text) {
 }
 
 reading read_results_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(file_path(path), std::ios::binary);
     if (!in) {
         reading result;
         result.run.file = path;

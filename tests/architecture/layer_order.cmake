@@ -1,7 +1,7 @@
 # Fails when a file of the benchmark includes a header of a layer above its
 # own. The layers, from the system calls up to the program's entry; a layer
 # may use itself and those before it. strovane-compare stands apart and uses
-# only its own folder.
+# only its own folder and the platform layer.
 #
 #   cmake -DSOURCE_DIR=<checkout>/src -P layer_order.cmake
 set(layers platform io workloads report phases app)
@@ -23,8 +23,8 @@ foreach(source IN LISTS sources)
     endif()
     string(REGEX MATCH "^[^/]+" used "${header}")
     if(folder STREQUAL "compare" OR used STREQUAL "compare")
-      if(NOT folder STREQUAL used)
-        string(APPEND faults "  ${source}: ${header} (strovane-compare shares no code)\n")
+      if(NOT folder STREQUAL used AND NOT (folder STREQUAL "compare" AND used STREQUAL "platform"))
+        string(APPEND faults "  ${source}: ${header} (strovane-compare shares only the platform layer)\n")
       endif()
       continue()
     endif()

@@ -1,0 +1,70 @@
+// strovane-compare's file arguments where no shell expands wildcards (cmd.exe,
+// PowerShell): the program matches them itself, in any script.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "compare/file_arguments.hpp"
+#include "support/scratch_directory.hpp"
+
+namespace strovane {
+namespace {
+
+using compare::file_path;
+
+TEST(CompareArguments, AWildcardNamesTheFilesOfItsFolderSortedInEitherCaseByCharacter) {
+    testing::scratch_directory directory;
+    // "été 測試" in UTF-8: a folder name in two scripts.
+    const std::string folder = directory.path() + "/\xc3\xa9t\xc3\xa9 \xe6\xb8\xac\xe8\xa9\xa6";
+    std::filesystem::create_directory(file_path(folder));
+    for (const std::string name : {"results_a.txt", "results_B.txt", "results_\xc3\xa9\xe6\xb8\xac.txt", "other.txt",
+                                   "results_a.txt.bak"}) {
+        std::ofstream(file_path(folder + "/" + name)) << name;
+    }
+    std::filesystem::create_directory(file_path(folder + "/results_d.txt"));
+
+    struct pattern_case {
+        std::string pattern;
+        std::vector<std::string> names;
+    };
+    const pattern_case cases[] = {
+        {"results_*.txt", {"results_B.txt", "results_a.txt", "results_\xc3\xa9\xe6\xb8\xac.txt"}},
+        {"RESULTS_?.TXT", {"results_B.txt", "results_a.txt"}},
+        // Two characters, five bytes.
+        {"results_??.txt", {"results_\xc3\xa9\xe6\xb8\xac.txt"}},
+        {"*", {"other.txt", "results_B.txt", "results_a.txt", "results_a.txt.bak", "results_\xc3\xa9\xe6\xb8\xac.txt"}},
+        {"*.csv", {}},
+    };
+    for (const pattern_case& example : cases) {
+        for (const std::string separator : {"/", "\\"}) {
+            std::vector<std::string> expected;
+            for (const std::string& name : example.names) {
+                expected.push_back(folder + separator + name);
+            }
+            const std::string pattern = folder + separator + example.pattern;
+            if (separator == "\\" && !std::filesystem::exists(file_path(folder + "\\other.txt"))) {
+                continue;  // a backslash separates only on Windows
+            }
+            EXPECT_TRUE(compare::has_wildcard(pattern)) << pattern;
+            EXPECT_EQ(compare::matching_files(pattern), expected) << pattern;
+        }
+    }
+    // Only the last part is a pattern; a name without one is taken as it is.
+    EXPECT_FALSE(compare::has_wildcard(directory.path() + "/res*/results_a.txt"));
+    EXPECT_FALSE(compare::has_wildcard(folder + "/results_a.txt"));
+}
+
+TEST(CompareArguments, ThePageBesideTheFirstInputTakesAFreeName) {
+    testing::scratch_directory directory;
+    const std::string first = directory.file("results.txt");
+    EXPECT_EQ(compare::free_page_beside(first), directory.file("strovane-compare.html"));
+    std::ofstream(directory.file("strovane-compare.html")) << "a page of before";
+    std::ofstream(directory.file("strovane-compare (2).html")) << "another";
+    EXPECT_EQ(compare::free_page_beside(first), directory.file("strovane-compare (3).html"));
+    EXPECT_EQ(compare::free_page_beside("results.txt"), "strovane-compare.html");
+}
+
+}  // namespace
+}  // namespace strovane
