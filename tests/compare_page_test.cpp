@@ -12,7 +12,6 @@
 
 #include "compare/comparison.hpp"
 #include "compare/html_page.hpp"
-#include "app/run_sequence.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/strovane_program.hpp"
@@ -98,28 +97,9 @@ TEST(ComparePage, ShowsTheBarsOfEveryLabelInABrowser) {
     EXPECT_GT(counts[1], counts[0] * 3 / 2);
 }
 
-// Results files written by whole runs at small counts, in `directory`.
-std::vector<std::string> results_files(const testing::scratch_directory& directory, int runs) {
-    std::vector<std::string> files;
-    for (int run = 0; run < runs; ++run) {
-        const std::string place = directory.file("run" + std::to_string(run));
-        std::filesystem::create_directory(place);
-        testing::current_directory inside(place);
-        std::ostringstream console;
-        std::istringstream input("\n");
-        run_sequence(run_counts{16, access_counts{4096, 2048}, 8192, 2}, console, input);
-        for (const std::string& entry : testing::scratch_directory::entries_of(place)) {
-            if (entry.rfind("results_strovane", 0) == 0) {
-                files.push_back(place + "/" + entry);
-            }
-        }
-    }
-    return files;
-}
-
 TEST(CompareProgram, TablesGoodFilesAndRefusesBadInputWithStatusTwo) {
     testing::scratch_directory directory;
-    const std::vector<std::string> files = results_files(directory, 3);
+    const std::vector<std::string> files = testing::small_results_files(directory, 3);
     ASSERT_EQ(files.size(), 3u);
     const std::string cut = directory.file("cut.txt");
     {

@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
 
 #include "support/report_layout.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/strovane_program.hpp"
+#include "app/run_sequence.hpp"
 
 namespace strovane {
 namespace {
@@ -103,6 +106,87 @@ TEST(WindowsBuild, FullRunUnderWine) {
         EXPECT_EQ(fill.size, 16777216) << file;
         EXPECT_TRUE(fill.all_equal) << file;
     }
+#endif
+}
+
+// strovane-compare.exe as a Windows user starts it from cmd.exe or
+// PowerShell, which hand wildcards over as they stand: in a folder named in
+// two scripts, with a pattern, labels and a page name in other scripts, and
+// a file by its full Windows path.
+TEST(WindowsBuild, CompareTakesWildcardsAndNamesInAnyScriptUnderWine) {
+#ifndef STROVANE_WINE_LOADER
+    GTEST_SKIP() << "no Wine was found when the tests were configured";
+#else
+    const char* const windows_exe = std::getenv("STROVANE_WINDOWS_EXE");
+    if (windows_exe == nullptr || *windows_exe == '\0') {
+        GTEST_SKIP() << "no Windows build to run: set STROVANE_WINDOWS_EXE to a strovane.exe (see the README)";
+    }
+    const std::string compare_exe =
+        std::filesystem::path(windows_exe).parent_path().string() + "/strovane-compare.exe";
+
+    testing::scratch_directory outer;
+    const std::string folder = outer.path() + "/donn\xc3\xa9" "es \xe6\xb8\xac\xe8\xa9\xa6";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    for (int run = 0; run < 2; ++run) {
+        testing::current_directory inside(folder);
+        std::ostringstream console;
+        std::istringstream input("\n");
+        run_sequence(run_counts{16, access_counts{4096, 2048}, 8192, 2}, console, input);
+    }
+    std::vector<std::string> files;
+    for (const std::string& entry : testing::scratch_directory::entries_of(folder)) {
+        if (testing::is_results_file_name(entry)) {
+            files.push_back(entry);
+        }
+    }
+    ASSERT_EQ(files.size(), 2u);
+    // Each column is labelled by its file's time stamp: "2026.12.14 03.50.07",
+    // with " (2)" for a run that found its name taken.
+    std::vector<std::string> stamps;
+    for (const std::string& file : files) {
+        const std::size_t at = file.find("local date ") + 11;
+        stamps.push_back(file.substr(at, 10) + " " + file.substr(at + 16, file.size() - 4 - at - 16));
+    }
+
+    struct compare_case {
+        const char* what;
+        std::vector<std::string> arguments;
+        int exit_status;
+        std::vector<std::string> in_output;
+        std::vector<std::string> in_errors;
+    };
+    const std::string ete = "\xc3\xa9t\xc3\xa9";  // "été"
+    const std::string page = "page-\xe6\xb8\xac\xe8\xa9\xa6.html";
+    const compare_case cases[] = {
+        {"a wildcard", {"results_*.txt"}, 0, {"File handling, one thread", stamps[0], stamps[1]}, {}},
+        {"a label in another script, a full path, a labelled wildcard and a page",
+         {ete + "=" + windows_path(folder + "/" + files[0]), "new=res*.txt", "--html", page},
+         0,
+         {ete, "new (median of 2)"},
+         {}},
+        {"a wildcard that matches nothing", {"nothing_*.txt"}, 2, {}, {"nothing_*.txt: no file matches"}},
+        {"a missing file named in its script",
+         {windows_path(folder + "/absent.txt")},
+         2,
+         {},
+         {windows_path(folder + "/absent.txt") + ": cannot open"}},
+    };
+    for (const compare_case& example : cases) {
+        SCOPED_TRACE(example.what);
+        testing::program_start start;
+        start.directory = folder;
+        start.arguments = {STROVANE_WINE_LOADER, compare_exe};
+        start.arguments.insert(start.arguments.end(), example.arguments.begin(), example.arguments.end());
+        const testing::program_run run = testing::run_program(STROVANE_WINE_EXEC, start);
+        EXPECT_EQ(run.exit_status, example.exit_status) << run.standard_error;
+        for (const std::string& text : example.in_output) {
+            EXPECT_NE(run.standard_output.find(text), std::string::npos) << text << " not in:\n" << run.standard_output;
+        }
+        for (const std::string& text : example.in_errors) {
+            EXPECT_NE(run.standard_error.find(text), std::string::npos) << text << " not in:\n" << run.standard_error;
+        }
+    }
+    EXPECT_NE(testing::read_file(folder + "/" + page).find("<svg"), std::string::npos) << "no page " << page;
 #endif
 }
 

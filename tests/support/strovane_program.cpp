@@ -1,8 +1,10 @@
 #include "support/strovane_program.hpp"
 
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
+#include "app/run_sequence.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace strovane::testing {
@@ -72,6 +74,23 @@ std::string results_file_in(const std::string& directory) {
         }
     }
     return "";
+}
+
+std::vector<std::string> small_results_files(const scratch_directory& directory, int runs) {
+    std::vector<std::string> files;
+    for (int run = 0; run < runs; ++run) {
+        const std::string place = directory.file("run" + std::to_string(run));
+        std::filesystem::create_directory(place);
+        current_directory inside(place);
+        std::ostringstream console;
+        std::istringstream input("\n");
+        run_sequence(run_counts{16, access_counts{4096, 2048}, 8192, 2}, console, input);
+        const std::string name = results_file_in(place);
+        if (!name.empty()) {
+            files.push_back(place + "/" + name);
+        }
+    }
+    return files;
 }
 
 std::vector<std::string> scratch_file_names(int threads) {

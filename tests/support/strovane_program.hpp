@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "support/run_program.hpp"
+#include "support/scratch_directory.hpp"
 #include "workloads/work_counts.hpp"
 
 namespace strovane::testing {
@@ -21,6 +22,10 @@ int processors();
 // The name of the results file in `directory`, or "" when there is none.
 std::string results_file_in(const std::string& directory);
 bool is_results_file_name(const std::string& name);
+
+// Results files written by `runs` whole runs at small counts, in process,
+// each in a folder of its own inside `directory`.
+std::vector<std::string> small_results_files(const scratch_directory& directory, int runs);
 
 // The files a full run of `threads` threads leaves besides its results file.
 std::vector<std::string> scratch_file_names(int threads);
