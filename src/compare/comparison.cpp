@@ -55,15 +55,18 @@ std::optional<double> ratio_to_first(const std::vector<column>& columns, std::si
 }
 
 std::string number_text(double value) {
+    // 6 significant digits take at most "-1.23457e+308": 13 characters.
     char text[32];
     const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
-    return std::string(text, written.ptr);
+    return written.ec == std::errc{} ? std::string(text, written.ptr) : "?";
 }
 
 std::string ratio_text(double ratio) {
+    // Two decimals of a ratio of 1e29 or more need more room than a ratio
+    // ever should; such a ratio is written like any other large number.
     char text[32];
     const auto written = std::to_chars(text, text + sizeof text, ratio, std::chars_format::fixed, 2);
-    return std::string(text, written.ptr);
+    return written.ec == std::errc{} ? std::string(text, written.ptr) : number_text(ratio);
 }
 
 namespace {

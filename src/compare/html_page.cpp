@@ -70,15 +70,23 @@ std::string chart(const std::vector<column>& columns, const bar_chart& shown) {
             }
         }
     }
-    const double step = grid_step(highest);
-    const double scale_top = std::max(step, std::ceil(highest / step) * step);
+    double step = grid_step(highest);
+    double scale_top = std::max(step, std::ceil(highest / step) * step);
+    // Figures near the limits of a double (1e308, 4e-324) make no round
+    // step: the scale is then the highest figure in five steps.
+    if (!std::isfinite(scale_top) || !(step > 0.0) || !std::isfinite(step)) {
+        scale_top = highest > 0.0 && std::isfinite(highest) ? highest : 1.0;
+        step = scale_top / 5.0;
+    }
+    const int grid_lines = std::clamp(static_cast<int>(std::lround(scale_top / step)), 1, 10);
     const auto y_of = [&](double value) { return top + plot_height * (1.0 - std::clamp(value / scale_top, 0.0, 1.0)); };
 
     std::string svg = "<svg class=\"chart\" viewBox=\"0 0 " + coordinate(width) + " " + coordinate(height) +
                       "\" role=\"img\" aria-label=\"" + escaped(shown.title) + "\">\n";
     svg += "<text x=\"" + coordinate(left) + "\" y=\"22\" class=\"title\">" + escaped(shown.title) + " (" +
            escaped(shown.unit) + ")</text>\n";
-    for (double value = 0.0; value <= scale_top + step / 2; value += step) {
+    for (int line = 0; line <= grid_lines; ++line) {
+        const double value = step * line;
         const std::string y = coordinate(y_of(value));
         svg += "<line x1=\"" + coordinate(left) + "\" x2=\"" + coordinate(width - right) + "\" y1=\"" + y +
                "\" y2=\"" + y + "\" class=\"grid\"/>\n";
@@ -189,6 +197,7 @@ std::string html_page(const std::vector<column>& columns) {
 <html lang="en">
 <head>
 <meta charset="utf-8">
+)" + std::string(page_marker) + R"(
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>Strovane results compared</title>
 <style>

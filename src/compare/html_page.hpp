@@ -7,6 +7,10 @@
 
 namespace strovane::compare {
 
+// In the head of every page this program writes: only a file that holds it
+// is ever written over by a new page.
+inline constexpr const char* page_marker = "<meta name=\"generator\" content=\"strovane-compare\">";
+
 // One self-contained page (no script, no file from elsewhere): the table,
 // and per group of figures (handling, small accesses, bulk; the small
 // accesses' writes and reads on scales of their own) a grouped bar chart of

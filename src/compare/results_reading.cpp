@@ -1,11 +1,16 @@
 #include "compare/results_reading.hpp"
 
+#include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "compare/file_arguments.hpp"
+#include "compare/shown_text.hpp"
 
 namespace strovane::compare {
 namespace {
@@ -82,10 +87,13 @@ private:
     phase phase_ = phase::none;
     // The figure the next "Multi-Thread Improvements: " line belongs to.
     std::optional<figure> improvement_;
+    // Figures whose line stood there but held no usable figure: named
+    // already, not again among those the file lacks.
+    std::array<bool, figure_count> refused_{};
 };
 
 void results_parser::problem(std::size_t number, const std::string& message) {
-    result_.problems.push_back(result_.run.file + ":" + std::to_string(number) + ": " + message);
+    result_.problems.push_back(shown_text(result_.run.file) + ":" + std::to_string(number) + ": " + message);
 }
 
 void results_parser::take(figure which, std::size_t number, const std::string& text, const char* prefix,
@@ -95,7 +103,16 @@ void results_parser::take(figure which, std::size_t number, const std::string& t
     char* end = nullptr;
     const double value = std::strtod(number_text.c_str(), &end);
     if (number_text.empty() || end != number_text.c_str() + number_text.size()) {
-        problem(number, "no number where one belongs: \"" + text + "\"");
+        problem(number, "no number where one belongs: \"" + shown_text(text) + "\"");
+        refused_[static_cast<int>(which)] = true;
+        return;
+    }
+    // A rate is a count over seconds: finite and not negative. Anything
+    // else was edited or broken, and would spoil the medians and ratios.
+    if (!std::isfinite(value) || value < 0.0) {
+        problem(number, std::string(info_of(which).name) + ": \"" + shown_text(number_text) +
+                            "\" is no finite, non-negative figure");
+        refused_[static_cast<int>(which)] = true;
         return;
     }
     result_.run.figures[static_cast<int>(which)] = value;
@@ -110,7 +127,7 @@ void results_parser::line(std::size_t number, const std::string& text) {
             return;
         }
         if (!starts_with(text, banner_start)) {
-            problem(number, "not a strovane results file (its first line is \"" + text.substr(0, 80) + "\")");
+            problem(number, "not a strovane results file (its first line is \"" + shown_text(text, 80) + "\")");
             foreign_ = true;
             return;
         }
@@ -119,7 +136,7 @@ void results_parser::line(std::size_t number, const std::string& text) {
             version.pop_back();
         }
         if (version != known_version) {
-            problem(number, "results of strovane " + version + ", whose layout this program does not know (it reads " +
+            problem(number, "results of strovane " + shown_text(version, 40) + ", whose layout this program does not know (it reads " +
                                 known_version + ")");
             foreign_ = true;
             return;
@@ -181,7 +198,7 @@ void results_parser::finish(std::size_t last_line) {
     }
     std::string missing;
     for (int index = 0; index < figure_count; ++index) {
-        if (!result_.run.figures[index]) {
+        if (!result_.run.figures[index] && !refused_[index]) {
             missing += missing.empty() ? "" : ", ";
             missing += figure_infos[index].name;
         }
@@ -209,6 +226,12 @@ reading read_results(const std::string& file, std::istream& text) {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
+        if (line.size() > longest_results_line) {
+            result.problems.push_back(shown_text(file) + ":" + std::to_string(number) + ": a line of " +
+                                      std::to_string(line.size()) + " bytes: not a strovane results file");
+            result.usable = false;
+            return result;
+        }
         parser.line(number, line);
     }
     parser.finish(number);
@@ -216,14 +239,40 @@ reading read_results(const std::string& file, std::istream& text) {
 }
 
 reading read_results_file(const std::string& path) {
+    namespace fs = std::filesystem;
+    reading result;
+    result.run.file = path;
+    const auto refuse = [&](const std::string& why) {
+        result.problems.push_back(shown_text(path) + ": " + why);
+        return result;
+    };
+    // Only a regular file of a results file's size is read: a FIFO, a device
+    // or standard output under the name would be waited on or read without
+    // end.
+    std::error_code error;
+    const fs::file_status status = fs::status(file_path(path), error);
+    if (error) {
+        return refuse("cannot open: " + error.message());
+    }
+    if (fs::is_directory(status)) {
+        return refuse("is a directory, not a results file");
+    }
+    if (!fs::is_regular_file(status)) {
+        return refuse("is not a regular file, not a results file");
+    }
+    const std::uintmax_t size = fs::file_size(file_path(path), error);
+    if (error || size > largest_results_file) {
+        return refuse("is " + std::to_string(size) + " bytes, too large for a results file");
+    }
     std::ifstream in(file_path(path), std::ios::binary);
     if (!in) {
-        reading result;
-        result.run.file = path;
-        result.problems.push_back(path + ": cannot open: " + std::strerror(errno));
-        return result;
+        return refuse(std::string("cannot open: ") + std::strerror(errno));
     }
-    return read_results(path, in);
+    std::string content(static_cast<std::size_t>(size), '\0');
+    in.read(content.data(), static_cast<std::streamsize>(size));
+    content.resize(static_cast<std::size_t>(in.gcount()));
+    std::istringstream text(content);
+    return read_results(path, text);
 }
 
 }  // namespace strovane::compare

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <istream>
 #include <optional>
 #include <string>
@@ -62,7 +63,14 @@ struct reading {
 // The layout this program reads: the version on a results file's first line.
 inline constexpr const char* known_version = "2023.03.06";
 
+// A results file is a few kilobytes (4 KiB with 16 threads); the limits
+// leave room for thousands of threads and refuse what is plainly no results
+// file before it fills memory or a terminal.
+inline constexpr std::uintmax_t largest_results_file = 1024 * 1024;
+inline constexpr std::size_t longest_results_line = 400;
+
 reading read_results(const std::string& file, std::istream& text);
+// Reads only a regular file of at most `largest_results_file` bytes.
 reading read_results_file(const std::string& path);
 
 }  // namespace strovane::compare
