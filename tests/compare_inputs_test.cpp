@@ -157,7 +157,7 @@ TEST(CompareInputs, AHugeRatioIsWrittenAsANumber) {
     start.arguments = {setup.edited("small.txt", "1e-25"), setup.edited("large.txt", "74872.5")};
     const testing::program_run run = testing::run_strovane_compare(start);
     EXPECT_EQ(run.exit_status, 0) << run.standard_error;
-    EXPECT_NE(run.standard_output.find(" x7.48725e+29"), std::string::npos) << run.standard_output;
+    EXPECT_NE(run.standard_output.find(" x7.487e+29"), std::string::npos) << run.standard_output;
     EXPECT_EQ(run.standard_output.find('\0'), std::string::npos);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -275,6 +276,89 @@ TEST(CompareHtml, IsOnePageWithTheTableAndAChartPerGroup) {
     EXPECT_NE(page.find("File handling (files/s)"), std::string::npos);
     EXPECT_NE(page.find("Bulk transfer (MB/s)"), std::string::npos);
     EXPECT_NE(page.find("class=\"bar\""), std::string::npos);
+}
+
+TEST(CompareNumbers, FourSignificantDigitsWithoutExponentsWherePeopleReadThem) {
+    struct shown_case {
+        double value;
+        const char* figure;
+    };
+    const shown_case cases[] = {
+        {74872.6, "74873"}, {550.533, "550.5"}, {0.569517, "0.5695"}, {110.0, "110"},     {1.65, "1.65"},
+        {0.001, "0.001"},   {0.0, "0"},         {1e-25, "1e-25"},     {1.7e308, "1.7e+308"}, {9999.7, "10000"},
+    };
+    for (const shown_case& example : cases) {
+        EXPECT_EQ(compare::figure_text(example.value), example.figure) << example.value;
+    }
+    EXPECT_EQ(compare::ratio_text(1.8181), "1.82");
+    EXPECT_EQ(compare::ratio_text(7.4872e29), "7.487e+29");
+    // The exports' form reads back as the same double.
+    for (const double value : {74872.51234567891, 1e-25, 1.7e308, 0.1}) {
+        EXPECT_EQ(std::strtod(compare::exact_text(value).c_str(), nullptr), value);
+    }
+}
+
+// The table lines a column's figures up on their decimal points.
+TEST(CompareNumbers, TheTableAlignsEachColumnOnTheDecimalPoint) {
+    const auto mixed = compare::columns_of({{"a", run_with(74872.6)}, {"b", run_with(0.5695)}});
+    const std::string table = compare::text_table(mixed);
+    std::vector<std::string> rows;
+    for (std::size_t at = 0, end; (end = table.find('\n', at)) != std::string::npos; at = end + 1) {
+        rows.push_back(table.substr(at, end - at));
+    }
+    ASSERT_GT(rows.size(), 2u);
+    // Column "a" holds 74873 and "-": the "-" stands where the units digit
+    // of a whole number stands, right-aligned like one.
+    const std::size_t figure_end = rows[1].find("74873") + 5;
+    EXPECT_EQ(rows[2].substr(figure_end - 1, 1), "-") << table;
+}
+
+// A bar's figure stands above its range's whisker, and legend entries keep
+// apart on rows of their own however long the labels.
+TEST(CompareHtml, FiguresStandAboveTheirWhiskersAndLegendsNeverOverlap) {
+    std::vector<std::pair<std::string, compare::run_results>> runs = {
+        {"spread", run_with(100)}, {"spread", run_with(110)}, {"spread", run_with(400)}};
+    for (int label = 0; label < 5; ++label) {
+        runs.push_back({std::string(70, static_cast<char>('a' + label)), run_with(200)});
+    }
+    const std::string page = compare::html_page(compare::columns_of(runs));
+    const auto attribute = [](const std::string& tag, const std::string& name) {
+        const std::size_t at = tag.find(" " + name + "=\"") + name.size() + 3;
+        return std::stod(tag.substr(at, tag.find('"', at) - at));
+    };
+    const auto tags = [&page](const std::string& start, const std::string& kind) {
+        std::vector<std::string> found;
+        for (std::size_t at = page.find(start); at != std::string::npos; at = page.find(start, at + 1)) {
+            const std::string tag = page.substr(at, page.find('>', at) - at);
+            if (tag.find("class=\"" + kind + "\"") != std::string::npos) {
+                found.push_back(tag);
+            }
+        }
+        return found;
+    };
+    // The first chart: the first value label and the spread's whisker.
+    const std::vector<std::string> values = tags("<text", "value");
+    const std::vector<std::string> whiskers = tags("<line", "range");
+    ASSERT_FALSE(values.empty());
+    ASSERT_FALSE(whiskers.empty());
+    const double whisker_top = std::min(attribute(whiskers[0], "y1"), attribute(whiskers[0], "y2"));
+    EXPECT_LT(attribute(values[0], "y"), whisker_top) << values[0] << " / " << whiskers[0];
+
+    std::vector<std::string> legend = tags("<text", "legend");
+    legend.resize(legend.size() / 4);  // the first of four charts
+    ASSERT_EQ(legend.size(), 6u);
+    for (std::size_t entry = 1; entry < legend.size(); ++entry) {
+        const double x = attribute(legend[entry], "x");
+        const double y = attribute(legend[entry], "y");
+        const double earlier_x = attribute(legend[entry - 1], "x");
+        const double earlier_y = attribute(legend[entry - 1], "y");
+        const std::size_t text_start = page.find(legend[entry - 1]) + legend[entry - 1].size() + 1;
+        const std::size_t earlier_length = page.find('<', text_start) - text_start;
+        // On one row an entry starts after the one before it ends.
+        EXPECT_TRUE(y > earlier_y || x >= earlier_x + 6.5 * static_cast<double>(earlier_length)) << legend[entry];
+        EXPECT_LE(x, 740.0);
+    }
+    EXPECT_NE(page.find("Runs compared"), std::string::npos);
 }
 
 }  // namespace

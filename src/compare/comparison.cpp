@@ -1,7 +1,6 @@
 #include "compare/comparison.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace strovane::compare {
@@ -54,37 +53,44 @@ std::optional<double> ratio_to_first(const std::vector<column>& columns, std::si
     return *other.median / *first.median;
 }
 
-std::string number_text(double value) {
-    // 6 significant digits take at most "-1.23457e+308": 13 characters.
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
-    return written.ec == std::errc{} ? std::string(text, written.ptr) : "?";
+namespace {
+
+// A cell: the median's text, then its range and ratio; the table lines
+// cells up on the median's decimal point.
+struct cell_parts {
+    std::string median;
+    std::string rest;
+};
+
+cell_parts cell_of(const std::vector<column>& columns, std::size_t index, figure which) {
+    const summary cell = summarize(columns[index], which);
+    if (!cell.median) {
+        return {"-", ""};
+    }
+    cell_parts parts{figure_text(*cell.median), ""};
+    if (cell.runs > 1) {
+        parts.rest += " [" + figure_text(cell.minimum) + ".." + figure_text(cell.maximum) + "]";
+    }
+    if (index > 0) {
+        const auto ratio = ratio_to_first(columns, index, which);
+        parts.rest += ratio ? " x" + ratio_text(*ratio) : " x-";
+    }
+    return parts;
 }
 
-std::string ratio_text(double ratio) {
-    // Two decimals of a ratio of 1e29 or more need more room than a ratio
-    // ever should; such a ratio is written like any other large number.
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, ratio, std::chars_format::fixed, 2);
-    return written.ec == std::errc{} ? std::string(text, written.ptr) : number_text(ratio);
+}  // namespace
+
+std::string cell_text(const std::vector<column>& columns, std::size_t index, figure which) {
+    const cell_parts parts = cell_of(columns, index, which);
+    return parts.median + parts.rest;
 }
 
 namespace {
 
-std::string cell_text(const std::vector<column>& columns, std::size_t index, figure which) {
-    const summary cell = summarize(columns[index], which);
-    if (!cell.median) {
-        return "-";
-    }
-    std::string text = number_text(*cell.median);
-    if (cell.runs > 1) {
-        text += " [" + number_text(cell.minimum) + ".." + number_text(cell.maximum) + "]";
-    }
-    if (index > 0) {
-        const auto ratio = ratio_to_first(columns, index, which);
-        text += ratio ? " x" + ratio_text(*ratio) : " x-";
-    }
-    return text;
+// The digits before the decimal point (or the whole number).
+std::size_t whole_digits(const std::string& number) {
+    const std::size_t point = number.find_first_of(".e");
+    return point == std::string::npos ? number.size() : point;
 }
 
 std::string padded(const std::string& text, std::size_t width) {
@@ -101,11 +107,18 @@ std::string text_table(const std::vector<column>& columns) {
                                             : c.label);
     }
     rows.push_back(heading);
+    std::vector<std::size_t> widest_whole(columns.size(), 0);
+    for (int index = 0; index < figure_count; ++index) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            widest_whole[c] = std::max(widest_whole[c], whole_digits(cell_of(columns, c, figure_at(index)).median));
+        }
+    }
     for (int index = 0; index < figure_count; ++index) {
         const figure which = figure_at(index);
         std::vector<std::string> row = {info_of(which).name, info_of(which).unit};
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            row.push_back(cell_text(columns, c, which));
+            const cell_parts parts = cell_of(columns, c, which);
+            row.push_back(std::string(widest_whole[c] - whole_digits(parts.median), ' ') + parts.median + parts.rest);
         }
         rows.push_back(row);
     }

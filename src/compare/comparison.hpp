@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "compare/number_format.hpp"
 #include "compare/results_reading.hpp"
 
 namespace strovane::compare {
@@ -33,10 +34,9 @@ std::optional<double> median_of(std::vector<double> values);
 // A column's figure against the first column's: median over median.
 std::optional<double> ratio_to_first(const std::vector<column>& columns, std::size_t index, figure which);
 
-// Six significant digits at most, as the benchmark prints them.
-std::string number_text(double value);
-// Two decimals: "1.90".
-std::string ratio_text(double ratio);
+// A figure of a label as the tables show it: its median, the range where
+// there are several runs, its ratio to the first column ("xN").
+std::string cell_text(const std::vector<column>& columns, std::size_t index, figure which);
 
 // The table for the console: a row per figure, a column per label with its
 // median, its range and its ratio to the first column.

@@ -51,15 +51,59 @@ struct bar_chart {
     std::vector<figure> figures;
 };
 
+// A legend entry: its swatch's colour index, text and place.
+struct legend_entry {
+    std::size_t colour;
+    std::string text;
+    double x;
+    int row;
+};
+
+// The longest label a legend shows whole; a longer one is cut at a
+// character's start and ends in "...".
+constexpr std::size_t longest_legend_label = 60;
+
+// Entries side by side while they fit between `left` and `right_edge`, then
+// on a new row: however long the labels, no two overlap.
+std::vector<legend_entry> legend_layout(const std::vector<column>& columns, double left, double right_edge) {
+    std::vector<legend_entry> entries;
+    double x = left;
+    int row = 0;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        std::string text = columns[c].label;
+        if (text.size() > longest_legend_label) {
+            std::size_t cut = longest_legend_label;
+            while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+                --cut;
+            }
+            text = text.substr(0, cut) + "...";
+        }
+        if (columns[c].runs.size() > 1) {
+            text += " (" + std::to_string(columns[c].runs.size()) + " runs: median, min-max)";
+        }
+        const double entry_width = 28 + 6.5 * static_cast<double>(text.size());
+        if (x > left && x + entry_width > right_edge) {
+            x = left;
+            ++row;
+        }
+        entries.push_back({c, text, x, row});
+        x += entry_width;
+    }
+    return entries;
+}
+
 std::string chart(const std::vector<column>& columns, const bar_chart& shown) {
     const double width = 760;
-    const double height = 330;
+    const double plot_area_height = 330;
     const double left = 80;
     const double right = 20;
     const double top = 40;
     const double bottom = 70;
+    const double legend_row_height = 18;
     const double plot_width = width - left - right;
-    const double plot_height = height - top - bottom;
+    const double plot_height = plot_area_height - top - bottom;
+    const std::vector<legend_entry> legend = legend_layout(columns, left, width - right);
+    const double height = plot_area_height + legend_row_height * (legend.empty() ? 0 : legend.back().row);
 
     double highest = 0.0;
     for (const column& c : columns) {
@@ -91,7 +135,7 @@ std::string chart(const std::vector<column>& columns, const bar_chart& shown) {
         svg += "<line x1=\"" + coordinate(left) + "\" x2=\"" + coordinate(width - right) + "\" y1=\"" + y +
                "\" y2=\"" + y + "\" class=\"grid\"/>\n";
         svg += "<text x=\"" + coordinate(left - 6) + "\" y=\"" + y + "\" class=\"tick\">" +
-               escaped(number_text(value)) + "</text>\n";
+               escaped(figure_text(value)) + "</text>\n";
     }
     svg += "<text x=\"16\" y=\"" + coordinate(top + plot_height / 2) + "\" class=\"unit\" transform=\"rotate(-90 16 " +
            coordinate(top + plot_height / 2) + ")\">" + escaped(shown.unit) + "</text>\n";
@@ -114,9 +158,12 @@ std::string chart(const std::vector<column>& columns, const bar_chart& shown) {
             svg += "<rect class=\"bar\" x=\"" + coordinate(x + 1) + "\" y=\"" + coordinate(y) + "\" width=\"" +
                    coordinate(bar_width - 2) + "\" height=\"" + coordinate(top + plot_height - y) + "\" fill=\"" +
                    palette[c % std::size(palette)] + "\"><title>" + escaped(columns[c].label) + ": " +
-                   escaped(number_text(*cell.median)) + " " + escaped(shown.unit) + "</title></rect>\n";
-            svg += "<text x=\"" + coordinate(x + bar_width / 2) + "\" y=\"" + coordinate(y - 4) +
-                   "\" class=\"value\">" + escaped(number_text(*cell.median)) + "</text>\n";
+                   escaped(exact_text(*cell.median)) + " " + escaped(shown.unit) + "</title></rect>\n";
+            // The figure stands above the bar and above its range's top,
+            // never under the whisker.
+            const double label_y = (cell.runs > 1 ? std::min(y, y_of(cell.maximum)) : y) - 4;
+            svg += "<text x=\"" + coordinate(x + bar_width / 2) + "\" y=\"" + coordinate(label_y) +
+                   "\" class=\"value\">" + escaped(figure_text(*cell.median)) + "</text>\n";
             if (cell.runs > 1) {
                 const std::string middle = coordinate(x + bar_width / 2);
                 svg += "<line class=\"range\" x1=\"" + middle + "\" x2=\"" + middle + "\" y1=\"" +
@@ -136,18 +183,12 @@ std::string chart(const std::vector<column>& columns, const bar_chart& shown) {
            coordinate(top + plot_height) + "\" y2=\"" + coordinate(top + plot_height) + "\" class=\"axis\"/>\n";
 
     // The legend: a swatch and the label of every column.
-    double legend_x = left;
-    const double legend_y = height - 22;
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        std::string label = columns[c].label;
-        if (columns[c].runs.size() > 1) {
-            label += " (" + std::to_string(columns[c].runs.size()) + " runs: median, min-max)";
-        }
-        svg += "<rect x=\"" + coordinate(legend_x) + "\" y=\"" + coordinate(legend_y - 10) +
-               "\" width=\"12\" height=\"12\" fill=\"" + palette[c % std::size(palette)] + "\"/>\n";
-        svg += "<text x=\"" + coordinate(legend_x + 16) + "\" y=\"" + coordinate(legend_y) + "\" class=\"legend\">" +
-               escaped(label) + "</text>\n";
-        legend_x += 28 + 6.5 * static_cast<double>(label.size());
+    for (const legend_entry& entry : legend) {
+        const double legend_y = plot_area_height - 22 + legend_row_height * entry.row;
+        svg += "<rect x=\"" + coordinate(entry.x) + "\" y=\"" + coordinate(legend_y - 10) +
+               "\" width=\"12\" height=\"12\" fill=\"" + palette[entry.colour % std::size(palette)] + "\"/>\n";
+        svg += "<text x=\"" + coordinate(entry.x + 16) + "\" y=\"" + coordinate(legend_y) + "\" class=\"legend\">" +
+               escaped(entry.text) + "</text>\n";
     }
     svg += "</svg>\n";
     return svg;
@@ -171,10 +212,10 @@ std::string table(const std::vector<column>& columns) {
             if (!cell.median) {
                 html += "-";
             } else {
-                html += escaped(number_text(*cell.median));
+                html += escaped(figure_text(*cell.median));
                 if (cell.runs > 1) {
-                    html += " <span class=\"note\">[" + escaped(number_text(cell.minimum)) + "&ndash;" +
-                            escaped(number_text(cell.maximum)) + "]</span>";
+                    html += " <span class=\"note\">[" + escaped(figure_text(cell.minimum)) + "&ndash;" +
+                            escaped(figure_text(cell.maximum)) + "]</span>";
                 }
                 if (c > 0) {
                     const auto ratio = ratio_to_first(columns, c, which);
@@ -185,6 +226,22 @@ std::string table(const std::vector<column>& columns) {
             html += "</td>";
         }
         html += "</tr>\n";
+    }
+    html += "</tbody>\n</table>\n";
+    return html;
+}
+
+// Which file each column stands for: a reader sees which machine and how
+// many processors each column is.
+std::string runs_compared(const std::vector<column>& columns) {
+    std::string html = "<h2>Runs compared</h2>\n<table>\n<thead><tr><th>label</th><th>file</th><th>time stamp</th>"
+                       "<th>threads</th></tr></thead>\n<tbody>\n";
+    for (const column& label : columns) {
+        for (const run_results& run : label.runs) {
+            html += "<tr><td>" + escaped(label.label) + "</td><td>" + escaped(run.file) + "</td><td>" +
+                    escaped(run.time_stamp) + "</td><td class=\"number\">" + std::to_string(run.threads) +
+                    "</td></tr>\n";
+        }
     }
     html += "</tbody>\n</table>\n";
     return html;
@@ -238,6 +295,7 @@ svg .range { stroke: #111; stroke-width: 1.5; }
     for (const bar_chart& shown : charts) {
         page += chart(columns, shown);
     }
+    page += runs_compared(columns);
     page += "</body>\n</html>\n";
     return page;
 }

@@ -1,31 +1,31 @@
-#include "compare/page_file.hpp"
+#include "compare/output_file.hpp"
 
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 #include "compare/file_arguments.hpp"
-#include "compare/html_page.hpp"
 
 namespace strovane::compare {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The marker stands in a page's head, well inside its first bytes.
+// A marker stands at an output's start: a page's head, a CSV's first line,
+// a JSON's first member.
 constexpr std::streamsize marker_search_size = 4096;
 
-bool holds_page_marker(const fs::path& file) {
+bool holds_marker(const fs::path& file, const std::string& marker) {
     std::ifstream in(file, std::ios::binary);
     std::string start(static_cast<std::size_t>(marker_search_size), '\0');
     in.read(start.data(), marker_search_size);
     start.resize(static_cast<std::size_t>(in.gcount()));
-    return start.find(page_marker) != std::string::npos;
+    return start.find(marker) != std::string::npos;
 }
 
 }  // namespace
 
-std::string page_target_refusal(const std::string& target) {
+std::string output_target_refusal(const std::string& target, const std::string& marker, const std::string& kind) {
     const fs::path file = file_path(target);
     std::error_code error;
     const fs::file_status status = fs::symlink_status(file, error);
@@ -36,7 +36,7 @@ std::string page_target_refusal(const std::string& target) {
         return "cannot be examined (" + error.message() + ")";
     }
     if (status.type() == fs::file_type::symlink) {
-        return "is a link; a page is never written through one";
+        return "is a link; a " + kind + " is never written through one";
     }
     if (status.type() != fs::file_type::regular) {
         return "is not a regular file";
@@ -44,13 +44,13 @@ std::string page_target_refusal(const std::string& target) {
     if (fs::hard_link_count(file, error) > 1) {
         return "has another name too (a hard link)";
     }
-    if (!holds_page_marker(file)) {
-        return "is not a page of strovane-compare";
+    if (!holds_marker(file, marker)) {
+        return "is not a " + kind + " of strovane-compare";
     }
     return "";
 }
 
-bool write_page(const std::string& target, const std::string& page, std::string& why) {
+bool write_output(const std::string& target, const std::string& text, std::string& why) {
     std::string fresh;
     std::error_code error;
     for (int copy = 1; fresh.empty(); ++copy) {
@@ -61,7 +61,7 @@ bool write_page(const std::string& target, const std::string& page, std::string&
     }
     {
         std::ofstream out(file_path(fresh), std::ios::binary);
-        out << page;
+        out << text;
         out.close();
         if (!out) {
             why = "cannot write " + fresh;
@@ -71,7 +71,7 @@ bool write_page(const std::string& target, const std::string& page, std::string&
     }
     fs::rename(file_path(fresh), file_path(target), error);
     if (error) {
-        why = "cannot put the page in place (" + error.message() + ")";
+        why = "cannot put the new file in place (" + error.message() + ")";
         fs::remove(file_path(fresh), error);
         return false;
     }

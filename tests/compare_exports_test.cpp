@@ -1,0 +1,144 @@
+// strovane-compare's exports read back by other programs: the CSV by
+// Python's csv module, the JSON by its json module. Each must give the
+// figures the program computes, to the last bit; the Markdown table goes to
+// standard output.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "compare/comparison.hpp"
+#include "compare/exports.hpp"
+#include "compare/results_reading.hpp"
+#include "support/report_reader.hpp"
+#include "support/run_program.hpp"
+#include "support/scratch_directory.hpp"
+#include "support/strovane_program.hpp"
+
+namespace strovane {
+namespace {
+
+// Reads both exports and prints one line per figure and label of each:
+// "csv|json <TAB> figure <TAB> label <TAB> runs <TAB> median <TAB> min <TAB> max <TAB> ratio",
+// then "inputs <TAB> N" from the JSON.
+const char* const reader_script = R"(
+import csv, json, sys
+with open(sys.argv[1], newline='', encoding='utf-8') as f:
+    for row in csv.DictReader(f):
+        print('\t'.join(['csv', row['figure'], row['label'], row['runs'], row['median'], row['min'], row['max'],
+                         row['ratio_to_first']]))
+with open(sys.argv[2], encoding='utf-8') as f:
+    data = json.load(f)
+assert data['generator'] == 'strovane-compare'
+def text(value):
+    return '' if value is None else repr(float(value))
+for row in data['figures']:
+    print('\t'.join(['json', row['figure'], row['label'], str(row['runs']), text(row['median']), text(row['min']),
+                     text(row['max']), text(row['ratio_to_first'])]))
+print('inputs\t' + str(len(data['inputs'])) + '\t' + ' '.join(str(i['threads']) for i in data['inputs']))
+)";
+
+std::vector<std::string> fields_of(const std::string& line) {
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    for (std::string field; std::getline(in, field, '\t');) {
+        fields.push_back(field);
+    }
+    if (!line.empty() && line.back() == '\t') {
+        fields.push_back("");
+    }
+    return fields;
+}
+
+// "" for a missing figure, else the double it reads as.
+std::optional<double> read_back(const std::string& text) {
+    return text.empty() ? std::nullopt : std::optional<double>(std::strtod(text.c_str(), nullptr));
+}
+
+TEST(CompareExports, CsvAndJsonReadBackAsTheFiguresToTheLastBit) {
+    if (std::system("python3 -c 'import csv, json' >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "python3 is not installed (apt-get install python3)";
+    }
+    testing::scratch_directory directory;
+    const std::vector<std::string> files = testing::small_results_files(directory, 3);
+    ASSERT_EQ(files.size(), 3u);
+    const std::string label_a = "laptop, \"quiet\"";  // a comma and quotes for the CSV
+    const std::string label_b = "vm \xe6\xb8\xac\xe8\xa9\xa6";
+
+    testing::program_start start;
+    start.arguments = {"--csv", directory.file("figures.csv"), "--json", directory.file("figures.json"), "--markdown",
+                       label_a + "=" + files[0], label_a + "=" + files[1], label_b + "=" + files[2]};
+    const testing::program_run run = testing::run_strovane_compare(start);
+    ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+
+    // What the program computes from the same files.
+    std::vector<std::pair<std::string, compare::run_results>> runs;
+    for (std::size_t index = 0; index < files.size(); ++index) {
+        runs.emplace_back(index < 2 ? label_a : label_b, compare::read_results_file(files[index]).run);
+    }
+    const std::vector<compare::column> columns = compare::columns_of(runs);
+
+    const std::string script = directory.file("read_exports.py");
+    std::ofstream(script) << reader_script;
+    testing::program_start reader;
+    reader.arguments = {script, directory.file("figures.csv"), directory.file("figures.json")};
+    const testing::program_run read = testing::run_program("python3", reader);
+    ASSERT_EQ(read.exit_status, 0) << read.standard_error;
+
+    std::map<std::string, int> rows_per_export;
+    for (const std::string& line : testing::split_lines(read.standard_output)) {
+        const std::vector<std::string> fields = fields_of(line);
+        if (fields.front() == "inputs") {
+            EXPECT_EQ(fields[1], "3");
+            EXPECT_EQ(fields[2], "2 2 2");
+            continue;
+        }
+        ASSERT_EQ(fields.size(), 8u) << line;
+        ++rows_per_export[fields[0]];
+        int figure_index = 0;
+        while (figure_index < compare::figure_count &&
+               fields[1] != compare::info_of(compare::figure_at(figure_index)).name) {
+            ++figure_index;
+        }
+        ASSERT_LT(figure_index, compare::figure_count) << line;
+        const std::size_t c = fields[2] == label_a ? 0 : 1;
+        ASSERT_EQ(columns[c].label, fields[2]) << line;
+        const compare::figure which = compare::figure_at(figure_index);
+        const compare::summary cell = compare::summarize(columns[c], which);
+        EXPECT_EQ(fields[3], std::to_string(cell.runs)) << line;
+        EXPECT_EQ(read_back(fields[4]), cell.median) << line;
+        EXPECT_EQ(read_back(fields[5]), cell.minimum) << line;
+        EXPECT_EQ(read_back(fields[6]), cell.maximum) << line;
+        EXPECT_EQ(read_back(fields[7]), compare::ratio_to_first(columns, c, which)) << line;
+    }
+    EXPECT_EQ(rows_per_export["csv"], compare::figure_count * 2);
+    EXPECT_EQ(rows_per_export["json"], compare::figure_count * 2);
+
+    // The Markdown table on standard output, and the runs below it.
+    EXPECT_EQ(run.standard_output.rfind("| figure | unit | laptop, \"quiet\" (median of 2) | " + label_b + " |\n", 0),
+              0u)
+        << run.standard_output;
+    EXPECT_NE(run.standard_output.find("|---|---|---:|---:|"), std::string::npos);
+    for (const std::string& file : files) {
+        EXPECT_NE(run.standard_output.find("| " + file + " |"), std::string::npos) << file;
+    }
+
+    // An export is written over only where it is one: a second run replaces
+    // both; a file of the user's under the name is refused and kept.
+    const testing::program_run again = testing::run_strovane_compare(start);
+    EXPECT_EQ(again.exit_status, 0) << again.standard_error;
+    std::ofstream(directory.file("notes.csv")) << "my,own,table\n";
+    testing::program_start over_notes;
+    over_notes.arguments = {"--csv", directory.file("notes.csv"), files[0]};
+    const testing::program_run refused = testing::run_strovane_compare(over_notes);
+    EXPECT_EQ(refused.exit_status, 2);
+    EXPECT_NE(refused.standard_error.find("is not a CSV export of strovane-compare"), std::string::npos)
+        << refused.standard_error;
+    EXPECT_EQ(testing::read_file(directory.file("notes.csv")), "my,own,table\n");
+}
+
+}  // namespace
+}  // namespace strovane
