@@ -159,11 +159,12 @@ TEST(WindowsBuild, CompareTakesWildcardsAndNamesInAnyScriptUnderWine) {
     const std::string page = "page-\xe6\xb8\xac\xe8\xa9\xa6.html";
     const compare_case cases[] = {
         {"a wildcard", {"results_*.txt"}, 0, {"File handling, one thread", stamps[0], stamps[1]}, {}},
-        {"a label in another script, a full path, a labelled wildcard and a page",
-         {ete + "=" + windows_path(folder + "/" + files[0]), "new=res*.txt", "--html", page},
+        {"a label in another script, a full path and a page",
+         {ete + "=" + windows_path(folder + "/" + files[0]), "--html", page},
          0,
-         {ete, "new (median of 2)"},
+         {ete},
          {}},
+        {"a labelled wildcard", {"new=res*.txt"}, 0, {"new (median of 2)"}, {}},
         {"a wildcard that matches nothing", {"nothing_*.txt"}, 2, {}, {"nothing_*.txt: no file matches"}},
         {"a missing file named in its script",
          {windows_path(folder + "/absent.txt")},

@@ -190,7 +190,9 @@ std::vector<std::pair<std::string, run_results>> read_runs(settings& given) {
             runs.push_back({label, path, result.run});
         }
     }
-    const auto stamp_of = [](const read_run& run) { return !run.run.time_stamp.empty() ? run.run.time_stamp : run.path; };
+    const auto stamp_of = [](const read_run& run) {
+        return !run.run.time_stamp.empty() ? run.run.time_stamp : run.path;
+    };
     std::vector<std::pair<std::string, run_results>> labelled_runs;
     for (const read_run& run : runs) {
         std::string shown = run.label;

@@ -103,14 +103,14 @@ void results_parser::take(figure which, std::size_t number, const std::string& t
     char* end = nullptr;
     const double value = std::strtod(number_text.c_str(), &end);
     if (number_text.empty() || end != number_text.c_str() + number_text.size()) {
-        problem(number, "no number where one belongs: \"" + shown_text(text) + "\"");
+        problem(number, "no number where one belongs: \"" + shown_text(text, 120) + "\"");
         refused_[static_cast<int>(which)] = true;
         return;
     }
     // A rate is a count over seconds: finite and not negative. Anything
     // else was edited or broken, and would spoil the medians and ratios.
     if (!std::isfinite(value) || value < 0.0) {
-        problem(number, std::string(info_of(which).name) + ": \"" + shown_text(number_text) +
+        problem(number, std::string(info_of(which).name) + ": \"" + shown_text(number_text, 40) +
                             "\" is no finite, non-negative figure");
         refused_[static_cast<int>(which)] = true;
         return;
@@ -136,8 +136,8 @@ void results_parser::line(std::size_t number, const std::string& text) {
             version.pop_back();
         }
         if (version != known_version) {
-            problem(number, "results of strovane " + shown_text(version, 40) + ", whose layout this program does not know (it reads " +
-                                known_version + ")");
+            problem(number, "results of strovane " + shown_text(version, 40) +
+                                ", whose layout this program does not know (it reads " + known_version + ")");
             foreign_ = true;
             return;
         }

@@ -9,6 +9,6 @@ namespace strovane::compare {
 // shown on a terminal: control bytes (C0, DEL, and the C1 controls as UTF-8
 // writes them) as \xHH, and no more than `limit` bytes of it, "..." marking
 // a cut.
-std::string shown_text(const std::string& text, std::size_t limit = 120);
+std::string shown_text(const std::string& text, std::size_t limit = 400);
 
 }  // namespace strovane::compare
