@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/local_time.hpp"
+#include "platform/terminal_text.hpp"
 
 namespace strovane {
 
@@ -36,32 +37,7 @@ bool open_free_results_file(results_file& results_stream, char (&results_file_na
     return false;
 }
 
-std::string printable(const std::string& text) {
-    static constexpr char hex_digits[] = "0123456789abcdef";
-    std::string shown;
-    shown.reserve(text.size());
-    const auto escape = [&shown](unsigned char byte) {
-        shown += "\\x";
-        shown += hex_digits[byte >> 4];
-        shown += hex_digits[byte & 0x0F];
-    };
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const auto byte = static_cast<unsigned char>(text[at]);
-        const auto next = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
-        if (byte < 0x20 || byte == 0x7F) {
-            escape(byte);
-        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
-            // U+0080 to U+009F, the C1 controls in UTF-8: some terminals
-            // take them as the start of an escape sequence.
-            escape(byte);
-            escape(next);
-            ++at;
-        } else {
-            shown += text[at];
-        }
-    }
-    return shown;
-}
+std::string printable(const std::string& text) { return terminal_safe(text); }
 
 std::string results_path(const char* directory, const char* results_file_name, char separator) {
     std::string path = directory != nullptr ? directory : "(null)";
