@@ -49,28 +49,32 @@ unsigned long link_count(int handle) {
     return information.nNumberOfLinks;
 }
 
+// Closes `handle` after a call on it failed, keeping that call's errno.
+int close_after_failure(int handle) {
+    const int error = errno;
+    _close(handle);
+    errno = error;
+    return no_handle;
+}
+
 // As on POSIX: a file of the program's own under the name is emptied; a file
 // with another name too keeps its bytes, and this name is taken for a new
-// file.
+// file; anything but a regular file is left to `checked`.
 int reopen_taken(const char* file_name, file_kind kind) {
     int handle = no_handle;
     _sopen_s(&handle, file_name, _O_WRONLY | _O_BINARY, _SH_DENYNO, 0);
-    handle = checked(handle, kind);
     if (handle == no_handle) {
         return handle;
     }
     struct _stat64 status {};
-    if (_fstat64(handle, &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {
-        return handle;
+    if (_fstat64(handle, &status) != 0) {
+        return close_after_failure(handle);
+    }
+    if ((status.st_mode & _S_IFMT) != _S_IFREG) {
+        return checked(handle, kind);
     }
     if (link_count(handle) <= 1) {
-        if (_chsize_s(handle, 0) != 0) {
-            const int error = errno;
-            _close(handle);
-            errno = error;
-            return no_handle;
-        }
-        return handle;
+        return _chsize_s(handle, 0) == 0 ? handle : close_after_failure(handle);
     }
     _close(handle);
     if (std::remove(file_name) != 0) {
