@@ -107,8 +107,12 @@ void draw_until_stopped() {
     std::unique_lock<std::mutex> guard(state.lock);
     while (!state.stopping) {
         state.wake.wait_for(guard, redraw_interval);
+        if (state.stopping || state.label == nullptr) {
+            continue;
+        }
+        // Asked at every redraw: the terminal may have been made narrower.
         const std::size_t width = line_width();
-        if (!state.stopping && state.label != nullptr && width > 0) {
+        if (width > 0) {
             std::string line(1, '\r');
             line += status_text(width);
             // Set first: an interrupt during the write still erases it.
