@@ -15,14 +15,17 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "phases/process_streams.hpp"
+#include "phases/run_state.hpp"
 #include "raw_loops.hpp"
 #include "workloads/bulk.hpp"
 #include "workloads/access.hpp"
 #include "workloads/handling.hpp"
+#include "workloads/scratch_file_names.hpp"
 #include "workloads/work_counts.hpp"
 #include "report/progress_line.hpp"
 #include "platform/monotonic_clock.hpp"
@@ -42,95 +45,101 @@ struct thread_files {
     std::string raw_copy;
 };
 
-std::vector<thread_files> files;
-std::vector<char> bulk_data(bulk_bytes, 0x0B);
+// What every kernel and raw loop works with: the run object the benchmark's
+// own phases use (its streams and progress counters per thread slot), the
+// file names of each slot and the data the bulk writes copy.
+struct bench_state {
+    std::unique_ptr<run_state> run;
+    std::vector<thread_files> files;
+    std::vector<char> bulk_data = std::vector<char>(bulk_bytes, 0x0B);
+};
 
 // `work(slot)` once on this thread (team == false), or once on every thread
 // of an OpenMP team, as the benchmark's parallel regions do.
 template <typename Work>
-void on_team(bool team, const Work& work) {
+void on_team(bool team, bench_state& bench, const Work& work) {
     if (team) {
 #pragma omp parallel
-        work(omp_get_thread_num());
+        work(bench, omp_get_thread_num());
     } else {
-        work(0);
+        work(bench, 0);
     }
 }
 
-void prepare_scratch_files() {
+void prepare_scratch_files(bench_state& bench) {
 #pragma omp parallel
     {
         const int slot = omp_get_thread_num();
-        for (const std::string* name : {&files[slot].scratch, &files[slot].raw_scratch}) {
-            raw_bulk_write(name->c_str(), bulk_data.data(), static_cast<std::int64_t>(bulk_data.size()));
+        for (const std::string* name : {&bench.files[slot].scratch, &bench.files[slot].raw_scratch}) {
+            raw_bulk_write(name->c_str(), bench.bulk_data.data(), static_cast<std::int64_t>(bench.bulk_data.size()));
         }
     }
 }
 
-void handling_kernel(int slot) {
+void handling_kernel(bench_state& bench, int slot) {
     handling_failures failures;
-    handling_rounds(handling_out_streams[slot], handling_in_streams[slot], files[slot].scratch.c_str(), bench_rounds,
-                    failures, thread_progress(slot));
+    handling_rounds(bench.run->team_streams[slot].handling_output, bench.run->team_streams[slot].handling_input, bench.files[slot].scratch.c_str(), bench_rounds,
+                    failures, bench.run->progress[slot]);
 }
 
-void handling_raw(int slot) { raw_handling_rounds(files[slot].raw_scratch.c_str(), bench_rounds); }
+void handling_raw(bench_state& bench, int slot) { raw_handling_rounds(bench.files[slot].raw_scratch.c_str(), bench_rounds); }
 
-void byte_writes_kernel(int slot) {
+void byte_writes_kernel(bench_state& bench, int slot) {
     access_write_failures failures;
-    access_write(low_out_streams[slot], files[slot].scratch.c_str(), bench_access, failures,
-                        thread_progress(slot));
-    low_out_streams[slot].close();
+    access_write(bench.run->team_streams[slot].access_output, bench.files[slot].scratch.c_str(), bench_access, failures,
+                        bench.run->progress[slot]);
+    bench.run->team_streams[slot].access_output.close();
 }
 
-void byte_writes_raw(int slot) {
-    raw_byte_writes(files[slot].raw_scratch.c_str(), bench_access.file_bytes, bench_access.second_pass_bytes);
+void byte_writes_raw(bench_state& bench, int slot) {
+    raw_byte_writes(bench.files[slot].raw_scratch.c_str(), bench_access.file_bytes, bench_access.second_pass_bytes);
 }
 
-void byte_reads_kernel(int slot) {
+void byte_reads_kernel(bench_state& bench, int slot) {
     access_read_failures failures;
-    access_read(low_in_streams[slot], files[slot].scratch.c_str(), bench_access, failures,
-                        thread_progress(slot));
-    low_in_streams[slot].close();
+    access_read(bench.run->team_streams[slot].scratch_input, bench.files[slot].scratch.c_str(), bench_access, failures,
+                        bench.run->progress[slot]);
+    bench.run->team_streams[slot].scratch_input.close();
 }
 
-void bulk_read_kernel(int slot) {
+void bulk_read_kernel(bench_state& bench, int slot) {
     bulk_buffer buffer;
     bulk_read_failures failures;
-    bulk_read(low_in_streams[slot], files[slot].scratch.c_str(), buffer, failures);
-    low_in_streams[slot].close();
+    bulk_read(bench.run->team_streams[slot].scratch_input, bench.files[slot].scratch.c_str(), buffer, failures);
+    bench.run->team_streams[slot].scratch_input.close();
 }
 
-void bulk_read_raw(int slot) { raw_bulk_read(files[slot].raw_scratch.c_str()); }
+void bulk_read_raw(bench_state& bench, int slot) { raw_bulk_read(bench.files[slot].raw_scratch.c_str()); }
 
-void bulk_write_kernel(int slot) {
+void bulk_write_kernel(bench_state& bench, int slot) {
     bulk_write_failures failures;
-    bulk_write(bulk_out_streams[slot], files[slot].copy.c_str(), bulk_data.data(),
-               static_cast<std::int64_t>(bulk_data.size()), failures);
-    bulk_out_streams[slot].close();
+    bulk_write(bench.run->team_streams[slot].bulk_output, bench.files[slot].copy.c_str(), bench.bulk_data.data(),
+               static_cast<std::int64_t>(bench.bulk_data.size()), failures);
+    bench.run->team_streams[slot].bulk_output.close();
 }
 
-void bulk_write_raw(int slot) {
-    raw_bulk_write(files[slot].raw_copy.c_str(), bulk_data.data(), static_cast<std::int64_t>(bulk_data.size()));
+void bulk_write_raw(bench_state& bench, int slot) {
+    raw_bulk_write(bench.files[slot].raw_copy.c_str(), bench.bulk_data.data(), static_cast<std::int64_t>(bench.bulk_data.size()));
 }
 
-using work = void (*)(int slot);
+using work = void (*)(bench_state& bench, int slot);
 
 // Every iteration runs the kernel and then the raw loop, so both see the
 // same moment of a shared, noisy machine. The reported time is the kernel's;
 // the counters carry the raw loop's time and raw / kernel.
-void kernel_against_raw(benchmark::State& state, work kernel, work raw, bool needs_scratch_files) {
+void kernel_against_raw(benchmark::State& state, bench_state* bench, work kernel, work raw, bool needs_scratch_files) {
     const bool team = state.range(0) != 0;
     if (needs_scratch_files) {
-        prepare_scratch_files();
+        prepare_scratch_files(*bench);
     }
     double kernel_seconds = 0;
     double raw_seconds = 0;
     for (auto _ : state) {
         const double start = monotonic_seconds();
-        on_team(team, kernel);
+        on_team(team, *bench, kernel);
         const double middle = monotonic_seconds();
         if (raw != nullptr) {
-            on_team(team, raw);
+            on_team(team, *bench, raw);
         }
         const double end = monotonic_seconds();
         state.SetIterationTime(middle - start);
@@ -146,22 +155,23 @@ void kernel_against_raw(benchmark::State& state, work kernel, work raw, bool nee
 // The flushed writes with the progress line drawn (to /dev/null, by its own
 // thread) against the same writes with no line at all; "raw/kernel" is then
 // time without / time with.
-void progress_cost(benchmark::State& state) {
+void progress_cost(benchmark::State& state, bench_state* bench) {
     const bool team = state.range(0) != 0;
     const int threads = team ? omp_get_max_threads() : 1;
     const int null_device = open("/dev/null", O_WRONLY);
+    std::ostringstream ignored_console;
     double with_line = 0;
     double without_line = 0;
     for (auto _ : state) {
-        start_progress_line(null_device);
-        begin_progress_phase("flushed byte writes", bench_access.accesses(), threads);
+        bench->run->status_line.start(null_device, ignored_console);
+        bench->run->status_line.begin_phase("flushed byte writes", bench_access.accesses(), threads);
         const double start = monotonic_seconds();
-        on_team(team, byte_writes_kernel);
+        on_team(team, *bench, byte_writes_kernel);
         const double middle = monotonic_seconds();
-        end_progress_phase();
-        stop_progress_line();
+        bench->run->status_line.end_phase();
+        bench->run->status_line.stop();
         const double restart = monotonic_seconds();
-        on_team(team, byte_writes_kernel);
+        on_team(team, *bench, byte_writes_kernel);
         const double end = monotonic_seconds();
         state.SetIterationTime(middle - start);
         with_line += middle - start;
@@ -189,9 +199,9 @@ public:
 
 constexpr int repetitions = 5;
 
-void register_pair(const char* name, work kernel, work raw, bool needs_scratch_files) {
+void register_pair(bench_state& bench, const char* name, work kernel, work raw, bool needs_scratch_files) {
     for (const int team : {0, 1}) {
-        benchmark::RegisterBenchmark(name, kernel_against_raw, kernel, raw, needs_scratch_files)
+        benchmark::RegisterBenchmark(name, kernel_against_raw, &bench, kernel, raw, needs_scratch_files)
             ->Arg(team)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
@@ -206,25 +216,28 @@ void register_pair(const char* name, work kernel, work raw, bool needs_scratch_f
 int main(int argc, char** argv) {
     using namespace strovane::bench;
     const int threads = omp_get_max_threads();
+    bench_state bench;
+    bench.run = std::make_unique<strovane::run_state>(threads);
     for (int slot = 0; slot < threads; ++slot) {
-        const std::string name = "data-windows-mac-mx-" + std::to_string(slot);
-        files.push_back({name + ".tmp", name, name + ".raw.tmp", name + ".raw"});
+        char name[strovane::thread_file_name_size];
+        strovane::format_thread_copy_file_name(name, slot);
+        bench.files.push_back({std::string(name) + ".tmp", name, std::string(name) + ".raw.tmp", std::string(name) + ".raw"});
     }
-    register_pair("file handling", handling_kernel, handling_raw, false);
-    register_pair("flushed byte writes", byte_writes_kernel, byte_writes_raw, false);
+    register_pair(bench, "file handling", handling_kernel, handling_raw, false);
+    register_pair(bench, "flushed byte writes", byte_writes_kernel, byte_writes_raw, false);
     // The same loop on both sides: how far from 1 the noise alone moves a ratio.
-    register_pair("raw against raw", byte_writes_raw, byte_writes_raw, false);
-    register_pair("buffered byte reads", byte_reads_kernel, nullptr, false);
+    register_pair(bench, "raw against raw", byte_writes_raw, byte_writes_raw, false);
+    register_pair(bench, "buffered byte reads", byte_reads_kernel, nullptr, false);
     for (const int team : {0, 1}) {
-        benchmark::RegisterBenchmark("progress line drawn", progress_cost)
+        benchmark::RegisterBenchmark("progress line drawn", progress_cost, &bench)
             ->Arg(team)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Repetitions(repetitions)
             ->ReportAggregatesOnly(true);
     }
-    register_pair("bulk read", bulk_read_kernel, bulk_read_raw, true);
-    register_pair("bulk write", bulk_write_kernel, bulk_write_raw, false);
+    register_pair(bench, "bulk read", bulk_read_kernel, bulk_read_raw, true);
+    register_pair(bench, "bulk write", bulk_write_kernel, bulk_write_raw, false);
 
     benchmark::Initialize(&argc, argv);
     median_collector reporter;
@@ -235,7 +248,7 @@ int main(int argc, char** argv) {
     for (const auto& [name, ratio] : reporter.ratios) {
         std::printf("  %-24s %.3f\n", name.c_str(), ratio);
     }
-    for (const thread_files& names : files) {
+    for (const thread_files& names : bench.files) {
         for (const std::string* name : {&names.scratch, &names.copy, &names.raw_scratch, &names.raw_copy}) {
             std::remove(name->c_str());
         }

@@ -13,16 +13,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
-#include "io/output_file_stream.hpp"
 #include "raw_loops.hpp"
 #include "workloads/access.hpp"
 #include "workloads/phase_timer.hpp"
+#include "workloads/progress_counter.hpp"
+#include "workloads/thread_streams.hpp"
 
 namespace {
-
-// Built closed before main, as the program's streams are.
-strovane::output_file_stream access_output_stream;
 
 double processor_seconds() {
     timespec now{};
@@ -41,13 +40,17 @@ int main(int argc, char** argv) {
     const strovane::access_counts counts{};
     bool failed = false;
     strovane::phase_figures figures;
+    // Built before anything is timed, as the program's run object builds its
+    // streams and counters.
+    const auto streams = std::make_unique<strovane::thread_streams>();
+    const auto progress = std::make_unique<strovane::progress_counters>();
     const double processor_start = processor_seconds();
     if (std::strcmp(argv[1], "kernel") == 0) {
         strovane::access_write_failures failures;
         figures = strovane::time_phase(counts.accesses(), [&] {
-            strovane::access_write(access_output_stream, file_name, counts, failures, strovane::thread_progress(0));
+            strovane::access_write(streams->access_output, file_name, counts, failures, (*progress)[0]);
         });
-        access_output_stream.close();
+        streams->access_output.close();
         for (const strovane::failure_tally& tally : failures.tally) {
             failed = failed || static_cast<bool>(tally);
         }

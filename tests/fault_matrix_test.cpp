@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 
+#include "app/results_location.hpp"
 #include "support/private_mounts.hpp"
 #include "support/report_layout.hpp"
 #include "support/run_program.hpp"
@@ -129,11 +130,9 @@ std::vector<std::string> results_names_from_now(int seconds) {
     const std::time_t now = std::time(nullptr);
     for (int second = 0; second < seconds; ++second) {
         const std::time_t then = now + second;
-        std::tm local{};
-        localtime_r(&then, &local);
-        char name[128];
-        std::strftime(name, sizeof name, "results_strovane_windows_mac_mx @ local date %Y.%m.%d time %H.%M.%S.txt",
-                      &local);
+        char time_stamp[name_buffer_size];
+        char name[name_buffer_size];
+        build_results_file_name(local_time(then), time_stamp, name);
         names.push_back(name);
     }
     return names;

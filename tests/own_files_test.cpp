@@ -17,10 +17,10 @@
 #include "app/run_sequence.hpp"
 #include "io/output_file_stream.hpp"
 #include "io/results_file.hpp"
-#include "phases/process_streams.hpp"
 #include "phases/team_size.hpp"
 #include "support/report_layout.hpp"
 #include "support/scratch_directory.hpp"
+#include "workloads/scratch_file_names.hpp"
 
 namespace strovane {
 namespace {
@@ -152,14 +152,17 @@ TEST(ResultsFileOpen, TakesTheFirstFreeNameAndLeavesTheTakenOnesAsTheyWere) {
 TEST(OwnFiles, ARunAmongLinksAndEarlierResultsLeavesThemAsTheyWere) {
     const run_counts small_run{16, access_counts{4096, 2048}, 8192};
     const testing::work_done small_work{16, 4096 + 2048, 8192};
-    const int threads = team_size(omp_get_num_procs());
+    const int threads = processor_team_size();
 
     scratch_directory parent;
     fs::create_directory(parent.file("work"));
     std::vector<std::string> linked = {scratch_file_name, bulk_copy_file_name};
     for (int thread = 0; thread < threads; ++thread) {
-        linked.push_back("data-windows-mac-mx-" + std::to_string(thread));
-        linked.push_back("data-windows-mac-mx-" + std::to_string(thread) + ".tmp");
+        char thread_file_name[thread_file_name_size];
+        format_thread_copy_file_name(thread_file_name, thread);
+        linked.push_back(thread_file_name);
+        format_thread_scratch_file_name(thread_file_name, thread);
+        linked.push_back(thread_file_name);
     }
     std::vector<std::string> earlier_results;
     const std::time_t now = std::time(nullptr);
@@ -189,7 +192,7 @@ TEST(OwnFiles, ARunAmongLinksAndEarlierResultsLeavesThemAsTheyWere) {
     std::string saved;
     for (const std::string& name : earlier_results) {
         const std::string third = copy_name(name.substr(0, name.size() - 8) + ".txt", 3);
-        if (path == results_path(working_directory, third.c_str())) {
+        if (path == results_path(testing::taken_working_directory().c_str(), third.c_str())) {
             saved = third;
         }
     }

@@ -2,16 +2,15 @@
 #include <cerrno>
 #include <omp.h>
 
+#include <memory>
 #include <sstream>
 
-#include "phases/process_streams.hpp"
 #include "phases/parallel_tests.hpp"
+#include "phases/run_state.hpp"
 #include "phases/team_size.hpp"
-#include "workloads/thread_file_names.hpp"
-#include "phases/thread_sums.hpp"
 #include "phases/thread_results.hpp"
-#include "report/failure_diagnostics.hpp"
-#include "phases/single_rates.hpp"
+#include "phases/thread_sums.hpp"
+#include "workloads/scratch_file_names.hpp"
 #include "support/report_layout.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/sinks_in_scratch_directory.hpp"
@@ -41,41 +40,51 @@ TEST(ThreadFileNames, CarryTheThreadNumberInFull) {
     EXPECT_STREQ(name, "data-windows-mac-mx-4095");
 }
 
-TEST(ThreadSums, AddOnlyTheEntriesBelowTheMaximumThreadCountOfTheirOwnPhase) {
-    team_results[0].access_read.rate = 1.5;
-    team_results[1].access_read.rate = 2.25;
-    team_results[2].access_read.rate = 4.0;
-    team_results[3].access_read.rate = 100.0;  // a thread beyond the bound, which must not count
-    team_results[0].access_write.rate = 1000.0;  // another phase of the same threads
-    team_results[1].bulk_read.rate = 2000.0;
+// The sums run over the team they are given, in thread order: an entry
+// beyond it never counts, whatever it holds.
+TEST(ThreadSums, AddTheRatesOfOnePhaseOverTheTeamOnly) {
+    const auto run = std::make_unique<run_state>(3);
+    run->team_results[0].access_read.rate = 1.5;
+    run->team_results[1].access_read.rate = 2.25;
+    run->team_results[2].access_read.rate = 4.0;
+    run->team_results[3].access_read.rate = 100.0;  // a thread beyond the team, which must not count
+    run->team_results[0].access_write.rate = 1000.0;  // another phase of the same threads
+    run->team_results[1].bulk_read.rate = 2000.0;
 
-    omp_set_num_threads(3);
-    EXPECT_EQ(sum_thread_rates(&thread_results::access_read), 7.75);
-    EXPECT_EQ(sum_thread_rates(&thread_results::access_write), 1000.0);
-    EXPECT_EQ(sum_thread_rates(&thread_results::bulk_read), 2000.0);
-    omp_set_num_threads(8);  // more than ran: the other entries are zero
-    team_results[3].access_read.rate = 0.0;
-    EXPECT_EQ(sum_thread_rates(&thread_results::access_read), 7.75);
-    omp_set_num_threads(1);
-    EXPECT_EQ(sum_thread_rates(&thread_results::access_read), 1.5);
+    EXPECT_EQ(sum_thread_rates(run->team(), &thread_results::access_read), 7.75);
+    EXPECT_EQ(sum_thread_rates(run->team(), &thread_results::access_write), 1000.0);
+    EXPECT_EQ(sum_thread_rates(run->team(), &thread_results::bulk_read), 2000.0);
+    const auto one = std::make_unique<run_state>(1);
+    one->team_results[0].access_read.rate = 1.5;
+    one->team_results[1].access_read.rate = 2.25;
+    EXPECT_EQ(sum_thread_rates(one->team(), &thread_results::access_read), 1.5);
 }
 
 TEST(ThreadSums, MergeEachWorkloadsFailuresOverTheTeam) {
-    team_results[0].failures.access_write[access_write_failure::put].count(EIO);
-    team_results[2].failures.access_write[access_write_failure::put].count(ENOSPC);
-    team_results[2].failures.access_write[access_write_failure::put].count(ENOSPC);
-    team_results[3].failures.access_write[access_write_failure::put].count(EPERM);  // beyond the team
-    team_results[1].failures.bulk_write[bulk_write_failure::close].count(EFBIG);
+    const auto run = std::make_unique<run_state>(3);
+    run->team_results[0].failures.access_write[access_write_failure::put].count(EIO);
+    run->team_results[2].failures.access_write[access_write_failure::put].count(ENOSPC);
+    run->team_results[2].failures.access_write[access_write_failure::put].count(ENOSPC);
+    run->team_results[3].failures.access_write[access_write_failure::put].count(EPERM);  // beyond the team
+    run->team_results[1].failures.bulk_write[bulk_write_failure::close].count(EFBIG);
 
-    omp_set_num_threads(3);
-    const access_write_failures merged = merge_thread_failures(&thread_failures::access_write);
+    const access_write_failures merged = merge_thread_failures(run->team(), &thread_failures::access_write);
     EXPECT_EQ(merged[access_write_failure::put].times, 3u);
     EXPECT_EQ(merged[access_write_failure::put].threads, 2);
     EXPECT_EQ(merged[access_write_failure::put].first_error, EIO);
     EXPECT_FALSE(merged[access_write_failure::open]);
-    const bulk_write_failures bulk = merge_thread_failures(&thread_failures::bulk_write);
+    const bulk_write_failures bulk = merge_thread_failures(run->team(), &thread_failures::bulk_write);
     EXPECT_EQ(bulk[bulk_write_failure::close].first_error, EFBIG);
     EXPECT_FALSE(bulk[bulk_write_failure::write]);
+}
+
+TEST(RunState, KeepsItsTeamWithinTheTables) {
+    const std::pair<int, int> cases[] = {{1, 1}, {4, 4}, {4096, 4096}, {4097, 4096}, {0, 1}, {-3, 1}};
+    for (const auto& [asked, team] : cases) {
+        const auto run = std::make_unique<run_state>(asked);
+        EXPECT_EQ(run->team_size, team) << "for " << asked;
+        EXPECT_EQ(run->team().size(), static_cast<std::size_t>(team)) << "for " << asked;
+    }
 }
 
 constexpr access_counts small_access{4096, 2048};
@@ -85,13 +94,18 @@ constexpr testing::work_done small_work{16, 4096 + 2048, 8192};
 class OneThreadTeam : public testing::sinks_in_scratch_directory {
 protected:
     void run_regions() {
+        run_regions(*run);
+    }
+
+    // The regions with one thread, in a run that may have a larger team.
+    void run_regions(run_state& team_run) {
         omp_set_num_threads(1);
 #pragma omp parallel
-        parallel_handling_body(sinks, small_work.handling_iterations);
-        handling_total = parallel_handling_summary(sinks);
+        parallel_handling_body(team_run, sinks, small_work.handling_iterations);
+        handling_total = parallel_handling_summary(team_run, sinks);
 #pragma omp parallel
-        parallel_speed_body(sinks, small_access, small_work.bulk_bytes);
-        bulk_totals = parallel_bulk_summary(sinks);
+        parallel_speed_body(team_run, sinks, small_access, small_work.bulk_bytes);
+        bulk_totals = parallel_bulk_summary(team_run, sinks);
     }
 
     double handling_total = 0.0;
@@ -102,32 +116,32 @@ protected:
 
     testing::single_figures single_rates() const {
         testing::single_figures single;
-        single.low_write.rate = single_low_write_rate;
-        single.low_read.rate = single_low_read_rate;
-        single.high_write.rate = single_high_write_rate;
-        single.high_read.rate = single_high_read_rate;
+        single.low_write.rate = run->single.low_write;
+        single.low_read.rate = run->single.low_read;
+        single.high_write.rate = run->single.high_write;
+        single.high_read.rate = run->single.high_read;
         return single;
     }
 };
 
 TEST_F(OneThreadTeam, ReportsThreadZeroWhoseRatesAreTheTotals) {
-    single_files_per_sec = 1000.0;
-    single_low_write_rate = 2000.0;
-    single_low_read_rate = 3000.0;
-    single_high_write_rate = 4000.0;
-    single_high_read_rate = 5000.0;
+    run->single.files_per_sec = 1000.0;
+    run->single.low_write = 2000.0;
+    run->single.low_read = 3000.0;
+    run->single.high_write = 4000.0;
+    run->single.high_read = 5000.0;
     run_regions();
 
     for (const sink_kind sink : {sink_kind::console, sink_kind::results}) {
         report_reader reader = sink == sink_kind::console ? console_reader() : results_reader();
-        testing::read_parallel_handling(reader, sink, 1, small_work, single_files_per_sec);
+        testing::read_parallel_handling(reader, sink, 1, small_work, run->single.files_per_sec);
         testing::read_parallel_access(reader, sink, 1, small_work, single_rates());
         testing::read_parallel_bulk(reader, sink, 1, small_work, single_rates());
         reader.expect_end();
     }
 
-    const thread_results& thread_zero = team_results[0];
-    const team_totals access_totals = parallel_access_summary(quiet);
+    const thread_results& thread_zero = run->team_results[0];
+    const team_totals access_totals = parallel_access_summary(*run, quiet);
     EXPECT_EQ(handling_total, thread_zero.handling.rate);
     EXPECT_EQ(access_totals.write_rate, thread_zero.access_write.rate);
     EXPECT_EQ(access_totals.read_rate, thread_zero.access_read.rate);
@@ -146,19 +160,20 @@ TEST_F(OneThreadTeam, ReportsThreadZeroWhoseRatesAreTheTotals) {
     EXPECT_EQ(directory.entries(), (std::vector<std::string>{"data-windows-mac-mx-0", "data-windows-mac-mx-0.tmp"}));
     // Each thread closes its streams at the end of the region, so a failing
     // close is counted before the run's exit status is decided.
-    EXPECT_FALSE(low_out_streams[0].is_open());
-    EXPECT_FALSE(low_in_streams[0].is_open());
-    EXPECT_FALSE(bulk_out_streams[0].is_open());
-    EXPECT_FALSE(handling_out_streams[0].is_open());
-    EXPECT_FALSE(handling_in_streams[0].is_open());
-    EXPECT_FALSE(run_has_failed());
+    EXPECT_FALSE(run->team_streams[0].access_output.is_open());
+    EXPECT_FALSE(run->team_streams[0].scratch_input.is_open());
+    EXPECT_FALSE(run->team_streams[0].bulk_output.is_open());
+    EXPECT_FALSE(run->team_streams[0].handling_output.is_open());
+    EXPECT_FALSE(run->team_streams[0].handling_input.is_open());
+    EXPECT_FALSE(run->diagnostics.run_has_failed());
 }
 
 TEST_F(OneThreadTeam, SummaryIgnoresThreadsThatDidNotRun) {
-    run_regions();
-    const double ran = team_results[0].handling.rate;
-    omp_set_num_threads(5);
-    EXPECT_EQ(parallel_handling_summary(quiet), ran);
+    const auto five = std::make_unique<run_state>(5);
+    run_regions(*five);
+    EXPECT_EQ(parallel_handling_summary(*five, quiet), five->team_results[0].handling.rate);
+    EXPECT_GT(five->team_results[0].handling.rate, 0.0);
+    EXPECT_EQ(five->team_results[1].handling.rate, 0.0);
 }
 
 TEST_F(OneThreadTeam, RemovedDirectoryIsDiagnosedAndStillReported) {
@@ -168,14 +183,14 @@ TEST_F(OneThreadTeam, RemovedDirectoryIsDiagnosedAndStillReported) {
     }
     ::testing::internal::CaptureStderr();
     run_regions();
-    diagnose_parallel_handling();
-    diagnose_parallel_access();
-    diagnose_parallel_bulk();
+    diagnose_parallel_handling(*run);
+    diagnose_parallel_access(*run);
+    diagnose_parallel_bulk(*run);
     const std::string diagnostics = ::testing::internal::GetCapturedStderr();
 
     report_reader reader = console_reader();
     reader.pass_over("Unable to open file");
-    testing::read_parallel_handling(reader, sink_kind::console, 1, small_work, single_files_per_sec);
+    testing::read_parallel_handling(reader, sink_kind::console, 1, small_work, run->single.files_per_sec);
     testing::read_parallel_access(reader, sink_kind::console, 1, small_work, single_rates());
     testing::read_parallel_bulk(reader, sink_kind::console, 1, small_work, single_rates());
     reader.expect_end();
@@ -192,7 +207,7 @@ TEST_F(OneThreadTeam, RemovedDirectoryIsDiagnosedAndStillReported) {
          }) {
         EXPECT_NE(diagnostics.find(expected), std::string::npos) << "missing: " << expected << "\nin:\n" << diagnostics;
     }
-    EXPECT_TRUE(run_has_failed());
+    EXPECT_TRUE(run->diagnostics.run_has_failed());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <memory>
 #include <set>
 
 #include "report/progress_line.hpp"
@@ -70,13 +71,15 @@ TEST(ProgressLine, AConsoleLineErasesTheStatusLineFirst) {
     const int saved_output = dup(STDOUT_FILENO);
     dup2(shared[1], STDOUT_FILENO);
 
-    start_progress_line(shared[1]);
-    begin_progress_phase("small-access write", 100, 1);
-    thread_progress(0).done.store(40);
+    const auto counters = std::make_unique<progress_counters>();
+    progress_line status_line(*counters);
+    status_line.start(shared[1], std::cout);
+    status_line.begin_phase("small-access write", 100, 1);
+    (*counters)[0].done.store(40);
     usleep(600000);  // long enough for two redraws
     report_line(std::cout, "It was: ", 1.5, " Millions Accesses/sec.");
-    end_progress_phase();
-    stop_progress_line();
+    status_line.end_phase();
+    status_line.stop();
 
     std::cout.flush();
     dup2(saved_output, STDOUT_FILENO);

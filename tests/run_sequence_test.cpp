@@ -13,13 +13,13 @@
 #include <iterator>
 #include <sstream>
 
-#include "phases/process_streams.hpp"
 #include "app/results_location.hpp"
 #include "app/run_sequence.hpp"
 #include "phases/team_size.hpp"
 #include "platform/working_directory.hpp"
 #include "support/report_layout.hpp"
 #include "support/scratch_directory.hpp"
+#include "workloads/scratch_file_names.hpp"
 
 namespace strovane {
 namespace {
@@ -48,7 +48,7 @@ TEST(RunSequence, ASmallRunReportsOnBothSinksAndLeavesItsFiles) {
     EXPECT_EQ(run_sequence(small_run, console, input), 0);
     EXPECT_TRUE(input.eof() || input.peek() == std::char_traits<char>::eof()) << "the Enter key was not read";
 
-    const int threads = team_size(omp_get_num_procs());
+    const int threads = processor_team_size();
     report_reader on_console(testing::split_lines(console.str()));
     testing::read_run_report(on_console, sink_kind::console, threads, small_work);
     const std::string path = testing::read_closing(on_console);
@@ -56,9 +56,8 @@ TEST(RunSequence, ASmallRunReportsOnBothSinksAndLeavesItsFiles) {
 
     const std::string name = results_file_in(directory);
     ASSERT_NE(name, "");
-    // The location is the directory the process started in, taken before
-    // the run; the file is where the run stood.
-    EXPECT_EQ(path, results_path(working_directory, name.c_str()));
+    // The location is the directory the run stood in, where the file is.
+    EXPECT_EQ(path, results_path(testing::taken_working_directory().c_str(), name.c_str()));
 
     report_reader in_results(testing::split_lines(testing::read_text_file(directory.file(name))));
     testing::read_run_report(in_results, sink_kind::results, threads, small_work);
@@ -66,8 +65,11 @@ TEST(RunSequence, ASmallRunReportsOnBothSinksAndLeavesItsFiles) {
 
     std::vector<std::string> expected{bulk_copy_file_name, scratch_file_name, name};
     for (int thread = 0; thread < threads; ++thread) {
-        expected.push_back("data-windows-mac-mx-" + std::to_string(thread));
-        expected.push_back("data-windows-mac-mx-" + std::to_string(thread) + ".tmp");
+        char thread_file_name[thread_file_name_size];
+        format_thread_copy_file_name(thread_file_name, thread);
+        expected.push_back(thread_file_name);
+        format_thread_scratch_file_name(thread_file_name, thread);
+        expected.push_back(thread_file_name);
     }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(directory.entries(), expected);
@@ -84,8 +86,8 @@ TEST(WorkingDirectory, IsTheCurrentDirectoryInUtf8WhateverItsScript) {
     ASSERT_TRUE(std::filesystem::create_directory(named));
     testing::current_directory inside(named);
 
-    // The program keeps its copy for good; this one is given back.
-    const std::unique_ptr<char, decltype(&std::free)> taken(const_cast<char*>(take_working_directory()), &std::free);
+    // The caller gives the copy back.
+    const std::unique_ptr<char, decltype(&std::free)> taken(take_working_directory(), &std::free);
     ASSERT_NE(taken, nullptr);
     const std::u8string expected = std::filesystem::current_path().u8string();
     EXPECT_EQ(std::string(taken.get()), std::string(expected.begin(), expected.end()));

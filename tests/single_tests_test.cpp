@@ -4,13 +4,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "phases/process_streams.hpp"
-#include "report/failure_diagnostics.hpp"
-#include "phases/single_rates.hpp"
 #include "phases/single_tests.hpp"
 #include "support/report_layout.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/sinks_in_scratch_directory.hpp"
+#include "workloads/scratch_file_names.hpp"
 
 namespace strovane {
 namespace {
@@ -27,7 +25,7 @@ constexpr testing::work_done small_work{16, 4096 + 2048, 8192};
 class SingleTests : public testing::sinks_in_scratch_directory {};
 
 TEST_F(SingleTests, FileHandlingLeavesNoFileAndBothStreamsClosed) {
-    single_handling_test(sinks, small_work.handling_iterations);
+    single_handling_test(*run, sinks, small_work.handling_iterations);
 
     report_reader on_console = console_reader();
     const auto console_figures = testing::read_single_handling(on_console, sink_kind::console, small_work);
@@ -36,23 +34,23 @@ TEST_F(SingleTests, FileHandlingLeavesNoFileAndBothStreamsClosed) {
     const auto results_figures = testing::read_single_handling(in_results, sink_kind::results, small_work);
     in_results.expect_end();
 
-    EXPECT_TRUE(testing::close_to(console_figures.files_per_sec, single_files_per_sec));
+    EXPECT_TRUE(testing::close_to(console_figures.files_per_sec, run->single.files_per_sec));
     EXPECT_EQ(console_figures.files_per_sec, results_figures.files_per_sec);
-    EXPECT_FALSE(handling_output_stream.is_open());
-    EXPECT_FALSE(handling_input_stream.is_open());
+    EXPECT_FALSE(run->single_streams.handling_output.is_open());
+    EXPECT_FALSE(run->single_streams.handling_input.is_open());
     EXPECT_TRUE(directory.entries().empty());
-    EXPECT_FALSE(run_has_failed());
+    EXPECT_FALSE(run->diagnostics.run_has_failed());
 }
 
 TEST_F(SingleTests, FileHandlingTruncatesAndDeletesAFileLeftBefore) {
     { std::ofstream(directory.file(scratch_file_name)) << "left over"; }
-    single_handling_test(sinks, 3);
+    single_handling_test(*run, sinks, 3);
     EXPECT_TRUE(directory.entries().empty());
-    EXPECT_FALSE(run_has_failed());
+    EXPECT_FALSE(run->diagnostics.run_has_failed());
 }
 
 TEST_F(SingleTests, SmallAccessLeavesTheFileFullOfElevensAndTheWriterOpen) {
-    single_access_test(sinks, small_access);
+    single_access_test(*run, sinks, small_access);
 
     for (const sink_kind sink : {sink_kind::console, sink_kind::results}) {
         report_reader reader = sink == sink_kind::console ? console_reader() : results_reader();
@@ -60,59 +58,59 @@ TEST_F(SingleTests, SmallAccessLeavesTheFileFullOfElevensAndTheWriterOpen) {
         testing::read_single_access(reader, sink, small_work, false, figures);
         reader.expect_end();
         // The rates kept for the team summaries are the ones reported.
-        EXPECT_TRUE(testing::close_to(figures.low_write.rate, single_low_write_rate));
-        EXPECT_TRUE(testing::close_to(figures.low_read.rate, single_low_read_rate));
+        EXPECT_TRUE(testing::close_to(figures.low_write.rate, run->single.low_write));
+        EXPECT_TRUE(testing::close_to(figures.low_read.rate, run->single.low_read));
     }
 
     const auto fill = inspect_fill(directory.file(scratch_file_name), 0x0B);
     EXPECT_EQ(fill.size, 4096);
     EXPECT_TRUE(fill.all_equal);
-    EXPECT_TRUE(access_output_stream.is_open());
-    EXPECT_TRUE(access_output_stream.good());
-    EXPECT_FALSE(scratch_input_stream.is_open());
-    EXPECT_FALSE(run_has_failed());
-    access_output_stream.close();
+    EXPECT_TRUE(run->single_streams.access_output.is_open());
+    EXPECT_TRUE(run->single_streams.access_output.good());
+    EXPECT_FALSE(run->single_streams.scratch_input.is_open());
+    EXPECT_FALSE(run->diagnostics.run_has_failed());
+    run->single_streams.access_output.close();
 }
 
 TEST_F(SingleTests, BulkCopiesTheScratchFileAndClosesEverySingleStream) {
-    single_access_test(sinks, small_access);
+    single_access_test(*run, sinks, small_access);
     console.str("");
     results.str("");
-    single_bulk_test(sinks, small_work.bulk_bytes);
+    single_bulk_test(*run, sinks, small_work.bulk_bytes);
 
     for (const sink_kind sink : {sink_kind::console, sink_kind::results}) {
         report_reader reader = sink == sink_kind::console ? console_reader() : results_reader();
         testing::single_figures figures;
         testing::read_single_bulk(reader, sink, small_work, figures);
         reader.expect_end();
-        EXPECT_TRUE(testing::close_to(figures.high_read.rate, single_high_read_rate));
-        EXPECT_TRUE(testing::close_to(figures.high_write.rate, single_high_write_rate));
+        EXPECT_TRUE(testing::close_to(figures.high_read.rate, run->single.high_read));
+        EXPECT_TRUE(testing::close_to(figures.high_write.rate, run->single.high_write));
     }
 
     EXPECT_EQ(testing::read_file(directory.file(bulk_copy_file_name)),
               testing::read_file(directory.file(scratch_file_name)));
     EXPECT_EQ(inspect_fill(directory.file(bulk_copy_file_name), 0x0B).size, 4096);
-    EXPECT_FALSE(access_output_stream.is_open());
-    EXPECT_FALSE(scratch_input_stream.is_open());
-    EXPECT_FALSE(bulk_output_stream.is_open());
-    EXPECT_FALSE(run_has_failed());
+    EXPECT_FALSE(run->single_streams.access_output.is_open());
+    EXPECT_FALSE(run->single_streams.scratch_input.is_open());
+    EXPECT_FALSE(run->single_streams.bulk_output.is_open());
+    EXPECT_FALSE(run->diagnostics.run_has_failed());
 }
 
 TEST_F(SingleTests, BulkCopiesAFileOfAnotherSizeButCountsTheFixedBytes) {
     { std::ofstream(directory.file(scratch_file_name), std::ios::binary) << std::string(1000, 'x'); }
-    single_bulk_test(sinks, small_work.bulk_bytes);
+    single_bulk_test(*run, sinks, small_work.bulk_bytes);
     EXPECT_EQ(testing::read_file(directory.file(bulk_copy_file_name)), std::string(1000, 'x'));
     report_reader reader = console_reader();
     testing::single_figures figures;
     // The figures read back check each rate against 8192 bytes and its seconds.
     testing::read_single_bulk(reader, sink_kind::console, small_work, figures);
-    EXPECT_TRUE(testing::close_to(figures.high_read.rate, single_high_read_rate));
-    EXPECT_FALSE(run_has_failed());
+    EXPECT_TRUE(testing::close_to(figures.high_read.rate, run->single.high_read));
+    EXPECT_FALSE(run->diagnostics.run_has_failed());
 }
 
 TEST_F(SingleTests, BulkWithoutAScratchFileTransfersNothingAndSaysSo) {
     ::testing::internal::CaptureStderr();
-    single_bulk_test(sinks, small_work.bulk_bytes);
+    single_bulk_test(*run, sinks, small_work.bulk_bytes);
     const std::string diagnostics = ::testing::internal::GetCapturedStderr();
 
     report_reader reader = console_reader();
@@ -125,7 +123,7 @@ TEST_F(SingleTests, BulkWithoutAScratchFileTransfersNothingAndSaysSo) {
                                "No such file or directory"),
               std::string::npos)
         << diagnostics;
-    EXPECT_TRUE(run_has_failed());
+    EXPECT_TRUE(run->diagnostics.run_has_failed());
 }
 
 TEST_F(SingleTests, ADirectoryUnderTheScratchNameEndsTheReadsAndIsKept) {
@@ -134,9 +132,9 @@ TEST_F(SingleTests, ADirectoryUnderTheScratchNameEndsTheReadsAndIsKept) {
     ASSERT_TRUE(std::filesystem::create_directory(scratch_file_name));
     { std::ofstream(directory.file(std::string(scratch_file_name) + "/keep")) << "kept"; }
     ::testing::internal::CaptureStderr();
-    single_handling_test(sinks, 4);
-    single_access_test(sinks, small_access);
-    single_bulk_test(sinks, small_work.bulk_bytes);
+    single_handling_test(*run, sinks, 4);
+    single_access_test(*run, sinks, small_access);
+    single_bulk_test(*run, sinks, small_work.bulk_bytes);
     const std::string diagnostics = ::testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(testing::read_file(directory.file(std::string(scratch_file_name) + "/keep")), "kept");
@@ -147,7 +145,7 @@ TEST_F(SingleTests, ADirectoryUnderTheScratchNameEndsTheReadsAndIsKept) {
                                "(6144 failed puts)"),
               std::string::npos)
         << diagnostics;
-    EXPECT_TRUE(run_has_failed());
+    EXPECT_TRUE(run->diagnostics.run_has_failed());
 }
 
 TEST_F(SingleTests, AnEmptyDirectoryUnderTheScratchNameIsNotDeleted) {
@@ -155,7 +153,7 @@ TEST_F(SingleTests, AnEmptyDirectoryUnderTheScratchNameIsNotDeleted) {
     // would take an empty directory away as well.
     ASSERT_TRUE(std::filesystem::create_directory(scratch_file_name));
     ::testing::internal::CaptureStderr();
-    single_handling_test(sinks, 4);
+    single_handling_test(*run, sinks, 4);
     const std::string diagnostics = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(directory.entries(), std::vector<std::string>{scratch_file_name});
     // The reason is the system's own: "Is a directory" on POSIX, "Permission
@@ -174,9 +172,9 @@ protected:
 
 TEST_F(RemovedDirectory, EveryTestStillReportsAndTheReadSaysUnableToOpen) {
     ::testing::internal::CaptureStderr();
-    single_handling_test(sinks, small_work.handling_iterations);
-    single_access_test(sinks, small_access);
-    single_bulk_test(sinks, small_work.bulk_bytes);
+    single_handling_test(*run, sinks, small_work.handling_iterations);
+    single_access_test(*run, sinks, small_access);
+    single_bulk_test(*run, sinks, small_work.bulk_bytes);
     const std::string diagnostics = ::testing::internal::GetCapturedStderr();
 
     report_reader on_console = console_reader();
@@ -198,7 +196,7 @@ TEST_F(RemovedDirectory, EveryTestStillReportsAndTheReadSaysUnableToOpen) {
          }) {
         EXPECT_NE(diagnostics.find(expected), std::string::npos) << "missing: " << expected << "\nin:\n" << diagnostics;
     }
-    EXPECT_TRUE(run_has_failed());
+    EXPECT_TRUE(run->diagnostics.run_has_failed());
 }
 
 }  // namespace

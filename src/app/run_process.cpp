@@ -11,11 +11,14 @@ namespace strovane {
 
 int run_process(const run_counts& counts) {
     const missing_standard_streams missing = prepare_standard_streams();
+    failure_diagnostics start_diagnostics;
     if (missing.output) {
-        // The report still goes to the results file; the console's copy is lost.
-        diagnose("standard output was closed at start, the console report is lost", EBADF);
+        // The report still goes to the results file; the console's copy is
+        // lost, and the run ends failed whatever else happens.
+        start_diagnostics.diagnose("standard output was closed at start, the console report is lost", EBADF);
     }
-    return run_sequence(counts, std::cout, std::cin);
+    const int status = run_sequence(counts, std::cout, std::cin);
+    return start_diagnostics.run_has_failed() ? 1 : status;
 }
 
 }  // namespace strovane

@@ -33,8 +33,6 @@ const figure_info figure_infos[figure_count] = {
     {"Bulk write, improvement", "times", figure_group::bulk, true},
 };
 
-const char* const banner_start = "Quarnel :: Pellorin Benchmark Strovane for Windows on Mac Mx system ";
-
 bool starts_with(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 bool ends_with(const std::string& text, const char* suffix) {

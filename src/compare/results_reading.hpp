@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "generated/program_version.hpp"
+
 namespace strovane::compare {
 
 // The figures of one run that a comparison sets side by side: for each
@@ -60,8 +62,9 @@ struct reading {
     bool usable = false;
 };
 
-// The layout this program reads: the version on a results file's first line.
-inline constexpr const char* known_version = "2023.03.06";
+// The layout this program reads: the version on a results file's first line,
+// the benchmark's own version of the same build.
+inline constexpr const char* known_version = program_version;
 
 // A results file is a few kilobytes (4 KiB with 16 threads); the limits
 // leave room for thousands of threads and refuse what is plainly no results

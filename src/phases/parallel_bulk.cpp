@@ -1,38 +1,36 @@
 #include <omp.h>
 
 #include "phases/parallel_tests.hpp"
-#include "phases/process_streams.hpp"
-#include "phases/single_rates.hpp"
-#include "phases/thread_results.hpp"
 #include "phases/thread_sums.hpp"
-#include "report/failure_diagnostics.hpp"
 #include "workloads/counted_operations.hpp"
 
 namespace strovane {
 
-void parallel_bulk_body(const report_sinks& sinks, std::uint64_t counted_bytes, const char* thread_scratch_file_name) {
+void parallel_bulk_body(run_state& run, const report_sinks& sinks, std::uint64_t counted_bytes,
+                        const char* thread_scratch_file_name) {
 #pragma omp single
     report_parallel_heading(sinks, "High writing and reading speeds:");
 
     const int thread_slot = omp_get_thread_num();
+    thread_streams& streams = run.team_streams[thread_slot];
 
     bulk_buffer thread_bulk_buffer;
     bulk_read_failures read_failures;
     std::int64_t bytes_read = 0;
     const phase_figures read = time_phase(counted_bytes, [&] {
-        bytes_read = bulk_read(low_in_streams[thread_slot], thread_scratch_file_name, thread_bulk_buffer, read_failures);
+        bytes_read = bulk_read(streams.scratch_input, thread_scratch_file_name, thread_bulk_buffer, read_failures);
     });
 
     bulk_write_failures write_failures;
     char thread_bulk_copy_file_name[thread_file_name_size];
     const phase_figures write = time_phase(counted_bytes, [&] {
         format_thread_copy_file_name(thread_bulk_copy_file_name, thread_slot);
-        bulk_write(bulk_out_streams[thread_slot], thread_bulk_copy_file_name, thread_bulk_buffer.get(), bytes_read,
+        bulk_write(streams.bulk_output, thread_bulk_copy_file_name, thread_bulk_buffer.get(), bytes_read,
                    write_failures);
     });
     thread_bulk_buffer.reset();
-    team_results[thread_slot].bulk_read = read;
-    team_results[thread_slot].bulk_write = write;
+    run.team_results[thread_slot].bulk_read = read;
+    run.team_results[thread_slot].bulk_write = write;
 
 #pragma omp critical
     report_thread_phases(sinks, thread_slot, write, read);
@@ -40,24 +38,26 @@ void parallel_bulk_body(const report_sinks& sinks, std::uint64_t counted_bytes, 
     // The thread's streams are closed here, before the run's exit status is
     // decided: a close can fail (a delayed write error, a quota, a network
     // file system), and that is told like any other failure.
-    thread_failures& failures = team_results[thread_slot].failures;
-    close_counted(low_in_streams[thread_slot], read_failures[bulk_read_failure::close]);
-    close_counted(bulk_out_streams[thread_slot], write_failures[bulk_write_failure::close]);
-    close_counted(low_out_streams[thread_slot], failures.access_write[access_write_failure::close]);
+    thread_failures& failures = run.team_results[thread_slot].failures;
+    close_counted(streams.scratch_input, read_failures[bulk_read_failure::close]);
+    close_counted(streams.bulk_output, write_failures[bulk_write_failure::close]);
+    close_counted(streams.access_output, failures.access_write[access_write_failure::close]);
     failures.bulk_read = read_failures;
     failures.bulk_write = write_failures;
 }
 
-team_totals parallel_bulk_summary(const report_sinks& sinks) {
-    const team_totals totals{sum_thread_rates(&thread_results::bulk_write),
-                             sum_thread_rates(&thread_results::bulk_read)};
-    report_team_totals(sinks, 1, totals, single_high_write_rate, single_high_read_rate);
+team_totals parallel_bulk_summary(const run_state& run, const report_sinks& sinks) {
+    const team_totals totals{sum_thread_rates(run.team(), &thread_results::bulk_write),
+                             sum_thread_rates(run.team(), &thread_results::bulk_read)};
+    report_team_totals(sinks, 1, totals, run.single.high_write, run.single.high_read);
     return totals;
 }
 
-void diagnose_parallel_bulk() {
-    diagnose("parallel bulk read", team_scratch_file_names, merge_thread_failures(&thread_failures::bulk_read));
-    diagnose("parallel bulk write", team_copy_file_names, merge_thread_failures(&thread_failures::bulk_write));
+void diagnose_parallel_bulk(run_state& run) {
+    run.diagnostics.diagnose("parallel bulk read", team_scratch_file_names,
+                             merge_thread_failures(run.team(), &thread_failures::bulk_read));
+    run.diagnostics.diagnose("parallel bulk write", team_copy_file_names,
+                             merge_thread_failures(run.team(), &thread_failures::bulk_write));
 }
 
 }  // namespace strovane

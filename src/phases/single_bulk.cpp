@@ -1,26 +1,25 @@
-#include "phases/process_streams.hpp"
-#include "phases/single_rates.hpp"
 #include "phases/single_tests.hpp"
-#include "report/failure_diagnostics.hpp"
 #include "report/rate_lines.hpp"
 #include "workloads/access.hpp"
 #include "workloads/bulk.hpp"
 #include "workloads/counted_operations.hpp"
 #include "workloads/phase_timer.hpp"
+#include "workloads/scratch_file_names.hpp"
 
 namespace strovane {
 
-void single_bulk_test(const report_sinks& sinks, std::uint64_t counted_bytes) {
+void single_bulk_test(run_state& run, const report_sinks& sinks, std::uint64_t counted_bytes) {
     sinks.line("High writing and reading speeds:");
     sinks.empty_line();
 
+    thread_streams& streams = run.single_streams;
     bulk_buffer buffer;
     bulk_read_failures read_failures;
     std::int64_t bytes_read = 0;
     const phase_figures read = time_phase(counted_bytes, [&] {
-        bytes_read = bulk_read(scratch_input_stream, scratch_file_name, buffer, read_failures);
+        bytes_read = bulk_read(streams.scratch_input, scratch_file_name, buffer, read_failures);
     });
-    single_high_read_rate = read.rate;
+    run.single.high_read = read.rate;
 
     report_rate_lines(sinks, read, " Secs. to Read:");
 
@@ -28,24 +27,24 @@ void single_bulk_test(const report_sinks& sinks, std::uint64_t counted_bytes) {
     // memory into the copy.
     bulk_write_failures write_failures;
     const phase_figures write = time_phase(counted_bytes, [&] {
-        bulk_write(bulk_output_stream, bulk_copy_file_name, buffer.get(), bytes_read, write_failures);
+        bulk_write(streams.bulk_output, bulk_copy_file_name, buffer.get(), bytes_read, write_failures);
     });
-    single_high_write_rate = write.rate;
+    run.single.high_write = write.rate;
     buffer.reset();
 
     report_rate_lines(sinks, write, " Secs. to Write.");
     sinks.empty_line();
     sinks.empty_line();
 
-    close_counted(scratch_input_stream, read_failures[bulk_read_failure::close]);
-    close_counted(bulk_output_stream, write_failures[bulk_write_failure::close]);
+    close_counted(streams.scratch_input, read_failures[bulk_read_failure::close]);
+    close_counted(streams.bulk_output, write_failures[bulk_write_failure::close]);
     // The small-access writer stays open until here, over its file's copy.
     access_write_failures access_close;
-    close_counted(access_output_stream, access_close[access_write_failure::close]);
+    close_counted(streams.access_output, access_close[access_write_failure::close]);
 
-    diagnose("bulk read", scratch_file_name, read_failures);
-    diagnose("bulk write", bulk_copy_file_name, write_failures);
-    diagnose("small-access write", scratch_file_name, access_close);
+    run.diagnostics.diagnose("bulk read", scratch_file_name, read_failures);
+    run.diagnostics.diagnose("bulk write", bulk_copy_file_name, write_failures);
+    run.diagnostics.diagnose("small-access write", scratch_file_name, access_close);
 }
 
 }  // namespace strovane

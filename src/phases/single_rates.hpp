@@ -2,12 +2,14 @@
 
 namespace strovane {
 
-// Set once per run by the single-thread tests; the team summaries divide
-// their totals by them.
-extern double single_files_per_sec;
-extern double single_low_write_rate;
-extern double single_low_read_rate;
-extern double single_high_read_rate;
-extern double single_high_write_rate;
+// The rates of the single-thread tests, set once per run; the team
+// summaries divide their totals by them.
+struct single_rates {
+    double files_per_sec = 0.0;
+    double low_write = 0.0;
+    double low_read = 0.0;
+    double high_read = 0.0;
+    double high_write = 0.0;
+};
 
 }  // namespace strovane

@@ -29,8 +29,4 @@ struct alignas(128) thread_results {
     thread_failures failures;
 };
 
-// Indexed by thread_slot. A thread writes only its own entry, once per run;
-// entries of threads that did not run stay zero.
-extern thread_results team_results[max_thread_slots];
-
 }  // namespace strovane

@@ -2,9 +2,11 @@
 
 namespace strovane {
 
-double sum_thread_rates(phase_figures thread_results::*phase) {
+double sum_thread_rates(std::span<const thread_results> team, phase_figures thread_results::*phase) {
     double total = 0.0;
-    for_each_team_slot([&](const thread_results& results) { total += (results.*phase).rate; });
+    for (const thread_results& results : team) {
+        total += (results.*phase).rate;
+    }
     return total;
 }
 

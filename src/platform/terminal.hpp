@@ -6,11 +6,12 @@ namespace strovane {
 // 0 when it is none or the system cannot tell.
 int terminal_columns(int handle) noexcept;
 
-// Calls `before_ending` when the user interrupts the run (Ctrl+C, a
-// termination request, the console window closed), then lets the process
+// Calls `before_ending(context)` when the user interrupts the run (Ctrl+C,
+// a termination request, the console window closed), then lets the process
 // end as such a request ends it. It may run on any thread at any moment:
 // it may only write from storage that is ready beforehand. Where the
-// process was started with interrupts ignored, they stay ignored.
-void call_before_interrupted_end(void (*before_ending)() noexcept) noexcept;
+// process was started with interrupts ignored, they stay ignored. A null
+// `before_ending` takes the call back; the process still ends as before.
+void call_before_interrupted_end(void (*before_ending)(void* context) noexcept, void* context) noexcept;
 
 }  // namespace strovane

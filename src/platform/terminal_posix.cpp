@@ -9,12 +9,16 @@
 namespace strovane {
 namespace {
 
-void (*volatile interrupted_action)() noexcept = nullptr;
+// What the handler calls, set by the run while its status line is drawn.
+// The action is cleared before its context changes, so a handler never
+// pairs one with another's context.
+void (*volatile interrupted_action)(void*) noexcept = nullptr;
+void* volatile interrupted_context = nullptr;
 
 void on_interrupt(int signal_number) {
     const auto action = interrupted_action;
     if (action != nullptr) {
-        action();
+        action(interrupted_context);
     }
     // The default action, so that the parent sees the run ended by the
     // signal it sent.
@@ -32,7 +36,9 @@ int terminal_columns(int handle) noexcept {
     return size.ws_col;
 }
 
-void call_before_interrupted_end(void (*before_ending)() noexcept) noexcept {
+void call_before_interrupted_end(void (*before_ending)(void* context) noexcept, void* context) noexcept {
+    interrupted_action = nullptr;
+    interrupted_context = context;
     interrupted_action = before_ending;
     for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
         struct sigaction previous {};

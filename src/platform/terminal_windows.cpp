@@ -7,12 +7,16 @@
 namespace strovane {
 namespace {
 
-void (*volatile interrupted_action)() noexcept = nullptr;
+// What the handler calls, set by the run while its status line is drawn.
+// The action is cleared before its context changes, so a handler never
+// pairs one with another's context.
+void (*volatile interrupted_action)(void*) noexcept = nullptr;
+void* volatile interrupted_context = nullptr;
 
 BOOL WINAPI on_console_event(DWORD) {
     const auto action = interrupted_action;
     if (action != nullptr) {
-        action();
+        action(interrupted_context);
     }
     // Not handled: the next handler, the system's, ends the process.
     return FALSE;
@@ -30,7 +34,9 @@ int terminal_columns(int handle) noexcept {
     return information.dwSize.X;
 }
 
-void call_before_interrupted_end(void (*before_ending)() noexcept) noexcept {
+void call_before_interrupted_end(void (*before_ending)(void* context) noexcept, void* context) noexcept {
+    interrupted_action = nullptr;
+    interrupted_context = context;
     interrupted_action = before_ending;
     SetConsoleCtrlHandler(on_console_event, TRUE);
 }

@@ -2,8 +2,9 @@
 
 namespace strovane {
 
-// The absolute current directory as UTF-8, in storage that is never
-// released, or null when the platform cannot tell it.
-const char* take_working_directory();
+// The absolute current directory as UTF-8, in storage the caller gives back
+// with std::free, or null when the platform cannot tell it (for instance
+// because the directory has been removed).
+char* take_working_directory();
 
 }  // namespace strovane

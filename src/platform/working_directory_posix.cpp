@@ -4,6 +4,6 @@
 
 namespace strovane {
 
-const char* take_working_directory() { return getcwd(nullptr, 0); }
+char* take_working_directory() { return getcwd(nullptr, 0); }
 
 }  // namespace strovane

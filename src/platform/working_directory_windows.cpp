@@ -9,7 +9,7 @@ namespace strovane {
 
 // The wide form and UTF-8, not the ANSI code page: a folder named in another
 // script (測試) would come out of _getcwd as question marks.
-const char* take_working_directory() {
+char* take_working_directory() {
     const DWORD wide_size = GetCurrentDirectoryW(0, nullptr);
     if (wide_size == 0) {
         return nullptr;

@@ -6,18 +6,6 @@
 #include "platform/system_file.hpp"
 
 namespace strovane {
-namespace {
-
-bool failed = false;
-
-void write_diagnostic(const std::string& line) {
-    failed = true;
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
-}
-
-}  // namespace
-
 std::string failure_reason(int error) {
     if (error == early_end_of_file) {
         return "the file ended early";
@@ -31,8 +19,14 @@ std::string failure_reason(int error) {
     return std::strerror(error);
 }
 
-void diagnose(const char* test, const char* action, const std::string& file, const failure_tally& tally,
-              const char* what_failed) {
+void failure_diagnostics::write_diagnostic(const std::string& line) {
+    failed_ = true;
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+}
+
+void failure_diagnostics::diagnose(const char* test, const char* action, const std::string& file,
+                                   const failure_tally& tally, const char* what_failed) {
     if (!tally) {
         return;
     }
@@ -57,10 +51,8 @@ void diagnose(const char* test, const char* action, const std::string& file, con
     write_diagnostic(line);
 }
 
-void diagnose(const std::string& message, int error) {
+void failure_diagnostics::diagnose(const std::string& message, int error) {
     write_diagnostic("strovane: " + message + ": " + failure_reason(error) + '\n');
 }
-
-bool run_has_failed() { return failed; }
 
 }  // namespace strovane

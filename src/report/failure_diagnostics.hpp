@@ -6,37 +6,48 @@
 
 namespace strovane {
 
-// One line on standard error, for instance
-//   strovane: small-access write: cannot open data-windows-mac-mx.tmp for
-//   writing (25165824 failed puts): Permission denied
-// and the run is marked as failed. Nothing is written when `tally` is empty.
-// `what_failed` names what the count counts ("failed puts").
-void diagnose(const char* test, const char* action, const std::string& file, const failure_tally& tally,
-              const char* what_failed);
+// What a run tells on standard error about its failures, and whether it
+// told anything: then the run ends with status 1. Each run has its own.
+class failure_diagnostics {
+public:
+    // One line, for instance
+    //   strovane: small-access write: cannot open data-windows-mac-mx.tmp for
+    //   writing (25165824 failed puts): Permission denied
+    // and the run is marked as failed. Nothing is written when `tally` is
+    // empty. `what_failed` names what the count counts ("failed puts").
+    void diagnose(const char* test, const char* action, const std::string& file, const failure_tally& tally,
+                  const char* what_failed);
 
-// A line for each kind of failure of a workload that happened, in the order
-// of its table.
-template <const auto& Table>
-void diagnose(const char* test, const std::string& file, const failure_tallies<Table>& failures) {
-    const std::size_t counted = Table.counted_after_failed_open;
-    if (counted != 0 && failures[0]) {
-        failure_tally told = failures[counted];
-        told.first_error = failures[0].first_error;
-        diagnose(test, Table.kinds[0].action, file + Table.kinds[0].object, told, Table.kinds[counted].what_failed);
-        return;
+    // A line for each kind of failure of a workload that happened, in the
+    // order of its table.
+    template <const auto& Table>
+    void diagnose(const char* test, const std::string& file, const failure_tallies<Table>& failures) {
+        const std::size_t counted = Table.counted_after_failed_open;
+        if (counted != 0 && failures[0]) {
+            failure_tally told = failures[counted];
+            told.first_error = failures[0].first_error;
+            diagnose(test, Table.kinds[0].action, file + Table.kinds[0].object, told,
+                     Table.kinds[counted].what_failed);
+            return;
+        }
+        for (std::size_t kind = 0; kind < failures.kinds; ++kind) {
+            const failure_kind& text = Table.kinds[kind];
+            diagnose(test, text.action, file + text.object, failures[kind], text.what_failed);
+        }
     }
-    for (std::size_t kind = 0; kind < failures.kinds; ++kind) {
-        const failure_kind& text = Table.kinds[kind];
-        diagnose(test, text.action, file + text.object, failures[kind], text.what_failed);
-    }
-}
 
-// For failures that are not counted: one line, "strovane: " and `message`.
-void diagnose(const std::string& message, int error);
+    // For failures that are not counted: one line, "strovane: " and `message`.
+    void diagnose(const std::string& message, int error);
+
+    // True once anything has been diagnosed.
+    bool run_has_failed() const noexcept { return failed_; }
+
+private:
+    void write_diagnostic(const std::string& line);
+
+    bool failed_ = false;
+};
 
 std::string failure_reason(int error);
-
-// True once anything has been diagnosed; the run then ends with status 1.
-bool run_has_failed();
 
 }  // namespace strovane

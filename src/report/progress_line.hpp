@@ -1,7 +1,13 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <ostream>
+#include <string>
+#include <thread>
 
 #include "workloads/progress_counter.hpp"
 
@@ -9,30 +15,69 @@ namespace strovane {
 
 // A status line on standard error while a timed phase runs: what runs, how
 // far it is, how many threads still work and about how long is left. It is
-// drawn by a thread of its own a few times a second, only when standard
-// error is a terminal, from the counters the timed loops store into.
+// drawn by a thread of its own a few times a second, only when started (on
+// a terminal), from the counters the timed loops store into.
+class progress_line {
+public:
+    explicit progress_line(progress_counters& counters) : counters_(counters) {}
+    ~progress_line() { stop(); }
+    progress_line(const progress_line&) = delete;
+    progress_line& operator=(const progress_line&) = delete;
 
-// Starts drawing on `descriptor` (standard error, when it is a terminal).
-void start_progress_line(int descriptor);
-void stop_progress_line();
+    // Starts drawing on `descriptor` (standard error, when it is a
+    // terminal); the report's lines to `console` erase it first.
+    void start(int descriptor, std::ostream& console);
+    void stop();
 
-// A timed phase of `threads` threads, each with `work_per_thread` to do;
-// resets their counters.
-void begin_progress_phase(const char* label, std::uint64_t work_per_thread, int threads);
-// Erases the line; nothing is drawn until the next phase begins.
-void end_progress_phase();
+    // A timed phase of `threads` threads, each with `work_per_thread` to do;
+    // resets their counters.
+    void begin_phase(const char* label, std::uint64_t work_per_thread, int threads);
+    // Erases the line; nothing is drawn until the next phase begins.
+    void end_phase();
 
-// Held while a report line goes to the console: the status line is erased
-// first and not drawn again until the line is out.
+private:
+    friend class console_line_guard;
+
+    // The line drawn over `console`'s terminal, or null when none is.
+    static progress_line* drawn_over(std::ostream& console);
+
+    void draw_until_stopped();
+    std::string status_text(std::size_t width);
+    std::size_t line_width() const;
+    void write_text(const char* text, std::size_t size) const noexcept;
+    void erase_shown() noexcept;
+    static void erase_on_interrupt(void* line) noexcept;
+
+    progress_counters& counters_;
+    std::ostream* console_ = nullptr;
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::thread drawer_;
+    int descriptor_ = -1;
+    bool stopping_ = false;
+    std::atomic<bool> drawing_{false};
+
+    const char* label_ = nullptr;  // null between phases
+    std::uint64_t work_per_thread_ = 0;
+    int threads_ = 0;
+    std::chrono::steady_clock::time_point started_;
+    // The columns the line on screen takes; 0 when none is shown. Read by
+    // the interrupt's erase too, which cannot take the lock.
+    std::atomic<std::size_t> shown_width_{0};
+};
+
+// Held while a report line goes to a sink: when a status line is drawn over
+// that sink's terminal, it is erased first and not drawn again until the
+// line is out.
 class console_line_guard {
 public:
-    explicit console_line_guard(const std::ostream& sink);
+    explicit console_line_guard(std::ostream& sink);
     ~console_line_guard();
     console_line_guard(const console_line_guard&) = delete;
     console_line_guard& operator=(const console_line_guard&) = delete;
 
 private:
-    bool held_ = false;
+    progress_line* held_ = nullptr;
 };
 
 }  // namespace strovane

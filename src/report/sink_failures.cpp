@@ -3,43 +3,41 @@
 namespace strovane {
 namespace {
 
-struct failed_sink {
-    const std::ostream* sink = nullptr;
-    int error = 0;
+// The stream's own words (iword) that hold its record: whether it failed,
+// and the reason.
+struct failure_words {
+    int failed = std::ios_base::xalloc();
+    int error = std::ios_base::xalloc();
 };
 
-// The console and the results file are the only sinks of a run; tests may
-// add a few string streams of their own.
-failed_sink failed_sinks[8];
+const failure_words& words() {
+    static const failure_words indexes;
+    return indexes;
+}
 
 }  // namespace
 
-void note_sink_failure(const std::ostream& sink, int error) {
-    // Threads can fail the console at once ("Unable to open file" is written
-    // outside any other lock); this path is taken only after a failure.
+void note_sink_failure(std::ostream& sink, int error) {
+    // A team's lines are written one thread at a time (a single construct,
+    // the region's critical section, the master between barriers); the lock
+    // keeps the record whole should that ever change, and is taken only
+    // after a failure.
 #pragma omp critical(strovane_sink_failures)
     {
-        for (failed_sink& entry : failed_sinks) {
-            if (entry.sink == &sink) {
-                break;
-            }
-            if (entry.sink == nullptr) {
-                entry.sink = &sink;
-                entry.error = error;
-                break;
-            }
+        long& failed = sink.iword(words().failed);
+        if (failed == 0) {
+            failed = 1;
+            sink.iword(words().error) = error;
         }
     }
 }
 
-bool sink_failure(const std::ostream& sink, int& error) {
-    for (const failed_sink& entry : failed_sinks) {
-        if (entry.sink == &sink) {
-            error = entry.error;
-            return true;
-        }
+bool sink_failure(std::ostream& sink, int& error) {
+    if (sink.iword(words().failed) == 0) {
+        return false;
     }
-    return false;
+    error = static_cast<int>(sink.iword(words().error));
+    return true;
 }
 
 }  // namespace strovane

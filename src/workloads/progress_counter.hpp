@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "workloads/work_counts.hpp"
+
 namespace strovane {
 
 // What a timed loop does for the progress line on standard error: it stores
@@ -17,7 +19,13 @@ struct alignas(128) progress_counter {
     std::atomic<std::uint64_t> done{0};
 };
 
-progress_counter& thread_progress(int thread_slot);
+// The counters of every thread slot of a run.
+struct progress_counters {
+    progress_counter slots[max_thread_slots];
+
+    progress_counter& operator[](int thread_slot) noexcept { return slots[thread_slot]; }
+    const progress_counter& operator[](int thread_slot) const noexcept { return slots[thread_slot]; }
+};
 
 // Adds a timed loop's count to what the phase has done before the loop.
 class progress_tally {

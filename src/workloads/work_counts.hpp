@@ -9,7 +9,6 @@ namespace strovane {
 inline constexpr std::uint64_t handling_iterations = 131072;
 inline constexpr std::uint64_t low_file_bytes = 16777216;
 inline constexpr std::uint64_t low_second_pass_bytes = 8388608;
-inline constexpr std::uint64_t low_accesses = low_file_bytes + low_second_pass_bytes;
 inline constexpr std::uint64_t bulk_bytes = 16777216;
 
 // Capacity of every per-thread table, stream pool and progress counter; the
@@ -17,9 +16,6 @@ inline constexpr std::uint64_t bulk_bytes = 16777216;
 inline constexpr int max_thread_slots = 4096;
 
 inline constexpr char written_byte = 0x0B;
-
-inline constexpr const char* scratch_file_name = "data-windows-mac-mx.tmp";
-inline constexpr const char* bulk_copy_file_name = "data-windows-mac-mx";
 
 // The two passes of the small-access test. The program always runs the full
 // counts; tests of the code itself run them small.

@@ -1,7 +1,9 @@
 # Fails when a file of the benchmark includes a header of a layer above its
-# own. The layers, from the system calls up to the program's entry; a layer
-# may use itself and those before it. strovane-compare stands apart and uses
-# only its own folder and the platform layer.
+# own. The layers, from the system calls (the lowest) up to the program's
+# entry (the highest); a layer may use itself and the layers below it, those
+# before it in the list. strovane-compare stands apart and uses only its own
+# folder and the platform layer. Headers CMake makes (generated/) hold
+# constants only and are below every layer.
 #
 #   cmake -DSOURCE_DIR=<checkout>/src -P layer_order.cmake
 set(layers platform io workloads report phases app)
@@ -22,6 +24,9 @@ foreach(source IN LISTS sources)
       continue()  # a header of the platform's own folder (write_call.hpp)
     endif()
     string(REGEX MATCH "^[^/]+" used "${header}")
+    if(used STREQUAL "generated")
+      continue()
+    endif()
     if(folder STREQUAL "compare" OR used STREQUAL "compare")
       if(NOT folder STREQUAL used AND NOT (folder STREQUAL "compare" AND used STREQUAL "platform"))
         string(APPEND faults "  ${source}: ${header} (strovane-compare shares only the platform layer)\n")

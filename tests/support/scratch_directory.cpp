@@ -1,11 +1,15 @@
 #include "scratch_directory.hpp"
 
+#include "platform/working_directory.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 
 namespace strovane::testing {
@@ -103,6 +107,11 @@ file_fill inspect_fill(const std::string& path, unsigned char value) {
         fill.size += got;
     }
     return fill;
+}
+
+std::string taken_working_directory() {
+    const std::unique_ptr<char, decltype(&std::free)> taken(take_working_directory(), &std::free);
+    return taken ? taken.get() : "";
 }
 
 }  // namespace strovane::testing

@@ -43,6 +43,10 @@ private:
 // test calling this is then skipped.
 void remove_current_directory(const scratch_directory& directory);
 
+// The current directory as the benchmark takes it for its path line, or ""
+// when the platform cannot tell it.
+std::string taken_working_directory();
+
 std::string read_file(const std::string& path);
 // In text mode, as the program writes the results file: CR LF on Windows
 // comes back as LF.

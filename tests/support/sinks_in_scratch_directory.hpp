@@ -4,6 +4,9 @@
 
 #include <sstream>
 
+#include <memory>
+
+#include "phases/run_state.hpp"
 #include "report/report_sinks.hpp"
 #include "support/report_reader.hpp"
 #include "support/scratch_directory.hpp"
@@ -11,7 +14,7 @@
 namespace strovane::testing {
 
 // Runs code of the benchmark inside a scratch directory of its own, with both
-// report sinks captured.
+// report sinks captured and a run of its own (a team of one).
 class sinks_in_scratch_directory : public ::testing::Test {
 protected:
     scratch_directory directory;
@@ -19,6 +22,7 @@ protected:
     std::ostringstream console;
     std::ostringstream results;
     const report_sinks sinks{console, results};
+    const std::unique_ptr<run_state> run = std::make_unique<run_state>(1);
 
     report_reader console_reader() const { return report_reader(split_lines(console.str())); }
     report_reader results_reader() const { return report_reader(split_lines(results.str())); }

@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "app/run_sequence.hpp"
+#include "phases/team_size.hpp"
+#include "workloads/scratch_file_names.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace strovane::testing {
@@ -45,7 +47,7 @@ program_run run_strovane_small(const run_counts& counts, const program_start& st
 
 program_run run_strovane_compare(const program_start& start) { return run_built(STROVANE_COMPARE_BINARY, start); }
 
-int processors() { return static_cast<int>(std::thread::hardware_concurrency()); }
+int processors() { return processor_team_size(); }
 
 bool is_results_file_name(const std::string& name) {
     // '9' stands for any digit; a run that found the name taken adds " (N)"
@@ -94,10 +96,13 @@ std::vector<std::string> small_results_files(const scratch_directory& directory,
 }
 
 std::vector<std::string> scratch_file_names(int threads) {
-    std::vector<std::string> names = {"data-windows-mac-mx", "data-windows-mac-mx.tmp"};
+    std::vector<std::string> names = {bulk_copy_file_name, scratch_file_name};
     for (int thread = 0; thread < threads; ++thread) {
-        names.push_back("data-windows-mac-mx-" + std::to_string(thread));
-        names.push_back("data-windows-mac-mx-" + std::to_string(thread) + ".tmp");
+        char name[thread_file_name_size];
+        format_thread_copy_file_name(name, thread);
+        names.push_back(name);
+        format_thread_scratch_file_name(name, thread);
+        names.push_back(name);
     }
     return names;
 }
