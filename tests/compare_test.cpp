@@ -10,10 +10,12 @@
 #include <iterator>
 #include <sstream>
 
+#include "app/results_location.hpp"
+#include "app/run_sequence.hpp"
 #include "compare/comparison.hpp"
 #include "compare/html_page.hpp"
 #include "compare/results_reading.hpp"
-#include "app/run_sequence.hpp"
+#include "generated/program_version.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace strovane {
@@ -39,7 +41,7 @@ written_run benchmark_run(int threads) {
     run_sequence(counts, console, input);
     written_run run;
     for (const std::string& entry : directory.entries()) {
-        if (entry.rfind("results_strovane_windows_mac_mx @ ", 0) == 0) {
+        if (entry.rfind(results_name_start, 0) == 0) {
             run.name = entry;
             run.results = testing::read_file(directory.file(entry));
         }
@@ -179,7 +181,7 @@ TEST_F(CompareReading, ReadsEveryFigureOfARealRunWithEitherLineEnd) {
 TEST_F(CompareReading, NamesTheFileAndLineOfWhatItCannotRead) {
     const std::string& real = one_thread->results;
     std::string newer = real;
-    newer.replace(newer.find("2023.03.06"), 10, "2031.01.01");
+    newer.replace(newer.find(program_version), sizeof program_version - 1, "2031.01.01");
     struct bad_case {
         const char* what;
         std::string text;

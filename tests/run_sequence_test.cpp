@@ -32,7 +32,7 @@ constexpr testing::work_done small_work{16, 4096 + 2048, 8192};
 
 std::string results_file_in(const testing::scratch_directory& directory) {
     for (const std::string& name : directory.entries()) {
-        if (name.rfind("results_strovane_windows_mac_mx @ local date ", 0) == 0) {
+        if (name.rfind(results_name_start, 0) == 0) {
             return name;
         }
     }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "generated/program_version.hpp"
+
 namespace {
 
 using bytes = std::vector<unsigned char>;
@@ -119,7 +121,7 @@ TEST(WindowsResources, BothProgramsCarryTheirManifestAndVersion) {
         {STROVANE_BINARY, "strovane.exe"},
         {STROVANE_COMPARE_BINARY, "strovane-compare.exe"},
     };
-    const std::string version = STROVANE_VERSION;  // "2023.03.06"
+    const std::string version = program_version;
     for (const program_case& program : cases) {
         SCOPED_TRACE(program.file);
         std::ifstream in(program.file, std::ios::binary);

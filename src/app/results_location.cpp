@@ -14,8 +14,8 @@ std::tm local_start_time() { return local_time(std::time(nullptr)); }
 
 void build_results_file_name(const std::tm& start, char (&time_stamp)[name_buffer_size],
                              char (&results_file_name)[name_buffer_size]) {
-    std::strftime(time_stamp, sizeof time_stamp, "local date %Y.%m.%d time %H.%M.%S.txt", &start);
-    std::snprintf(results_file_name, sizeof results_file_name, "results_strovane_windows_mac_mx @ %s", time_stamp);
+    std::strftime(time_stamp, sizeof time_stamp, time_stamp_format, &start);
+    std::snprintf(results_file_name, sizeof results_file_name, "%s%s", results_name_start, time_stamp);
 }
 
 bool open_free_results_file(results_file& results_stream, char (&results_file_name)[name_buffer_size]) {

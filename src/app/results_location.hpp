@@ -8,14 +8,19 @@
 
 namespace strovane {
 
-
 inline constexpr std::size_t name_buffer_size = 1024;
+
+// A results file's name: this start, then the local start time in the
+// strftime form below. Only these two hold the name's shape; the tests use
+// them too.
+inline constexpr char results_name_start[] = "results_strovane_windows_mac_mx @ ";
+inline constexpr char time_stamp_format[] = "local date %Y.%m.%d time %H.%M.%S.txt";
 
 // Reads the calendar clock once and converts it by the local time-zone rules.
 std::tm local_start_time();
 
-// "local date YYYY.MM.DD time HH.MM.SS.txt" into `time_stamp`, then
-// "results_strovane_windows_mac_mx @ " and that text into `results_file_name`.
+// The start time in `time_stamp_format` into `time_stamp`, then
+// `results_name_start` and that text into `results_file_name`.
 void build_results_file_name(const std::tm& start, char (&time_stamp)[name_buffer_size],
                              char (&results_file_name)[name_buffer_size]);
 

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "generated/program_version.hpp"
+
 namespace strovane::testing {
 namespace {
 
-const char* const banner = "Quarnel :: Pellorin Benchmark Strovane for Windows on Mac Mx system 2023.03.06.";
+const std::string banner = std::string(banner_start) + program_version + ".";
 
 bool on_console(sink_kind sink) { return sink == sink_kind::console; }
 

@@ -1,9 +1,12 @@
 #include "support/strovane_program.hpp"
 
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 #include <thread>
 
+#include "app/results_location.hpp"
 #include "app/run_sequence.hpp"
 #include "phases/team_size.hpp"
 #include "workloads/scratch_file_names.hpp"
@@ -50,14 +53,22 @@ program_run run_strovane_compare(const program_start& start) { return run_built(
 int processors() { return processor_team_size(); }
 
 bool is_results_file_name(const std::string& name) {
-    // '9' stands for any digit; a run that found the name taken adds " (N)"
-    // before the extension.
-    const std::string shape = "results_strovane_windows_mac_mx @ local date 9999.99.99 time 99.99.99";
+    // The program's own name for some time, without its extension; a digit
+    // in it stands for any digit (the name's fixed text has none). A run that
+    // found the name taken adds " (N)" before the extension.
+    std::tm some_time{};
+    some_time.tm_year = 2024 - 1900;
+    some_time.tm_mday = 1;
+    char time_stamp[name_buffer_size];
+    char example[name_buffer_size];
+    build_results_file_name(some_time, time_stamp, example);
+    const std::string shape = std::string(example).substr(0, std::strlen(example) - 4);
     if (name.size() < shape.size() + 4 || name.compare(name.size() - 4, 4, ".txt") != 0) {
         return false;
     }
+    const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
     for (std::size_t at = 0; at < shape.size(); ++at) {
-        const bool matches = shape[at] == '9' ? name[at] >= '0' && name[at] <= '9' : name[at] == shape[at];
+        const bool matches = is_digit(shape[at]) ? is_digit(name[at]) : name[at] == shape[at];
         if (!matches) {
             return false;
         }
