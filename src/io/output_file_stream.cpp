@@ -54,7 +54,7 @@ output_file_stream& output_file_stream::put_slow(char byte) {
 
 output_file_stream& output_file_stream::write(const char* data, std::int64_t size) {
     if (ready_for_output() && write_out()) {
-        write_all(data, size);
+        write_through(data, size);
     }
     return *this;
 }

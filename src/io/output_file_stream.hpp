@@ -46,10 +46,10 @@ private:
     output_file_stream& put_slow(char byte);
     // False, with the bad flag, when the stream cannot take output.
     bool ready_for_output();
-    // Hands `size` bytes to the system: one write call when it takes them
-    // all, as it does for a flushed byte. False, with the bad flag, when it
-    // refuses.
-    bool write_all(const char* data, std::int64_t size) {
+    // Writes `size` bytes through to the system: one write call when it
+    // takes them all, as it does for a flushed byte, and system_file's
+    // write_all for the rest. False, with the bad flag, when it refuses.
+    bool write_through(const char* data, std::int64_t size) {
         if (size <= 0) {
             return true;
         }
@@ -64,7 +64,7 @@ private:
     bool write_out() {
         const std::int64_t buffered = used_;
         used_ = 0;
-        return write_all(buffer_.get(), buffered);
+        return write_through(buffer_.get(), buffered);
     }
 
     std::int64_t used_ = 0;

@@ -40,10 +40,12 @@ struct results_file_storage {
     results_file_buffer buffer;
 };
 
-// The results file as an output stream of the standard library, opened on a
-// name in the current directory without ever following a symbolic link to
-// somewhere else, on regular files only, and closed to the other processes'
-// reads and writes in no way. The report writes to it as to the console.
+// The results file as an output stream of the standard library. It is only
+// ever created new, in the current directory (an exclusive create): whatever
+// already has the name (a file, a symbolic link, on Windows any reparse
+// point) makes the open fail with EEXIST and is neither followed nor
+// touched. Other processes may read and write it as they please. The report
+// writes to it as to the console.
 class results_file : private results_file_storage, public std::ostream {
 public:
     results_file() : std::ostream(&buffer) {}

@@ -112,7 +112,6 @@ std::int64_t seek(int handle, std::int64_t offset, origin from) {
 
 int close(int handle) { return _close(handle); }
 
-
 int remove(const char* file_name) { return std::remove(file_name); }
 
 bool is_terminal(int handle) { return _isatty(handle) != 0; }

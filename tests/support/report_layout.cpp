@@ -25,11 +25,11 @@ void expect_forms(double millions, double megabytes, const char* what) {
 }
 
 // "The system spent: ", "It was: ", "Conventionally, it was: ".
-phase_figures read_phase(report_reader& reader, const char* time_suffix, double count, const char* what) {
+read_back_phase read_phase(report_reader& reader, const char* time_suffix, double count, const char* what) {
     const auto secs = reader.line(std::string("The system spent: #") + time_suffix);
     const auto millions = reader.line("It was: # Millions Accesses/sec.");
     const auto megabytes = reader.line("Conventionally, it was: # MB/sec.");
-    phase_figures figures;
+    read_back_phase figures;
     if (secs.size() == 1 && millions.size() == 1 && megabytes.size() == 1) {
         figures = {secs[0], millions[0] * 1000000.0};
         expect_rate(count, secs[0], figures.rate, what);
@@ -188,8 +188,8 @@ namespace {
 
 // The heading, one block per thread and the totals of a transfer test.
 void read_parallel_transfer(report_reader& reader, sink_kind sink, int threads, const char* title, double count,
-                            int leading_empty_lines, const phase_figures& single_write,
-                            const phase_figures& single_read) {
+                            int leading_empty_lines, const read_back_phase& single_write,
+                            const read_back_phase& single_read) {
     reader.line("Multi-Thread Enabled:");
     read_title(reader, title);
     const thread_phase_sums sums = read_thread_phase_blocks(reader, sink, threads, count);

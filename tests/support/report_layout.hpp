@@ -22,14 +22,15 @@ struct work_done {
 
 inline constexpr work_done full_work{131072, 25165824, 16777216};
 
-struct phase_figures {
+// A phase's seconds and rate as a report shows them, read back.
+struct read_back_phase {
     double secs = 0;
     double rate = 0;
 };
 
 struct single_figures {
     double files_per_sec = 0;
-    phase_figures low_write, low_read, high_read, high_write;
+    read_back_phase low_write, low_read, high_read, high_write;
 };
 
 void read_header(report_reader& reader, sink_kind sink, int threads);
