@@ -63,8 +63,58 @@ std::string time_stamp_of(const std::string& file) {
 }
 
 // What the lines read so far say about where the next figure belongs.
-enum class section { none, handling, small_accesses, bulk };
-enum class phase { none, write, read };
+enum class section { any, handling, small_accesses, bulk };
+enum class phase { any, write, not_write };
+
+// The headings that open a section, on one thread and in the team alike.
+struct section_heading {
+    const char* text;
+    section opens;
+};
+constexpr section_heading section_headings[] = {
+    {"Power of Handling Files.", section::handling},
+    {"Low writing and reading speeds:", section::small_accesses},
+    {"High writing and reading speeds:", section::bulk},
+};
+
+// A line that holds a figure: in the team's part of the report or not, in a
+// section, after a write or a read phase's time ("any": wherever), starting
+// with `prefix`; the figure stands between the prefix and `suffix`. Where the
+// team's total is given, the next "Multi-Thread Improvements: " line holds
+// `improvement`. The first row that fits a line takes it.
+struct figure_line {
+    bool team;
+    section in;
+    phase after;
+    const char* prefix;
+    const char* suffix;
+    figure which;
+    std::optional<figure> improvement;
+    // The suffix must be there for the row to fit: it tells this row from
+    // the next, whose prefix is the same.
+    bool suffix_decides = false;
+};
+const figure_line figure_lines[] = {
+    {false, section::handling, phase::any, "The system could process  ", " Files/sec.", figure::handling_single, {}},
+    {false, section::small_accesses, phase::write, "It was: ", " Millions Accesses/sec.", figure::small_write_single,
+     {}},
+    {false, section::small_accesses, phase::not_write, "It was: ", " Millions Accesses/sec.",
+     figure::small_read_single, {}},
+    {false, section::bulk, phase::write, "Conventionally, it was: ", " MB/sec.", figure::bulk_write_single, {}},
+    {false, section::bulk, phase::not_write, "Conventionally, it was: ", " MB/sec.", figure::bulk_read_single, {}},
+    {true, section::any, phase::any, "Overall, The system could process: ", " Files/sec.", figure::handling_team,
+     figure::handling_improvement},
+    {true, section::small_accesses, phase::any, "Overall, It was: ", " Millions Accesses/sec.to Write",
+     figure::small_write_team, figure::small_write_improvement, true},
+    {true, section::small_accesses, phase::any, "Overall, It was: ", " Millions Accesses/sec.to Read",
+     figure::small_read_team, figure::small_read_improvement},
+    {true, section::bulk, phase::any, "Conventionally, total writing speed was: ", " MB/sec.", figure::bulk_write_team,
+     figure::bulk_write_improvement},
+    {true, section::bulk, phase::any, "Conventionally, total reading speed was: ", " MB/sec.", figure::bulk_read_team,
+     figure::bulk_read_improvement},
+};
+constexpr const char* improvement_prefix = "Multi-Thread Improvements: ";
+constexpr const char* improvement_suffix = " times.";
 
 class results_parser {
 public:
@@ -74,6 +124,11 @@ public:
     void finish(std::size_t last_line);
 
 private:
+    void banner(std::size_t number, const std::string& text);
+    // Notes what `text` says about the lines after it; false when it says
+    // nothing of the kind.
+    bool context(const std::string& text);
+    bool fits(const figure_line& row, const std::string& text) const;
     void take(figure which, std::size_t number, const std::string& text, const char* prefix, const char* suffix);
     void problem(std::size_t number, const std::string& message);
 
@@ -81,8 +136,8 @@ private:
     bool banner_seen_ = false;
     bool foreign_ = false;
     bool team_ = false;
-    section section_ = section::none;
-    phase phase_ = phase::none;
+    section section_ = section::any;
+    bool after_write_ = false;
     // The figure the next "Multi-Thread Improvements: " line belongs to.
     std::optional<figure> improvement_;
     // Figures whose line stood there but held no usable figure: named
@@ -116,72 +171,80 @@ void results_parser::take(figure which, std::size_t number, const std::string& t
     result_.run.figures[static_cast<int>(which)] = value;
 }
 
+// The first line that is not empty names the program and the layout.
+void results_parser::banner(std::size_t number, const std::string& text) {
+    if (!starts_with(text, banner_start)) {
+        problem(number, "not a strovane results file (its first line is \"" + shown_text(text, 80) + "\")");
+        foreign_ = true;
+        return;
+    }
+    std::string version = text.substr(std::strlen(banner_start));
+    if (!version.empty() && version.back() == '.') {
+        version.pop_back();
+    }
+    if (version != known_version) {
+        problem(number, "results of strovane " + shown_text(version, 40) +
+                            ", whose layout this program does not know (it reads " + known_version + ")");
+        foreign_ = true;
+        return;
+    }
+    banner_seen_ = true;
+    result_.usable = true;
+}
+
+bool results_parser::context(const std::string& text) {
+    if (starts_with(text, "Thread(s): ")) {
+        result_.run.threads = std::atoi(text.c_str() + std::strlen("Thread(s): "));
+        return true;
+    }
+    if (text == "Multi-Thread Enabled:") {
+        team_ = true;
+        return true;
+    }
+    for (const section_heading& heading : section_headings) {
+        if (text == heading.text) {
+            section_ = heading.opens;
+            return true;
+        }
+    }
+    const bool write_time = ends_with(text, " Secs. to Write.");
+    if (starts_with(text, "The system spent: ") && (write_time || ends_with(text, " Secs. to Read:"))) {
+        after_write_ = write_time;
+        return true;
+    }
+    return false;
+}
+
+bool results_parser::fits(const figure_line& row, const std::string& text) const {
+    return row.team == team_ && (row.in == section::any || row.in == section_) &&
+           (row.after == phase::any || (row.after == phase::write) == after_write_) && starts_with(text, row.prefix) &&
+           (!row.suffix_decides || ends_with(text, row.suffix));
+}
+
 void results_parser::line(std::size_t number, const std::string& text) {
     if (foreign_) {
         return;
     }
     if (!banner_seen_) {
-        if (text.empty()) {
-            return;
+        if (!text.empty()) {
+            banner(number, text);
         }
-        if (!starts_with(text, banner_start)) {
-            problem(number, "not a strovane results file (its first line is \"" + shown_text(text, 80) + "\")");
-            foreign_ = true;
-            return;
-        }
-        std::string version = text.substr(std::strlen(banner_start));
-        if (!version.empty() && version.back() == '.') {
-            version.pop_back();
-        }
-        if (version != known_version) {
-            problem(number, "results of strovane " + shown_text(version, 40) +
-                                ", whose layout this program does not know (it reads " + known_version + ")");
-            foreign_ = true;
-            return;
-        }
-        banner_seen_ = true;
-        result_.usable = true;
         return;
     }
-
-    if (starts_with(text, "Thread(s): ")) {
-        result_.run.threads = std::atoi(text.c_str() + std::strlen("Thread(s): "));
-    } else if (text == "Multi-Thread Enabled:") {
-        team_ = true;
-    } else if (text == "Power of Handling Files.") {
-        section_ = section::handling;
-    } else if (text == "Low writing and reading speeds:") {
-        section_ = section::small_accesses;
-    } else if (text == "High writing and reading speeds:") {
-        section_ = section::bulk;
-    } else if (starts_with(text, "The system spent: ") && ends_with(text, " Secs. to Write.")) {
-        phase_ = phase::write;
-    } else if (starts_with(text, "The system spent: ") && ends_with(text, " Secs. to Read:")) {
-        phase_ = phase::read;
-    } else if (!team_ && section_ == section::handling && starts_with(text, "The system could process  ")) {
-        take(figure::handling_single, number, text, "The system could process  ", " Files/sec.");
-    } else if (!team_ && section_ == section::small_accesses && starts_with(text, "It was: ")) {
-        take(phase_ == phase::write ? figure::small_write_single : figure::small_read_single, number, text,
-             "It was: ", " Millions Accesses/sec.");
-    } else if (!team_ && section_ == section::bulk && starts_with(text, "Conventionally, it was: ")) {
-        take(phase_ == phase::write ? figure::bulk_write_single : figure::bulk_read_single, number, text,
-             "Conventionally, it was: ", " MB/sec.");
-    } else if (team_ && starts_with(text, "Overall, The system could process: ")) {
-        take(figure::handling_team, number, text, "Overall, The system could process: ", " Files/sec.");
-        improvement_ = figure::handling_improvement;
-    } else if (team_ && section_ == section::small_accesses && starts_with(text, "Overall, It was: ")) {
-        const bool write = ends_with(text, "to Write");
-        take(write ? figure::small_write_team : figure::small_read_team, number, text, "Overall, It was: ",
-             write ? " Millions Accesses/sec.to Write" : " Millions Accesses/sec.to Read");
-        improvement_ = write ? figure::small_write_improvement : figure::small_read_improvement;
-    } else if (team_ && section_ == section::bulk && starts_with(text, "Conventionally, total writing speed was: ")) {
-        take(figure::bulk_write_team, number, text, "Conventionally, total writing speed was: ", " MB/sec.");
-        improvement_ = figure::bulk_write_improvement;
-    } else if (team_ && section_ == section::bulk && starts_with(text, "Conventionally, total reading speed was: ")) {
-        take(figure::bulk_read_team, number, text, "Conventionally, total reading speed was: ", " MB/sec.");
-        improvement_ = figure::bulk_read_improvement;
-    } else if (starts_with(text, "Multi-Thread Improvements: ") && improvement_) {
-        take(*improvement_, number, text, "Multi-Thread Improvements: ", " times.");
+    if (context(text)) {
+        return;
+    }
+    for (const figure_line& row : figure_lines) {
+        if (fits(row, text)) {
+            take(row.which, number, text, row.prefix, row.suffix);
+            if (row.improvement) {
+                improvement_ = row.improvement;
+            }
+            return;
+        }
+    }
+    if (starts_with(text, improvement_prefix) && improvement_) {
+        take(*improvement_, number, text, improvement_prefix, improvement_suffix);
         improvement_.reset();
     }
 }
