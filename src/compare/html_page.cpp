@@ -92,19 +92,32 @@ std::vector<legend_entry> legend_layout(const std::vector<column>& columns, doub
     return entries;
 }
 
-std::string chart(const std::vector<column>& columns, const bar_chart& shown) {
-    const double width = 760;
-    const double plot_area_height = 330;
-    const double left = 80;
-    const double right = 20;
-    const double top = 40;
-    const double bottom = 70;
-    const double legend_row_height = 18;
-    const double plot_width = width - left - right;
-    const double plot_height = plot_area_height - top - bottom;
-    const std::vector<legend_entry> legend = legend_layout(columns, left, width - right);
-    const double height = plot_area_height + legend_row_height * (legend.empty() ? 0 : legend.back().row);
+// Where a chart's parts go, in the picture's own units.
+struct chart_frame {
+    static constexpr double width = 760;
+    static constexpr double plot_area_height = 330;
+    static constexpr double left = 80;
+    static constexpr double right = 20;
+    static constexpr double top = 40;
+    static constexpr double bottom = 70;
+    static constexpr double legend_row_height = 18;
+    static constexpr double plot_width = width - left - right;
+    static constexpr double plot_height = plot_area_height - top - bottom;
+    static constexpr double baseline = top + plot_height;
+};
 
+// The value axis: round steps from 0 up to the highest figure shown.
+struct chart_scale {
+    double step = 1.0;
+    double top = 1.0;
+    int grid_lines = 1;
+
+    double y_of(double value) const {
+        return chart_frame::top + chart_frame::plot_height * (1.0 - std::clamp(value / top, 0.0, 1.0));
+    }
+};
+
+chart_scale scale_of(const std::vector<column>& columns, const bar_chart& shown) {
     double highest = 0.0;
     for (const column& c : columns) {
         for (const figure which : shown.figures) {
@@ -114,84 +127,117 @@ std::string chart(const std::vector<column>& columns, const bar_chart& shown) {
             }
         }
     }
-    double step = grid_step(highest);
-    double scale_top = std::max(step, std::ceil(highest / step) * step);
+    chart_scale scale;
+    scale.step = grid_step(highest);
+    scale.top = std::max(scale.step, std::ceil(highest / scale.step) * scale.step);
     // Figures near the limits of a double (1e308, 4e-324) make no round
     // step: the scale is then the highest figure in five steps.
-    if (!std::isfinite(scale_top) || !(step > 0.0) || !std::isfinite(step)) {
-        scale_top = highest > 0.0 && std::isfinite(highest) ? highest : 1.0;
-        step = scale_top / 5.0;
+    if (!std::isfinite(scale.top) || !(scale.step > 0.0) || !std::isfinite(scale.step)) {
+        scale.top = highest > 0.0 && std::isfinite(highest) ? highest : 1.0;
+        scale.step = scale.top / 5.0;
     }
-    const int grid_lines = std::clamp(static_cast<int>(std::lround(scale_top / step)), 1, 10);
-    const auto y_of = [&](double value) { return top + plot_height * (1.0 - std::clamp(value / scale_top, 0.0, 1.0)); };
+    scale.grid_lines = std::clamp(static_cast<int>(std::lround(scale.top / scale.step)), 1, 10);
+    return scale;
+}
 
-    std::string svg = "<svg class=\"chart\" viewBox=\"0 0 " + coordinate(width) + " " + coordinate(height) +
-                      "\" role=\"img\" aria-label=\"" + escaped(shown.title) + "\">\n";
-    svg += "<text x=\"" + coordinate(left) + "\" y=\"22\" class=\"title\">" + escaped(shown.title) + " (" +
-           escaped(shown.unit) + ")</text>\n";
-    for (int line = 0; line <= grid_lines; ++line) {
-        const double value = step * line;
-        const std::string y = coordinate(y_of(value));
-        svg += "<line x1=\"" + coordinate(left) + "\" x2=\"" + coordinate(width - right) + "\" y1=\"" + y +
-               "\" y2=\"" + y + "\" class=\"grid\"/>\n";
-        svg += "<text x=\"" + coordinate(left - 6) + "\" y=\"" + y + "\" class=\"tick\">" +
+// The title, the grid with its figures and the unit along the axis.
+std::string axis_svg(const chart_scale& scale, const bar_chart& shown) {
+    using frame = chart_frame;
+    std::string svg = "<text x=\"" + coordinate(frame::left) + "\" y=\"22\" class=\"title\">" + escaped(shown.title) +
+                      " (" + escaped(shown.unit) + ")</text>\n";
+    for (int line = 0; line <= scale.grid_lines; ++line) {
+        const double value = scale.step * line;
+        const std::string y = coordinate(scale.y_of(value));
+        svg += "<line x1=\"" + coordinate(frame::left) + "\" x2=\"" + coordinate(frame::width - frame::right) +
+               "\" y1=\"" + y + "\" y2=\"" + y + "\" class=\"grid\"/>\n";
+        svg += "<text x=\"" + coordinate(frame::left - 6) + "\" y=\"" + y + "\" class=\"tick\">" +
                escaped(figure_text(value)) + "</text>\n";
     }
-    svg += "<text x=\"16\" y=\"" + coordinate(top + plot_height / 2) + "\" class=\"unit\" transform=\"rotate(-90 16 " +
-           coordinate(top + plot_height / 2) + ")\">" + escaped(shown.unit) + "</text>\n";
+    const std::string middle = coordinate(frame::top + frame::plot_height / 2);
+    svg += "<text x=\"16\" y=\"" + middle + "\" class=\"unit\" transform=\"rotate(-90 16 " + middle + ")\">" +
+           escaped(shown.unit) + "</text>\n";
+    return svg;
+}
 
-    const double group_width = plot_width / static_cast<double>(shown.figures.size());
+// One column's bar for one figure at `x`, its figure above it and, for more
+// than one run, the whisker from the lowest to the highest; a dash where the
+// column has no figure.
+std::string bar_svg(const chart_scale& scale, const column& shown_column, std::size_t colour, const figure which,
+                    const char* unit, double x, double bar_width) {
+    using frame = chart_frame;
+    const summary cell = summarize(shown_column, which);
+    const std::string middle = coordinate(x + bar_width / 2);
+    if (!cell.median || !std::isfinite(*cell.median)) {
+        return "<text x=\"" + middle + "\" y=\"" + coordinate(frame::baseline - 4) + "\" class=\"missing\">-</text>\n";
+    }
+    const double y = scale.y_of(*cell.median);
+    std::string svg = "<rect class=\"bar\" x=\"" + coordinate(x + 1) + "\" y=\"" + coordinate(y) + "\" width=\"" +
+                      coordinate(bar_width - 2) + "\" height=\"" + coordinate(frame::baseline - y) + "\" fill=\"" +
+                      palette[colour % std::size(palette)] + "\"><title>" + escaped(shown_column.label) + ": " +
+                      escaped(exact_text(*cell.median)) + " " + escaped(unit) + "</title></rect>\n";
+    // The figure stands above the bar and above its range's top, never
+    // under the whisker.
+    const double label_y = (cell.runs > 1 ? std::min(y, scale.y_of(cell.maximum)) : y) - 4;
+    svg += "<text x=\"" + middle + "\" y=\"" + coordinate(label_y) + "\" class=\"value\">" +
+           escaped(figure_text(*cell.median)) + "</text>\n";
+    if (cell.runs > 1) {
+        svg += "<line class=\"range\" x1=\"" + middle + "\" x2=\"" + middle + "\" y1=\"" +
+               coordinate(scale.y_of(cell.minimum)) + "\" y2=\"" + coordinate(scale.y_of(cell.maximum)) + "\"/>\n";
+        for (const double end : {cell.minimum, cell.maximum}) {
+            svg += "<line class=\"range\" x1=\"" + coordinate(x + bar_width / 2 - 6) + "\" x2=\"" +
+                   coordinate(x + bar_width / 2 + 6) + "\" y1=\"" + coordinate(scale.y_of(end)) + "\" y2=\"" +
+                   coordinate(scale.y_of(end)) + "\"/>\n";
+        }
+    }
+    return svg;
+}
+
+// A group of bars per figure, one bar per column, each group named below
+// it, then the baseline.
+std::string bars_svg(const chart_scale& scale, const std::vector<column>& columns, const bar_chart& shown) {
+    using frame = chart_frame;
+    std::string svg;
+    const double group_width = frame::plot_width / static_cast<double>(shown.figures.size());
     const double bar_width = std::min(48.0, group_width * 0.8 / static_cast<double>(columns.size()));
     for (std::size_t g = 0; g < shown.figures.size(); ++g) {
         const figure which = shown.figures[g];
-        const double group_left = left + group_width * static_cast<double>(g);
+        const double group_left = frame::left + group_width * static_cast<double>(g);
         const double bars_left = group_left + (group_width - bar_width * static_cast<double>(columns.size())) / 2;
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            const summary cell = summarize(columns[c], which);
-            const double x = bars_left + bar_width * static_cast<double>(c);
-            if (!cell.median || !std::isfinite(*cell.median)) {
-                svg += "<text x=\"" + coordinate(x + bar_width / 2) + "\" y=\"" + coordinate(top + plot_height - 4) +
-                       "\" class=\"missing\">-</text>\n";
-                continue;
-            }
-            const double y = y_of(*cell.median);
-            svg += "<rect class=\"bar\" x=\"" + coordinate(x + 1) + "\" y=\"" + coordinate(y) + "\" width=\"" +
-                   coordinate(bar_width - 2) + "\" height=\"" + coordinate(top + plot_height - y) + "\" fill=\"" +
-                   palette[c % std::size(palette)] + "\"><title>" + escaped(columns[c].label) + ": " +
-                   escaped(exact_text(*cell.median)) + " " + escaped(shown.unit) + "</title></rect>\n";
-            // The figure stands above the bar and above its range's top,
-            // never under the whisker.
-            const double label_y = (cell.runs > 1 ? std::min(y, y_of(cell.maximum)) : y) - 4;
-            svg += "<text x=\"" + coordinate(x + bar_width / 2) + "\" y=\"" + coordinate(label_y) +
-                   "\" class=\"value\">" + escaped(figure_text(*cell.median)) + "</text>\n";
-            if (cell.runs > 1) {
-                const std::string middle = coordinate(x + bar_width / 2);
-                svg += "<line class=\"range\" x1=\"" + middle + "\" x2=\"" + middle + "\" y1=\"" +
-                       coordinate(y_of(cell.minimum)) + "\" y2=\"" + coordinate(y_of(cell.maximum)) + "\"/>\n";
-                for (const double end : {cell.minimum, cell.maximum}) {
-                    svg += "<line class=\"range\" x1=\"" + coordinate(x + bar_width / 2 - 6) + "\" x2=\"" +
-                           coordinate(x + bar_width / 2 + 6) + "\" y1=\"" + coordinate(y_of(end)) + "\" y2=\"" +
-                           coordinate(y_of(end)) + "\"/>\n";
-                }
-            }
+            svg += bar_svg(scale, columns[c], c, which, shown.unit, bars_left + bar_width * static_cast<double>(c),
+                           bar_width);
         }
-        svg += "<text x=\"" + coordinate(group_left + group_width / 2) + "\" y=\"" +
-               coordinate(top + plot_height + 20) + "\" class=\"group\">" + escaped(info_of(which).name) +
-               "</text>\n";
+        svg += "<text x=\"" + coordinate(group_left + group_width / 2) + "\" y=\"" + coordinate(frame::baseline + 20) +
+               "\" class=\"group\">" + escaped(info_of(which).name) + "</text>\n";
     }
-    svg += "<line x1=\"" + coordinate(left) + "\" x2=\"" + coordinate(width - right) + "\" y1=\"" +
-           coordinate(top + plot_height) + "\" y2=\"" + coordinate(top + plot_height) + "\" class=\"axis\"/>\n";
+    svg += "<line x1=\"" + coordinate(frame::left) + "\" x2=\"" + coordinate(frame::width - frame::right) + "\" y1=\"" +
+           coordinate(frame::baseline) + "\" y2=\"" + coordinate(frame::baseline) + "\" class=\"axis\"/>\n";
+    return svg;
+}
 
-    // The legend: a swatch and the label of every column.
+// A swatch and the label of every column.
+std::string legend_svg(const std::vector<legend_entry>& legend) {
+    using frame = chart_frame;
+    std::string svg;
     for (const legend_entry& entry : legend) {
-        const double legend_y = plot_area_height - 22 + legend_row_height * entry.row;
+        const double legend_y = frame::plot_area_height - 22 + frame::legend_row_height * entry.row;
         svg += "<rect x=\"" + coordinate(entry.x) + "\" y=\"" + coordinate(legend_y - 10) +
                "\" width=\"12\" height=\"12\" fill=\"" + palette[entry.colour % std::size(palette)] + "\"/>\n";
         svg += "<text x=\"" + coordinate(entry.x + 16) + "\" y=\"" + coordinate(legend_y) + "\" class=\"legend\">" +
                escaped(entry.text) + "</text>\n";
     }
-    svg += "</svg>\n";
     return svg;
+}
+
+std::string chart(const std::vector<column>& columns, const bar_chart& shown) {
+    using frame = chart_frame;
+    const std::vector<legend_entry> legend = legend_layout(columns, frame::left, frame::width - frame::right);
+    const double height =
+        frame::plot_area_height + frame::legend_row_height * (legend.empty() ? 0 : legend.back().row);
+    const chart_scale scale = scale_of(columns, shown);
+    return "<svg class=\"chart\" viewBox=\"0 0 " + coordinate(frame::width) + " " + coordinate(height) +
+           "\" role=\"img\" aria-label=\"" + escaped(shown.title) + "\">\n" + axis_svg(scale, shown) +
+           bars_svg(scale, columns, shown) + legend_svg(legend) + "</svg>\n";
 }
 
 std::string table(const std::vector<column>& columns) {

@@ -1,0 +1,100 @@
+#include "compare/compare_arguments.hpp"
+
+#include <filesystem>
+#include <iostream>
+
+#include "compare/exports.hpp"
+#include "compare/file_arguments.hpp"
+#include "compare/html_page.hpp"
+#include "compare/shown_text.hpp"
+#include "platform/command_line.hpp"
+
+namespace strovane::compare {
+
+settings::settings()
+    : outputs{
+          {"--html", "page", page_marker, html_page, ""},
+          {"--csv", "CSV export", csv_header, csv_export, ""},
+          {"--json", "JSON export", json_marker, json_export, ""},
+      } {}
+
+namespace {
+
+const char* const usage =
+    "usage: strovane-compare [--html PAGE] [--csv FILE] [--json FILE] [--markdown] [LABEL=]RESULTS_FILE...\n"
+    "Sets results files of strovane side by side: a table on standard output (as Markdown with\n"
+    "--markdown) and, with --html, a page with the table and bar charts; --csv and --json export every\n"
+    "figure in full precision. Files given the same LABEL are runs of one machine: their median and\n"
+    "range are shown. Without a label a file is labelled by its time stamp.\n";
+
+// A file argument, `LABEL=FILE` unless the whole argument names a file; a
+// wildcard is expanded where the shell left it (cmd.exe and PowerShell), its
+// label going to every file it matches (runs of one machine).
+void take_input(const std::string& argument, settings& given) {
+    const std::size_t equals = argument.find('=');
+    std::error_code error;
+    const bool labelled =
+        equals != std::string::npos && equals > 0 && !std::filesystem::exists(file_path(argument), error);
+    const std::string label = labelled ? argument.substr(0, equals) : "";
+    const std::string file = labelled ? argument.substr(equals + 1) : argument;
+    if (file.empty()) {
+        std::cerr << "strovane-compare: " << shown_text(argument) << ": names no file after the label\n";
+        given.problems = true;
+        return;
+    }
+    if (strovane::shell_expands_wildcards() || !has_wildcard(file)) {
+        given.inputs.emplace_back(label, file);
+        return;
+    }
+    const std::vector<std::string> matched = matching_files(file);
+    if (matched.empty()) {
+        std::cerr << "strovane-compare: " << shown_text(file) << ": no file matches\n";
+        given.problems = true;
+    }
+    for (const std::string& path : matched) {
+        given.inputs.emplace_back(label, path);
+    }
+}
+
+}  // namespace
+
+std::optional<int> read_arguments(const std::vector<std::string>& arguments, settings& given) {
+    for (std::size_t index = 1; index < arguments.size(); ++index) {
+        const std::string& argument = arguments[index];
+        if (argument == "--help" || argument == "-h") {
+            std::cout << usage;
+            return 0;
+        }
+        if (argument == "--markdown") {
+            given.markdown = true;
+            continue;
+        }
+        output* named = nullptr;
+        for (output& candidate : given.outputs) {
+            named = argument == candidate.option ? &candidate : named;
+        }
+        if (named == nullptr) {
+            take_input(argument, given);
+            continue;
+        }
+        if (index + 1 >= arguments.size()) {
+            std::cerr << "strovane-compare: " << named->option << " needs the name of the file to write\n" << usage;
+            return bad_input;
+        }
+        if (!named->file.empty()) {
+            std::cerr << "strovane-compare: " << named->option << " given twice (" << shown_text(named->file)
+                      << ", " << shown_text(arguments[index + 1]) << "); one " << named->kind << " is written\n";
+            return bad_input;
+        }
+        named->file = arguments[++index];
+    }
+    if (given.inputs.empty()) {
+        if (!given.problems) {
+            std::cerr << usage;
+        }
+        return bad_input;
+    }
+    return std::nullopt;
+}
+
+}  // namespace strovane::compare

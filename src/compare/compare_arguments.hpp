@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "compare/comparison.hpp"
+
+namespace strovane::compare {
+
+// The exit status for input the program refuses: a bad argument, a file it
+// cannot read or will not write over.
+inline constexpr int bad_input = 2;
+
+// A file the program writes, named by an option.
+struct output {
+    const char* option;
+    const char* kind;
+    const char* marker;
+    std::string (*make)(const std::vector<column>&);
+    std::string file;
+};
+
+// What the command line asks for.
+struct settings {
+    std::vector<output> outputs;
+    bool markdown = false;
+    std::vector<std::pair<std::string, std::string>> inputs;  // label, path
+    // Something was refused and told already; the run ends with bad_input.
+    bool problems = false;
+
+    settings();
+};
+
+// The arguments (the program's name first) into `given`; a status to end
+// with at once (help, or bad_input after the reason on standard error), or
+// nothing.
+std::optional<int> read_arguments(const std::vector<std::string>& arguments, settings& given);
+
+}  // namespace strovane::compare

@@ -1,0 +1,154 @@
+#include "compare/compare_run.hpp"
+
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <utility>
+
+#include "compare/compare_arguments.hpp"
+#include "compare/comparison.hpp"
+#include "compare/exports.hpp"
+#include "compare/file_arguments.hpp"
+#include "compare/output_file.hpp"
+#include "compare/results_reading.hpp"
+#include "compare/shown_text.hpp"
+
+namespace strovane::compare {
+namespace {
+
+bool same_file(const std::string& one, const std::string& other) {
+    std::error_code error;
+    return std::filesystem::exists(file_path(one), error) &&
+           std::filesystem::equivalent(file_path(one), file_path(other), error);
+}
+
+// Whether every file to write may be written: none is an input, a results
+// file (--html taking the first of the files), or anything but an output of
+// this program's own kind.
+bool outputs_may_be_written(const settings& given) {
+    for (const output& target : given.outputs) {
+        if (target.file.empty()) {
+            continue;
+        }
+        std::string refusal;
+        for (const auto& [label, path] : given.inputs) {
+            refusal = refusal.empty() && same_file(target.file, path) ? "is one of the results files" : refusal;
+        }
+        if (refusal.empty() && read_results_file(target.file).usable) {
+            refusal = "is a strovane results file";
+        }
+        if (refusal.empty()) {
+            refusal = output_target_refusal(target.file, target.marker, target.kind);
+        }
+        if (!refusal.empty()) {
+            std::cerr << "strovane-compare: " << shown_text(target.file) << " " << refusal
+                      << "; it is not written over\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+// One file given twice, by whatever paths, is one run.
+void drop_repeated_files(settings& given) {
+    auto& inputs = given.inputs;
+    for (std::size_t later = 1; later < inputs.size();) {
+        std::size_t earlier = 0;
+        while (earlier < later && !same_file(inputs[earlier].second, inputs[later].second)) {
+            ++earlier;
+        }
+        if (earlier == later) {
+            ++later;
+            continue;
+        }
+        std::cerr << "strovane-compare: " << shown_text(inputs[later].second) << " is the same file as "
+                  << shown_text(inputs[earlier].second) << "; it is counted once\n";
+        given.problems = true;
+        inputs.erase(inputs.begin() + static_cast<std::ptrdiff_t>(later));
+    }
+}
+
+// Every input read, each problem told; the usable runs with the label of
+// their column. Without a label a column is named by its time stamp;
+// unlabelled files of one time stamp (two machines in the same second) are
+// not one machine's runs, and are named by their paths instead.
+std::vector<std::pair<std::string, run_results>> read_runs(settings& given) {
+    struct read_run {
+        std::string label;  // as given, or ""
+        std::string path;
+        run_results run;
+    };
+    std::vector<read_run> runs;
+    for (const auto& [label, path] : given.inputs) {
+        const reading result = read_results_file(path);
+        for (const std::string& problem : result.problems) {
+            std::cerr << "strovane-compare: " << problem << '\n';
+            given.problems = true;
+        }
+        if (result.usable) {
+            runs.push_back({label, path, result.run});
+        }
+    }
+    const auto stamp_of = [](const read_run& run) {
+        return !run.run.time_stamp.empty() ? run.run.time_stamp : run.path;
+    };
+    std::vector<std::pair<std::string, run_results>> labelled_runs;
+    for (const read_run& run : runs) {
+        std::string shown = run.label;
+        if (shown.empty()) {
+            shown = stamp_of(run);
+            for (const read_run& other : runs) {
+                if (&other != &run && other.label.empty() && stamp_of(other) == shown) {
+                    shown = run.path;
+                }
+            }
+        }
+        labelled_runs.emplace_back(shown, run.run);
+    }
+    return labelled_runs;
+}
+
+}  // namespace
+
+int compare(const std::vector<std::string>& arguments, bool own_console) {
+    settings given;
+    if (const std::optional<int> status = read_arguments(arguments, given)) {
+        return *status;
+    }
+    // Files dropped on the program in Explorer: the page goes beside the
+    // first of them, under a name that is free, since a window that closes
+    // at the end is no place for the table alone.
+    output& page = given.outputs.front();
+    if (own_console && page.file.empty()) {
+        page.file = free_page_beside(given.inputs.front().second);
+    }
+    if (!outputs_may_be_written(given)) {
+        return bad_input;
+    }
+    drop_repeated_files(given);
+
+    const std::vector<std::pair<std::string, run_results>> labelled_runs = read_runs(given);
+    if (!labelled_runs.empty()) {
+        const std::vector<column> columns = columns_of(labelled_runs);
+        std::cout << (given.markdown ? markdown_export(columns) : text_table(columns));
+        std::cout.flush();
+        for (const output& target : given.outputs) {
+            std::string why;
+            if (!target.file.empty() && !write_output(target.file, target.make(columns), why)) {
+                std::cerr << "strovane-compare: " << shown_text(target.file) << ": " << why << '\n';
+                return bad_input;
+            }
+        }
+        if (own_console) {
+            std::cout << "\nThe page has been saved at: " << page.file << '\n';
+        }
+    }
+    if (!std::cout) {
+        std::cerr << "strovane-compare: cannot write standard output\n";
+        return bad_input;
+    }
+    return given.problems || labelled_runs.empty() ? bad_input : 0;
+}
+
+
+}  // namespace strovane::compare

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace strovane::compare {
+
+// The whole comparison from the command line (the program's name first):
+// the arguments read, the outputs checked before anything is read, every
+// results file read and each problem told, the table on standard output and
+// each output file written. `own_console`: started from Explorer, so the
+// page goes beside the first file. Returns the exit status.
+int compare(const std::vector<std::string>& arguments, bool own_console);
+
+}  // namespace strovane::compare
