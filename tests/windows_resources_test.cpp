@@ -121,7 +121,7 @@ TEST(WindowsResources, BothProgramsCarryTheirManifestAndVersion) {
         {STROVANE_BINARY, "strovane.exe"},
         {STROVANE_COMPARE_BINARY, "strovane-compare.exe"},
     };
-    const std::string version = program_version;
+    const std::string version = strovane::program_version;
     for (const program_case& program : cases) {
         SCOPED_TRACE(program.file);
         std::ifstream in(program.file, std::ios::binary);
