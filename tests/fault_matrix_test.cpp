@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "app/results_location.hpp"
+#include "phases/team_size.hpp"
 #include "support/private_mounts.hpp"
 #include "support/report_layout.hpp"
 #include "support/run_program.hpp"
@@ -118,7 +119,7 @@ const std::vector<std::string> removed_directory_diagnostics = {
     "strovane: parallel bulk write: cannot create data-windows-mac-mx-<thread> (",
 };
 
-std::vector<std::string> every_scratch_name() { return testing::scratch_file_names(testing::processors()); }
+std::vector<std::string> every_scratch_name() { return testing::scratch_file_names(processor_team_size()); }
 
 // Links to files outside the directory, under every name the run writes:
 // each scratch name, and the results file's name for the seconds in which
@@ -377,7 +378,7 @@ TEST_P(FaultMatrix, FinishesReportsInFullSaysWhatFailedAndExitsWithOne) {
     if (condition.exit_status == 0) {
         EXPECT_EQ(run.standard_error, "");
     }
-    const int threads = condition.threads > 0 ? condition.threads : testing::processors();
+    const int threads = condition.threads > 0 ? condition.threads : processor_team_size();
     std::string path;
     if (condition.console == console_report::whole) {
         report_reader console(split_lines(run.standard_output));
@@ -456,7 +457,7 @@ TEST(KilledRun, LeavesOnlyCompleteLinesOfTheReport) {
     EXPECT_EQ(text.back(), '\n') << "a line reached the file without its end of line";
     report_reader results(split_lines(text));
     results.accept_early_end();
-    testing::read_run_report(results, sink_kind::results, testing::processors(),
+    testing::read_run_report(results, sink_kind::results, processor_team_size(),
                              testing::work_done{counts.handling_iterations, counts.access.accesses(), counts.bulk_bytes});
     results.expect_end();
     EXPECT_TRUE(results.ended_early());

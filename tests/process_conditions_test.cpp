@@ -10,6 +10,7 @@
 #include <chrono>
 #include <vector>
 
+#include "phases/team_size.hpp"
 #include "support/report_layout.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_directory.hpp"
@@ -99,7 +100,7 @@ TEST(ProcessConditions, AFileSizeLimitFailsTheWritesPastItAndTheRunGoesOn) {
         EXPECT_NE(run.standard_error.find(told), std::string::npos) << told << "\nin:\n" << run.standard_error;
     }
     report_reader console(testing::split_lines(run.standard_output));
-    testing::read_run_report(console, sink_kind::console, testing::processors(),
+    testing::read_run_report(console, sink_kind::console, processor_team_size(),
                              testing::work_done{16, 16384 + 8192, 16384});
     testing::read_closing(console);
     console.expect_end();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "phases/team_size.hpp"
 #include "support/report_layout.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_directory.hpp"
@@ -34,7 +35,7 @@ TEST(StrovaneRun, FullRunReportsEverythingAndLeavesItsFiles) {
     EXPECT_TRUE(testing::file_exists(start.standard_error_file));
     EXPECT_EQ(testing::read_file(start.standard_error_file), "");
 
-    const int threads = testing::processors();
+    const int threads = processor_team_size();
     report_reader console(split_lines(run.standard_output));
     testing::read_run_report(console, sink_kind::console, threads);
     const std::string path = testing::read_closing(console);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "phases/team_size.hpp"
 #include "support/report_layout.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_directory.hpp"
@@ -75,7 +76,7 @@ TEST(WindowsBuild, FullRunUnderWine) {
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.standard_error, "");
 
-    const int threads = testing::processors();
+    const int threads = processor_team_size();
     report_reader console(windows_lines(run.standard_output, "console"));
     testing::read_run_report(console, sink_kind::console, threads);
     const std::string path = testing::read_closing(console);

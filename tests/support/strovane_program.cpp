@@ -50,8 +50,6 @@ program_run run_strovane_small(const run_counts& counts, const program_start& st
 
 program_run run_strovane_compare(const program_start& start) { return run_built(STROVANE_COMPARE_BINARY, start); }
 
-int processors() { return processor_team_size(); }
-
 bool is_results_file_name(const std::string& name) {
     // The program's own name for some time, without its extension; a digit
     // in it stands for any digit (the name's fixed text has none). A run that

@@ -17,8 +17,6 @@ program_run run_strovane_small(const run_counts& counts, const program_start& st
 // strovane-compare, built with it.
 program_run run_strovane_compare(const program_start& start);
 
-int processors();
-
 // The name of the results file in `directory`, or "" when there is none.
 std::string results_file_in(const std::string& directory);
 bool is_results_file_name(const std::string& name);
