@@ -78,6 +78,38 @@ TEST(RunSequence, ASmallRunReportsOnBothSinksAndLeavesItsFiles) {
     EXPECT_TRUE(scratch.all_equal);
 }
 
+// Each run keeps its own failure state: a run that failed leaves the next
+// run of the same process clean, and a clean run does not hide a failure
+// of its own behind an earlier success.
+TEST(RunSequence, EachRunOfAProcessHasItsOwnFailureState) {
+    const run_counts tiny_run{4, access_counts{1024, 512}, 2048, 2};
+    struct run_case {
+        const char* what;
+        bool directory_under_the_scratch_name;
+        int status;
+    };
+    const run_case cases[] = {
+        {"clean", false, 0},
+        {"a directory where the scratch file goes", true, 1},
+        {"clean again", false, 0},
+        {"failing again", true, 1},
+    };
+    for (const run_case& each : cases) {
+        testing::scratch_directory directory;
+        testing::current_directory inside(directory.path());
+        if (each.directory_under_the_scratch_name) {
+            ASSERT_TRUE(std::filesystem::create_directory(scratch_file_name));
+        }
+        std::ostringstream console;
+        std::istringstream input("\n");
+        ::testing::internal::CaptureStderr();
+        const int status = run_sequence(tiny_run, console, input);
+        const std::string diagnostics = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, each.status) << each.what << "\n" << diagnostics;
+        EXPECT_EQ(diagnostics.empty(), each.status == 0) << each.what << "\n" << diagnostics;
+    }
+}
+
 // A folder named in other scripts than Latin: the location line must show it
 // as it is (UTF-8), not as the Windows ANSI code page's question marks.
 TEST(WorkingDirectory, IsTheCurrentDirectoryInUtf8WhateverItsScript) {
