@@ -77,18 +77,22 @@ void prepare_scratch_files(bench_state& bench) {
 }
 
 void handling_kernel(bench_state& bench, int slot) {
+    thread_streams& streams = bench.run->team_streams[slot];
     handling_failures failures;
-    handling_rounds(bench.run->team_streams[slot].handling_output, bench.run->team_streams[slot].handling_input, bench.files[slot].scratch.c_str(), bench_rounds,
+    handling_rounds(streams.handling_output, streams.handling_input, bench.files[slot].scratch.c_str(), bench_rounds,
                     failures, bench.run->progress[slot]);
 }
 
-void handling_raw(bench_state& bench, int slot) { raw_handling_rounds(bench.files[slot].raw_scratch.c_str(), bench_rounds); }
+void handling_raw(bench_state& bench, int slot) {
+    raw_handling_rounds(bench.files[slot].raw_scratch.c_str(), bench_rounds);
+}
 
 void byte_writes_kernel(bench_state& bench, int slot) {
+    thread_streams& streams = bench.run->team_streams[slot];
     access_write_failures failures;
-    access_write(bench.run->team_streams[slot].access_output, bench.files[slot].scratch.c_str(), bench_access, failures,
-                        bench.run->progress[slot]);
-    bench.run->team_streams[slot].access_output.close();
+    access_write(streams.access_output, bench.files[slot].scratch.c_str(), bench_access, failures,
+                 bench.run->progress[slot]);
+    streams.access_output.close();
 }
 
 void byte_writes_raw(bench_state& bench, int slot) {
@@ -96,30 +100,34 @@ void byte_writes_raw(bench_state& bench, int slot) {
 }
 
 void byte_reads_kernel(bench_state& bench, int slot) {
+    thread_streams& streams = bench.run->team_streams[slot];
     access_read_failures failures;
-    access_read(bench.run->team_streams[slot].scratch_input, bench.files[slot].scratch.c_str(), bench_access, failures,
-                        bench.run->progress[slot]);
-    bench.run->team_streams[slot].scratch_input.close();
+    access_read(streams.scratch_input, bench.files[slot].scratch.c_str(), bench_access, failures,
+                bench.run->progress[slot]);
+    streams.scratch_input.close();
 }
 
 void bulk_read_kernel(bench_state& bench, int slot) {
+    thread_streams& streams = bench.run->team_streams[slot];
     bulk_buffer buffer;
     bulk_read_failures failures;
-    bulk_read(bench.run->team_streams[slot].scratch_input, bench.files[slot].scratch.c_str(), buffer, failures);
-    bench.run->team_streams[slot].scratch_input.close();
+    bulk_read(streams.scratch_input, bench.files[slot].scratch.c_str(), buffer, failures);
+    streams.scratch_input.close();
 }
 
 void bulk_read_raw(bench_state& bench, int slot) { raw_bulk_read(bench.files[slot].raw_scratch.c_str()); }
 
 void bulk_write_kernel(bench_state& bench, int slot) {
+    thread_streams& streams = bench.run->team_streams[slot];
+    const auto size = static_cast<std::int64_t>(bench.bulk_data.size());
     bulk_write_failures failures;
-    bulk_write(bench.run->team_streams[slot].bulk_output, bench.files[slot].copy.c_str(), bench.bulk_data.data(),
-               static_cast<std::int64_t>(bench.bulk_data.size()), failures);
-    bench.run->team_streams[slot].bulk_output.close();
+    bulk_write(streams.bulk_output, bench.files[slot].copy.c_str(), bench.bulk_data.data(), size, failures);
+    streams.bulk_output.close();
 }
 
 void bulk_write_raw(bench_state& bench, int slot) {
-    raw_bulk_write(bench.files[slot].raw_copy.c_str(), bench.bulk_data.data(), static_cast<std::int64_t>(bench.bulk_data.size()));
+    const auto size = static_cast<std::int64_t>(bench.bulk_data.size());
+    raw_bulk_write(bench.files[slot].raw_copy.c_str(), bench.bulk_data.data(), size);
 }
 
 using work = void (*)(bench_state& bench, int slot);
@@ -127,7 +135,8 @@ using work = void (*)(bench_state& bench, int slot);
 // Every iteration runs the kernel and then the raw loop, so both see the
 // same moment of a shared, noisy machine. The reported time is the kernel's;
 // the counters carry the raw loop's time and raw / kernel.
-void kernel_against_raw(benchmark::State& state, bench_state* bench, work kernel, work raw, bool needs_scratch_files) {
+void kernel_against_raw(benchmark::State& state, bench_state* bench, work kernel, work raw,
+                        bool needs_scratch_files) {
     const bool team = state.range(0) != 0;
     if (needs_scratch_files) {
         prepare_scratch_files(*bench);
@@ -219,9 +228,10 @@ int main(int argc, char** argv) {
     bench_state bench;
     bench.run = std::make_unique<strovane::run_state>(threads);
     for (int slot = 0; slot < threads; ++slot) {
-        char name[strovane::thread_file_name_size];
-        strovane::format_thread_copy_file_name(name, slot);
-        bench.files.push_back({std::string(name) + ".tmp", name, std::string(name) + ".raw.tmp", std::string(name) + ".raw"});
+        char copy_name[strovane::thread_file_name_size];
+        strovane::format_thread_copy_file_name(copy_name, slot);
+        const std::string name = copy_name;
+        bench.files.push_back({name + ".tmp", name, name + ".raw.tmp", name + ".raw"});
     }
     register_pair(bench, "file handling", handling_kernel, handling_raw, false);
     register_pair(bench, "flushed byte writes", byte_writes_kernel, byte_writes_raw, false);

@@ -9,7 +9,8 @@ if(NOT GTest_FOUND)
       "GoogleTest sources, built with the tests where none is installed for the target")
   if(NOT EXISTS "${STROVANE_GOOGLETEST_SOURCE}/CMakeLists.txt")
     message(FATAL_ERROR "No GoogleTest is installed for this target and no GoogleTest sources are at "
-                        "${STROVANE_GOOGLETEST_SOURCE} (apt-get install libgtest-dev, or set STROVANE_GOOGLETEST_SOURCE)")
+                        "${STROVANE_GOOGLETEST_SOURCE} (apt-get install libgtest-dev, "
+                        "or set STROVANE_GOOGLETEST_SOURCE)")
   endif()
   message(STATUS "GoogleTest: building it from ${STROVANE_GOOGLETEST_SOURCE}")
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
