@@ -40,6 +40,9 @@ void call_before_interrupted_end(void (*before_ending)(void* context) noexcept, 
     interrupted_action = nullptr;
     interrupted_context = context;
     interrupted_action = before_ending;
+    if (before_ending == nullptr) {
+        return;  // the handler stays, and ends the process as the system would
+    }
     for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
         struct sigaction previous {};
         if (::sigaction(signal_number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) {

@@ -38,6 +38,9 @@ void call_before_interrupted_end(void (*before_ending)(void* context) noexcept, 
     interrupted_action = nullptr;
     interrupted_context = context;
     interrupted_action = before_ending;
+    if (before_ending == nullptr) {
+        return;  // the handler stays, and ends the process as the system would
+    }
     SetConsoleCtrlHandler(on_console_event, TRUE);
 }
 
