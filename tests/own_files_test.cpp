@@ -156,14 +156,7 @@ TEST(OwnFiles, ARunAmongLinksAndEarlierResultsLeavesThemAsTheyWere) {
 
     scratch_directory parent;
     fs::create_directory(parent.file("work"));
-    std::vector<std::string> linked = {scratch_file_name, bulk_copy_file_name};
-    for (int thread = 0; thread < threads; ++thread) {
-        char thread_file_name[thread_file_name_size];
-        format_thread_copy_file_name(thread_file_name, thread);
-        linked.push_back(thread_file_name);
-        format_thread_scratch_file_name(thread_file_name, thread);
-        linked.push_back(thread_file_name);
-    }
+    std::vector<std::string> linked = testing::scratch_file_names(threads);
     std::vector<std::string> earlier_results;
     const std::time_t now = std::time(nullptr);
     for (int second = 0; second < 5; ++second) {

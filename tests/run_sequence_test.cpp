@@ -63,14 +63,8 @@ TEST(RunSequence, ASmallRunReportsOnBothSinksAndLeavesItsFiles) {
     testing::read_run_report(in_results, sink_kind::results, threads, small_work);
     in_results.expect_end();
 
-    std::vector<std::string> expected{bulk_copy_file_name, scratch_file_name, name};
-    for (int thread = 0; thread < threads; ++thread) {
-        char thread_file_name[thread_file_name_size];
-        format_thread_copy_file_name(thread_file_name, thread);
-        expected.push_back(thread_file_name);
-        format_thread_scratch_file_name(thread_file_name, thread);
-        expected.push_back(thread_file_name);
-    }
+    std::vector<std::string> expected = testing::scratch_file_names(threads);
+    expected.push_back(name);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(directory.entries(), expected);
     const auto scratch = testing::inspect_fill(directory.file(scratch_file_name), 0x0B);

@@ -4,20 +4,13 @@
 #include <io.h>
 #include <windows.h>
 
+#include "platform/interrupt_call.hpp"
+
 namespace strovane {
 namespace {
 
-// What the handler calls, set by the run while its status line is drawn.
-// The action is cleared before its context changes, so a handler never
-// pairs one with another's context.
-void (*volatile interrupted_action)(void*) noexcept = nullptr;
-void* volatile interrupted_context = nullptr;
-
 BOOL WINAPI on_console_event(DWORD) {
-    const auto action = interrupted_action;
-    if (action != nullptr) {
-        action(interrupted_context);
-    }
+    make_interrupt_call();
     // Not handled: the next handler, the system's, ends the process.
     return FALSE;
 }
@@ -35,10 +28,7 @@ int terminal_columns(int handle) noexcept {
 }
 
 void call_before_interrupted_end(void (*before_ending)(void* context) noexcept, void* context) noexcept {
-    interrupted_action = nullptr;
-    interrupted_context = context;
-    interrupted_action = before_ending;
-    if (before_ending == nullptr) {
+    if (!set_interrupt_call(before_ending, context)) {
         return;  // the handler stays, and ends the process as the system would
     }
     SetConsoleCtrlHandler(on_console_event, TRUE);

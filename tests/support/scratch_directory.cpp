@@ -1,6 +1,7 @@
 #include "scratch_directory.hpp"
 
 #include "platform/working_directory.hpp"
+#include "workloads/scratch_file_names.hpp"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,18 @@ file_fill inspect_fill(const std::string& path, unsigned char value) {
 std::string taken_working_directory() {
     const std::unique_ptr<char, decltype(&std::free)> taken(take_working_directory(), &std::free);
     return taken ? taken.get() : "";
+}
+
+std::vector<std::string> scratch_file_names(int threads) {
+    std::vector<std::string> names = {bulk_copy_file_name, scratch_file_name};
+    for (int thread = 0; thread < threads; ++thread) {
+        char name[thread_file_name_size];
+        format_thread_copy_file_name(name, thread);
+        names.push_back(name);
+        format_thread_scratch_file_name(name, thread);
+        names.push_back(name);
+    }
+    return names;
 }
 
 }  // namespace strovane::testing

@@ -43,6 +43,9 @@ private:
 // test calling this is then skipped.
 void remove_current_directory(const scratch_directory& directory);
 
+// The files a full run of `threads` threads leaves besides its results file.
+std::vector<std::string> scratch_file_names(int threads);
+
 // The current directory as the benchmark takes it for its path line, or ""
 // when the platform cannot tell it.
 std::string taken_working_directory();

@@ -9,7 +9,6 @@
 #include "app/results_location.hpp"
 #include "app/run_sequence.hpp"
 #include "phases/team_size.hpp"
-#include "workloads/scratch_file_names.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace strovane::testing {
@@ -104,16 +103,5 @@ std::vector<std::string> small_results_files(const scratch_directory& directory,
     return files;
 }
 
-std::vector<std::string> scratch_file_names(int threads) {
-    std::vector<std::string> names = {bulk_copy_file_name, scratch_file_name};
-    for (int thread = 0; thread < threads; ++thread) {
-        char name[thread_file_name_size];
-        format_thread_copy_file_name(name, thread);
-        names.push_back(name);
-        format_thread_scratch_file_name(name, thread);
-        names.push_back(name);
-    }
-    return names;
-}
 
 }  // namespace strovane::testing

@@ -25,7 +25,5 @@ bool is_results_file_name(const std::string& name);
 // each in a folder of its own inside `directory`.
 std::vector<std::string> small_results_files(const scratch_directory& directory, int runs);
 
-// The files a full run of `threads` threads leaves besides its results file.
-std::vector<std::string> scratch_file_names(int threads);
 
 }  // namespace strovane::testing
