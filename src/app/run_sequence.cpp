@@ -34,10 +34,11 @@ void report_header(const report_sinks& sinks, int team_size) {
     sinks.empty_line();
 }
 
-void diagnose_results_file(run_state& run, std::ostream& results_stream, const char* results_file_name) {
+void diagnose_results_file(failure_diagnostics& diagnostics, std::ostream& results_stream,
+                           const char* results_file_name) {
     int error = 0;
     if (sink_failure(results_stream, error)) {
-        run.diagnostics.diagnose(std::string("cannot write the results file ") + results_file_name, error);
+        diagnostics.diagnose(std::string("cannot write the results file ") + results_file_name, error);
     }
 }
 
@@ -89,7 +90,7 @@ int run_sequence(const run_counts& counts, std::ostream& console, std::istream& 
     run->status_line.stop();
 
     if (results_opened) {
-        diagnose_results_file(*run, results_stream, results_file_name);
+        diagnose_results_file(run->diagnostics, results_stream, results_file_name);
         const bool written = results_stream.good();
         results_stream.close();
         if (written && results_stream.fail()) {
