@@ -430,7 +430,7 @@ TEST(KilledRun, LeavesOnlyCompleteLinesOfTheReport) {
     start.directory = directory.path();
     bool killed = false;
     std::string results_path;
-    start.while_running = [&](int process_id) {
+    start.while_running = [&](int process_id, const testing::program_run&) {
         if (killed) {
             return;
         }

@@ -29,15 +29,23 @@ TEST(MonotonicClock, StepsInMicrosecondsAndNeverGoesBack) {
 }
 
 TEST(MonotonicClock, CountsSecondsAsTheStandardSteadyClockDoes) {
-    const auto steady_start = std::chrono::steady_clock::now();
+    using seconds = std::chrono::duration<double>;
+    // Each read of our clock stands between two reads of the standard one,
+    // so our span lies between the inner and the outer standard span however
+    // long the thread waits between any two reads. A wrong tick rate would
+    // be off by a factor of a thousand or more.
+    const auto outer_start = std::chrono::steady_clock::now();
     const double start = monotonic_seconds();
+    const auto inner_start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto inner_end = std::chrono::steady_clock::now();
     const double end = monotonic_seconds();
-    const double steady = std::chrono::duration<double>(std::chrono::steady_clock::now() - steady_start).count();
-    // Both clocks time the same span; a wrong tick rate would be off by a
-    // factor of a thousand or more, noise by a few milliseconds.
-    EXPECT_GE(end - start, 0.09);
-    EXPECT_NEAR(end - start, steady, 0.02);
+    const auto outer_end = std::chrono::steady_clock::now();
+    // Both clocks may round a read to a microsecond.
+    constexpr double rounding = 2e-6;
+    EXPECT_GE(end - start, seconds(inner_end - inner_start).count() - rounding);
+    EXPECT_LE(end - start, seconds(outer_end - outer_start).count() + rounding);
+    EXPECT_GE(end - start, 0.1 - rounding);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <sys/resource.h>
 
-#include <chrono>
 #include <vector>
 
 #include "phases/team_size.hpp"
@@ -145,15 +144,17 @@ TEST(ProcessConditions, AnInterruptErasesTheStatusLineAndEndsTheRunAsTheSignalDo
         program_start start;
         start.directory = directory.path();
         start.on_terminal = true;
-        const auto started = std::chrono::steady_clock::now();
         bool sent = false;
-        start.while_running = [&](int process_id) {
-            if (!sent && std::chrono::steady_clock::now() - started > std::chrono::seconds(3)) {
+        start.while_running = [&](int process_id, const program_run& so_far) {
+            // Sent once the write phase's line is on the terminal: it stands
+            // until that phase ends, which these counts put far off.
+            if (!sent && so_far.terminal.find("\rstrovane: small-access write ") != std::string::npos) {
                 kill(process_id, signal_number);
                 sent = true;
             }
         };
-        // Far more single-byte writes than three seconds take.
+        // Far more single-byte writes than any machine makes before the
+        // signal comes.
         const run_counts counts{16, access_counts{1000000000, 0}, 16384};
         const program_run run = testing::run_strovane_small(counts, start);
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <iostream>
 #include <memory>
 #include <set>
@@ -63,9 +65,32 @@ terminal_transcript take_apart(const std::string& shown) {
     return transcript;
 }
 
-// The program's own console and status line on one pipe: a report line that
-// comes while a status line stands must erase it first.
-TEST(ProgressLine, AConsoleLineErasesTheStatusLineFirst) {
+// Reads `from` into `shown` until `wanted` is in it or a minute has gone by;
+// the wait ends as soon as the text is there, however fast or slow the
+// machine is.
+bool read_until(int from, std::string& shown, const std::string& wanted) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    char buffer[4096];
+    while (shown.find(wanted) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        pollfd ready{from, POLLIN, 0};
+        if (poll(&ready, 1, 100) > 0) {
+            const ssize_t got = read(from, buffer, sizeof buffer);
+            if (got <= 0) {
+                return false;
+            }
+            shown.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    return true;
+}
+
+// The program's own console and status line on one pipe: the line is drawn
+// as the phase begins, redrawn as the work goes on, and a report line that
+// comes while it stands erases it first.
+TEST(ProgressLine, DrawnAsAPhaseBeginsAndErasedBeforeAConsoleLine) {
     int shared[2];
     ASSERT_EQ(pipe(shared), 0);
     std::cout.flush();
@@ -75,9 +100,18 @@ TEST(ProgressLine, AConsoleLineErasesTheStatusLineFirst) {
     const auto counters = std::make_unique<progress_counters>();
     progress_line status_line(*counters);
     status_line.start(shared[1], std::cout);
+    (*counters)[0].done.store(70);  // left over from an earlier phase
     status_line.begin_phase("small-access write", 100, 1);
+    // Drawn before begin_phase returns: nothing had to be waited for.
+    std::string shown;
+    char buffer[4096];
+    const ssize_t first = read(shared[0], buffer, sizeof buffer);
+    ASSERT_GT(first, 0);
+    shown.append(buffer, static_cast<std::size_t>(first));
+    EXPECT_EQ(shown.rfind("\rstrovane: small-access write    0%  1 thread  estimating", 0), 0u) << shown;
+
     (*counters)[0].done.store(40);
-    usleep(600000);  // long enough for two redraws
+    const bool redrawn = read_until(shared[0], shown, " 40%  1 thread  about ");
     report_line(std::cout, "It was: ", 1.5, " Millions Accesses/sec.");
     status_line.end_phase();
     status_line.stop();
@@ -86,23 +120,22 @@ TEST(ProgressLine, AConsoleLineErasesTheStatusLineFirst) {
     dup2(saved_output, STDOUT_FILENO);
     close(saved_output);
     close(shared[1]);
-    std::string shown;
-    char buffer[4096];
     for (ssize_t got; (got = read(shared[0], buffer, sizeof buffer)) > 0;) {
         shown.append(buffer, static_cast<std::size_t>(got));
     }
     close(shared[0]);
 
+    EXPECT_TRUE(redrawn) << "the line was not drawn again as the work went on:\n" << shown;
     const terminal_transcript transcript = take_apart(shown);
-    EXPECT_GT(transcript.draws, 0) << shown;
+    EXPECT_GE(transcript.draws, 2) << shown;
     EXPECT_EQ(transcript.labels, std::set<std::string>{"small-access write"});
-    EXPECT_NE(shown.find(" 40%  1 thread  about "), std::string::npos) << shown;
     EXPECT_EQ(transcript.report_bytes_over_status, 0) << shown;
     EXPECT_EQ(transcript.report, "It was: 1.5 Millions Accesses/sec.\n");
 }
 
-// A whole run with both output streams on one terminal, with single-byte
-// writes enough for the status line to be drawn in both of their phases.
+// A whole run with both output streams on one terminal: every timed phase
+// with a status line shows it, however quickly it ends, and the report
+// never goes out over it.
 TEST(ProgressLine, ShowsOnATerminalAndIsErasedBeforeEveryReportLine) {
     testing::scratch_directory directory;
     testing::program_start start;
@@ -115,7 +148,8 @@ TEST(ProgressLine, ShowsOnATerminalAndIsErasedBeforeEveryReportLine) {
 
     const terminal_transcript transcript = take_apart(run.terminal);
     EXPECT_GT(transcript.draws, 0);
-    for (const char* label : {"small-access write", "parallel small-access"}) {
+    for (const char* label : {"file handling", "small-access write", "small-access read", "parallel file handling",
+                              "parallel small-access"}) {
         EXPECT_EQ(transcript.labels.count(label), 1u) << "no progress shown for " << label;
     }
     EXPECT_EQ(transcript.report_bytes_over_status, 0) << "report text went out while a status line stood";

@@ -88,6 +88,18 @@ std::string progress_line::status_text(std::size_t width) {
     return text;
 }
 
+void progress_line::draw() {
+    // Asked at every draw: the terminal may have been made narrower.
+    const std::size_t width = line_width();
+    if (width > 0) {
+        std::string line(1, '\r');
+        line += status_text(width);
+        // Set first: an interrupt during the write still erases it.
+        shown_width_.store(width);
+        write_text(line.data(), line.size());
+    }
+}
+
 void progress_line::draw_until_stopped() {
     std::unique_lock<std::mutex> guard(lock_);
     while (!stopping_) {
@@ -95,15 +107,7 @@ void progress_line::draw_until_stopped() {
         if (stopping_ || label_ == nullptr) {
             continue;
         }
-        // Asked at every redraw: the terminal may have been made narrower.
-        const std::size_t width = line_width();
-        if (width > 0) {
-            std::string line(1, '\r');
-            line += status_text(width);
-            // Set first: an interrupt during the write still erases it.
-            shown_width_.store(width);
-            write_text(line.data(), line.size());
-        }
+        draw();
     }
     erase_shown();
 }
@@ -149,6 +153,10 @@ void progress_line::begin_phase(const char* label, std::uint64_t work_per_thread
     work_per_thread_ = work_per_thread;
     threads_ = threads;
     started_ = std::chrono::steady_clock::now();
+    // Drawn at once, before the phase's clock starts: a phase shorter than
+    // the redraw interval still shows what runs, and no draw waits on the
+    // drawing thread being scheduled.
+    draw();
 }
 
 void progress_line::end_phase() {

@@ -30,7 +30,8 @@ public:
     void stop();
 
     // A timed phase of `threads` threads, each with `work_per_thread` to do;
-    // resets their counters.
+    // resets their counters and, while drawing, draws the line once at once.
+    // Called before the phase's clock is read.
     void begin_phase(const char* label, std::uint64_t work_per_thread, int threads);
     // Erases the line; nothing is drawn until the next phase begins.
     void end_phase();
@@ -41,6 +42,8 @@ private:
     // The line drawn over `console`'s terminal, or null when none is.
     static progress_line* drawn_over(std::ostream& console);
 
+    // Draws the current phase's line; the lock is held.
+    void draw();
     void draw_until_stopped();
     std::string status_text(std::size_t width);
     std::size_t line_width() const;

@@ -86,7 +86,7 @@ program_run run_program(const std::string& program, const program_start& start) 
     while (open_count > 0) {
         const int ready = poll(fds, 2, start.while_running ? 20 : -1);
         if (start.while_running) {
-            start.while_running(child);
+            start.while_running(child, run);
         }
         if (ready < 0) {
             if (errno == EINTR) {

@@ -26,8 +26,9 @@ struct program_start {
     // for conditions such as removing the directory it stands in.
     std::function<void()> before_exec;
     // Called in the parent about every 20 ms while the program runs, with its
-    // process id; for conditions that arise during the run.
-    std::function<void(int process_id)> while_running;
+    // process id and what it has written so far; for conditions that arise
+    // during the run.
+    std::function<void(int process_id, const program_run& so_far)> while_running;
     // Standard error goes to this file instead of being collected.
     std::string standard_error_file;
     // Standard output and standard error both go to one pseudo-terminal,
