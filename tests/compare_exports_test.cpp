@@ -22,14 +22,14 @@ namespace strovane {
 namespace {
 
 // Reads both exports and prints one line per figure and label of each:
-// "csv|json <TAB> figure <TAB> label <TAB> runs <TAB> median <TAB> min <TAB> max <TAB> ratio",
-// then "inputs <TAB> N" from the JSON.
+// "csv|json <TAB> figure <TAB> label <TAB> runs <TAB> median <TAB> min <TAB> max <TAB> ratio <TAB> p
+// <TAB> first column's runs <TAB> verdict", then "inputs <TAB> N" and each label's summary from the JSON.
 const char* const reader_script = R"(
 import csv, json, sys
 with open(sys.argv[1], newline='', encoding='utf-8') as f:
     for row in csv.DictReader(f):
         print('\t'.join(['csv', row['figure'], row['label'], row['runs'], row['median'], row['min'], row['max'],
-                         row['ratio_to_first']]))
+                         row['ratio_to_first'], row['p_value'], row['first_runs'], row['verdict']]))
 with open(sys.argv[2], encoding='utf-8') as f:
     data = json.load(f)
 assert data['generator'] == 'strovane-compare'
@@ -37,8 +37,12 @@ def text(value):
     return '' if value is None else repr(float(value))
 for row in data['figures']:
     print('\t'.join(['json', row['figure'], row['label'], str(row['runs']), text(row['median']), text(row['min']),
-                     text(row['max']), text(row['ratio_to_first'])]))
+                     text(row['max']), text(row['ratio_to_first']), text(row['p_value']),
+                     '' if row['first_runs'] is None else str(row['first_runs']), row['verdict'] or '']))
 print('inputs\t' + str(len(data['inputs'])) + '\t' + ' '.join(str(i['threads']) for i in data['inputs']))
+for row in data['summaries']:
+    print('\t'.join(['summary', row['label'], text(row['geometric_mean_ratio']), str(row['rates']),
+                     str(row['higher']), str(row['lower']), str(row['within_noise']), str(row['too_few_runs'])]))
 )";
 
 std::vector<std::string> fields_of(const std::string& line) {
@@ -79,7 +83,8 @@ TEST(CompareExports, CsvAndJsonReadBackAsTheFiguresToTheLastBit) {
     for (std::size_t index = 0; index < files.size(); ++index) {
         runs.emplace_back(index < 2 ? label_a : label_b, compare::read_results_file(files[index]).run);
     }
-    const std::vector<compare::column> columns = compare::columns_of(runs);
+    const compare::comparison_table table = compare::make_table(compare::columns_of(runs));
+    const std::vector<compare::column>& columns = table.columns;
 
     const std::string script = directory.file("read_exports.py");
     std::ofstream(script) << reader_script;
@@ -96,7 +101,17 @@ TEST(CompareExports, CsvAndJsonReadBackAsTheFiguresToTheLastBit) {
             EXPECT_EQ(fields[2], "2 2 2");
             continue;
         }
-        ASSERT_EQ(fields.size(), 8u) << line;
+        if (fields.front() == "summary") {
+            ASSERT_EQ(fields.size(), 8u) << line;
+            const compare::column_summary& summary = table.summaries[1];
+            EXPECT_EQ(fields[1], label_b);
+            EXPECT_EQ(read_back(fields[2]), summary.geometric_mean) << line;
+            EXPECT_EQ(fields[3], "10") << "the ten rate figures, not the improvements";
+            EXPECT_EQ(fields[7], "10") << "2 + 1 runs decide nothing";
+            ++rows_per_export["summary"];
+            continue;
+        }
+        ASSERT_EQ(fields.size(), 11u) << line;
         ++rows_per_export[fields[0]];
         int figure_index = 0;
         while (figure_index < compare::figure_count &&
@@ -113,9 +128,13 @@ TEST(CompareExports, CsvAndJsonReadBackAsTheFiguresToTheLastBit) {
         EXPECT_EQ(read_back(fields[5]), cell.minimum) << line;
         EXPECT_EQ(read_back(fields[6]), cell.maximum) << line;
         EXPECT_EQ(read_back(fields[7]), compare::ratio_to_first(columns, c, which)) << line;
+        EXPECT_EQ(read_back(fields[8]), table.cell(which, c).p_value) << line;
+        EXPECT_EQ(fields[9], c == 0 ? "" : "2") << line;
+        EXPECT_EQ(fields[10], c == 0 ? "reference" : "too_few_runs") << line;
     }
     EXPECT_EQ(rows_per_export["csv"], compare::figure_count * 2);
     EXPECT_EQ(rows_per_export["json"], compare::figure_count * 2);
+    EXPECT_EQ(rows_per_export["summary"], 1);
 
     // The Markdown table on standard output, and the runs below it.
     EXPECT_EQ(run.standard_output.rfind("| figure | unit | laptop, \"quiet\" (median of 2) | " + label_b + " |\n", 0),
@@ -138,6 +157,15 @@ TEST(CompareExports, CsvAndJsonReadBackAsTheFiguresToTheLastBit) {
     EXPECT_NE(refused.standard_error.find("is not a CSV export of strovane-compare"), std::string::npos)
         << refused.standard_error;
     EXPECT_EQ(testing::read_file(directory.file("notes.csv")), "my,own,table\n");
+
+    // An export the version before the verdicts wrote is still one of ours.
+    std::ofstream(directory.file("older.csv"), std::ios::binary)
+        << "figure,unit,label,runs,median,min,max,ratio_to_first\r\nFile handling, one thread,files/s,a,1,5,5,5,\r\n";
+    testing::program_start over_older;
+    over_older.arguments = {"--csv", directory.file("older.csv"), files[0]};
+    const testing::program_run replaced = testing::run_strovane_compare(over_older);
+    EXPECT_EQ(replaced.exit_status, 0) << replaced.standard_error;
+    EXPECT_EQ(testing::read_file(directory.file("older.csv")).rfind(std::string(compare::csv_header) + "\r\n", 0), 0u);
 }
 
 }  // namespace

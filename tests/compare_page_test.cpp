@@ -68,11 +68,27 @@ TEST(ComparePage, ShowsTheBarsOfEveryLabelInABrowser) {
     testing::scratch_directory directory;
     const std::string page_path = directory.file("compared.html");
     const std::string shot_path = directory.file("compared.png");
+    // Five runs a label: tmpfs twice as fast beyond the noise in every
+    // figure but the single-thread small writes, where the runs interleave.
+    std::string page;
     {
-        const auto columns = compare::columns_of(
-            {{"ext4", run_scaled(1.0)}, {"tmpfs", run_scaled(2.0)}, {"tmpfs", run_scaled(2.4)}});
-        std::ofstream(page_path) << compare::html_page(columns);
+        std::vector<std::pair<std::string, compare::run_results>> runs;
+        for (int run = 0; run < 5; ++run) {
+            runs.emplace_back("ext4", run_scaled(1.0 + 0.01 * run));
+        }
+        for (int run = 0; run < 5; ++run) {
+            compare::run_results faster = run_scaled(2.0 + 0.01 * run);
+            faster.figures[static_cast<int>(compare::figure::small_write_single)] =
+                *runs[static_cast<std::size_t>(run)].second[compare::figure::small_write_single] + 5.0;
+            runs.emplace_back("tmpfs", faster);
+        }
+        const compare::comparison_table table = compare::make_table(compare::columns_of(runs));
+        ASSERT_EQ(table.cell(compare::figure::small_write_single, 1).mark, compare::verdict::within_noise);
+        ASSERT_EQ(table.cell(compare::figure::bulk_read_single, 1).mark, compare::verdict::beyond_noise);
+        page = compare::html_page(table);
+        std::ofstream(page_path) << page;
     }
+    EXPECT_NE(page.find("within the noise of the first column"), std::string::npos) << "no legend for the faded bar";
 
     testing::program_start start;
     start.arguments = {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -84,10 +100,12 @@ TEST(ComparePage, ShowsTheBarsOfEveryLabelInABrowser) {
         GTEST_SKIP() << "Chromium made no screenshot here (exit " << run.exit_status << "): " << run.standard_error;
     }
 
-    // The first two colours of the palette: the labels' bars.
+    // The first two colours of the palette: the labels' bars; then the
+    // second's faded form, the bar within the noise.
     int width = 0;
     int height = 0;
-    const std::vector<long> counts = pixels_of(shot_path, {{0x00, 0x72, 0xb2}, {0xe6, 0x9f, 0x00}}, width, height);
+    const std::vector<long> counts =
+        pixels_of(shot_path, {{0x00, 0x72, 0xb2}, {0xe6, 0x9f, 0x00}, {0xf6, 0xdc, 0xaa}}, width, height);
     EXPECT_EQ(width, 1000);
     // Ten bars per label and legend swatches, each well over a hundred
     // pixels: a page that shows no chart, or only its frame, has none.
@@ -95,6 +113,9 @@ TEST(ComparePage, ShowsTheBarsOfEveryLabelInABrowser) {
     EXPECT_GT(counts[1], 3000) << "bars of the second label";
     // The second label's bars stand about twice as high.
     EXPECT_GT(counts[1], counts[0] * 3 / 2);
+    // The one bar within the noise is drawn in the faded colour, not the
+    // full one: a bar of its size, not a swatch's dozen pixels.
+    EXPECT_GT(counts[2], 1000) << "no faded bar";
 }
 
 TEST(CompareProgram, TablesGoodFilesAndRefusesBadInputWithStatusTwo) {

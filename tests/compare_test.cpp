@@ -256,15 +256,15 @@ TEST(CompareArithmetic, MediansRangesAndRatiosPerLabel) {
     EXPECT_EQ(compare::ratio_to_first(columns, 2, figure::handling_single), std::nullopt);
     EXPECT_EQ(compare::summarize(columns[2], figure::handling_single).median, std::nullopt);
 
-    const std::string table = compare::text_table(columns);
+    const std::string table = compare::text_table(compare::make_table(columns));
     EXPECT_NE(table.find("new (median of 3)"), std::string::npos) << table;
-    EXPECT_NE(table.find("200 [180..300] x1.82"), std::string::npos) << table;
+    EXPECT_NE(table.find("200 [180..300] ? x1.82 n=2+3"), std::string::npos) << table;
     EXPECT_NE(table.find("110 [100..120]"), std::string::npos) << table;
 }
 
 TEST(CompareHtml, IsOnePageWithTheTableAndAChartPerGroup) {
     const auto columns = compare::columns_of({{"disk <A> & co", run_with(100)}, {"B", run_with(250)}});
-    const std::string page = compare::html_page(columns);
+    const std::string page = compare::html_page(compare::make_table(columns));
     EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
     EXPECT_EQ(page.find("<script"), std::string::npos);
     EXPECT_EQ(page.find("http"), std::string::npos) << "the page must not load anything";
@@ -303,7 +303,7 @@ TEST(CompareNumbers, FourSignificantDigitsWithoutExponentsWherePeopleReadThem) {
 // The table lines a column's figures up on their decimal points.
 TEST(CompareNumbers, TheTableAlignsEachColumnOnTheDecimalPoint) {
     const auto mixed = compare::columns_of({{"a", run_with(74872.6)}, {"b", run_with(0.5695)}});
-    const std::string table = compare::text_table(mixed);
+    const std::string table = compare::text_table(compare::make_table(mixed));
     std::vector<std::string> rows;
     for (std::size_t at = 0, end; (end = table.find('\n', at)) != std::string::npos; at = end + 1) {
         rows.push_back(table.substr(at, end - at));
@@ -323,7 +323,7 @@ TEST(CompareHtml, FiguresStandAboveTheirWhiskersAndLegendsNeverOverlap) {
     for (int label = 0; label < 5; ++label) {
         runs.push_back({std::string(70, static_cast<char>('a' + label)), run_with(200)});
     }
-    const std::string page = compare::html_page(compare::columns_of(runs));
+    const std::string page = compare::html_page(compare::make_table(compare::columns_of(runs)));
     const auto attribute = [](const std::string& tag, const std::string& name) {
         const std::size_t at = tag.find(" " + name + "=\"") + name.size() + 3;
         return std::stod(tag.substr(at, tag.find('"', at) - at));

@@ -14,18 +14,21 @@ namespace strovane::compare {
 settings::settings()
     : outputs{
           {"--html", "page", page_marker, html_page, ""},
-          {"--csv", "CSV export", csv_header, csv_export, ""},
+          {"--csv", "CSV export", csv_marker, csv_export, ""},
           {"--json", "JSON export", json_marker, json_export, ""},
       } {}
 
 namespace {
 
 const char* const usage =
-    "usage: strovane-compare [--html PAGE] [--csv FILE] [--json FILE] [--markdown] [LABEL=]RESULTS_FILE...\n"
+    "usage: strovane-compare [--html PAGE] [--csv FILE] [--json FILE] [--markdown] [--baseline LABEL]\n"
+    "                        [LABEL=]RESULTS_FILE...\n"
     "Sets results files of strovane side by side: a table on standard output (as Markdown with\n"
     "--markdown) and, with --html, a page with the table and bar charts; --csv and --json export every\n"
     "figure in full precision. Files given the same LABEL are runs of one machine: their median and\n"
-    "range are shown. Without a label a file is labelled by its time stamp.\n";
+    "range are shown. Without a label a file is labelled by its time stamp. Every column is set\n"
+    "against the first (or the one --baseline names), and a rank test of their runs tells whether\n"
+    "the difference is beyond the run-to-run noise (5 runs a label are recommended).\n";
 
 // A file argument, `LABEL=FILE` unless the whole argument names a file; a
 // wildcard is expanded where the shell left it (cmd.exe and PowerShell), its
@@ -67,6 +70,15 @@ std::optional<int> read_arguments(const std::vector<std::string>& arguments, set
         }
         if (argument == "--markdown") {
             given.markdown = true;
+            continue;
+        }
+        if (argument == "--baseline") {
+            if (index + 1 >= arguments.size()) {
+                std::cerr << "strovane-compare: --baseline needs the label of a column\n" << usage;
+                return bad_input;
+            }
+            given.baseline = arguments[++index];
+            given.baseline_given = true;
             continue;
         }
         output* named = nullptr;

@@ -18,7 +18,7 @@ struct output {
     const char* option;
     const char* kind;
     const char* marker;
-    std::string (*make)(const std::vector<column>&);
+    std::string (*make)(const comparison_table&);
     std::string file;
 };
 
@@ -26,6 +26,9 @@ struct output {
 struct settings {
     std::vector<output> outputs;
     bool markdown = false;
+    // The label of the column the others are set against; "" for the first.
+    std::string baseline;
+    bool baseline_given = false;
     std::vector<std::pair<std::string, std::string>> inputs;  // label, path
     // Something was refused and told already; the run ends with bad_input.
     bool problems = false;

@@ -129,12 +129,21 @@ int compare(const std::vector<std::string>& arguments, bool own_console) {
 
     const std::vector<std::pair<std::string, run_results>> labelled_runs = read_runs(given);
     if (!labelled_runs.empty()) {
-        const std::vector<column> columns = columns_of(labelled_runs);
-        std::cout << (given.markdown ? markdown_export(columns) : text_table(columns));
+        std::vector<column> columns = columns_of(labelled_runs);
+        if (given.baseline_given && !put_first(columns, given.baseline)) {
+            std::cerr << "strovane-compare: --baseline " << shown_text(given.baseline) << ": no column has that label (";
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                std::cerr << (c == 0 ? "" : ", ") << shown_text(columns[c].label);
+            }
+            std::cerr << ")\n";
+            return bad_input;
+        }
+        const comparison_table table = make_table(std::move(columns));
+        std::cout << (given.markdown ? markdown_export(table) : text_table(table));
         std::cout.flush();
         for (const output& target : given.outputs) {
             std::string why;
-            if (!target.file.empty() && !write_output(target.file, target.make(columns), why)) {
+            if (!target.file.empty() && !write_output(target.file, target.make(table), why)) {
                 std::cerr << "strovane-compare: " << shown_text(target.file) << ": " << why << '\n';
                 return bad_input;
             }

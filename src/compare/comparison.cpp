@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <utility>
 
 namespace strovane::compare {
 
@@ -53,6 +55,185 @@ std::optional<double> ratio_to_first(const std::vector<column>& columns, std::si
     return *other.median / *first.median;
 }
 
+bool put_first(std::vector<column>& columns, const std::string& label) {
+    const auto found = std::find_if(columns.begin(), columns.end(), [&](const column& c) { return c.label == label; });
+    if (found == columns.end()) {
+        return false;
+    }
+    std::rotate(columns.begin(), found, found + 1);
+    return true;
+}
+
+namespace {
+
+std::vector<double> values_of(const column& runs, figure which) {
+    std::vector<double> values;
+    for (const run_results& run : runs.runs) {
+        if (run[which] && !std::isnan(*run[which])) {
+            values.push_back(*run[which]);
+        }
+    }
+    return values;
+}
+
+table_cell cell_of(const std::vector<column>& columns, std::size_t index, figure which) {
+    table_cell cell;
+    cell.figures = summarize(columns[index], which);
+    cell.ratio = ratio_to_first(columns, index, which);
+    if (index == 0) {
+        cell.mark = verdict::reference;
+        return cell;
+    }
+    const std::vector<double> first = values_of(columns.front(), which);
+    const std::vector<double> other = values_of(columns[index], which);
+    cell.first_runs = static_cast<int>(first.size());
+    if (!first.empty() && !other.empty()) {
+        cell.p_value = mann_whitney_p(first, other);
+    }
+    if (!cell.ratio || !cell.p_value) {
+        cell.mark = verdict::none;
+    } else if (!runs_can_decide(cell.first_runs, cell.figures.runs)) {
+        cell.mark = verdict::too_few_runs;
+    } else {
+        cell.mark = *cell.p_value < noise_level ? verdict::beyond_noise : verdict::within_noise;
+    }
+    return cell;
+}
+
+column_summary summary_of(const comparison_table& table, std::size_t index) {
+    column_summary result;
+    double log_sum = 0.0;
+    for (int row = 0; row < figure_count; ++row) {
+        const figure which = figure_at(row);
+        const table_cell& cell = table.cell(which, index);
+        if (info_of(which).improvement || !cell.ratio || !(*cell.ratio > 0.0) || !std::isfinite(*cell.ratio)) {
+            continue;
+        }
+        ++result.rates;
+        log_sum += std::log(*cell.ratio);
+        result.higher += cell.mark == verdict::beyond_noise && *cell.ratio > 1.0 ? 1 : 0;
+        result.lower += cell.mark == verdict::beyond_noise && *cell.ratio < 1.0 ? 1 : 0;
+        // Runs that differ with equal medians point neither way: counted
+        // with those within the noise.
+        result.within += cell.mark == verdict::within_noise ||
+                                 (cell.mark == verdict::beyond_noise && *cell.ratio == 1.0)
+                             ? 1
+                             : 0;
+        result.too_few += cell.mark == verdict::too_few_runs ? 1 : 0;
+    }
+    if (result.rates > 0) {
+        result.geometric_mean = std::exp(log_sum / result.rates);
+    }
+    return result;
+}
+
+}  // namespace
+
+comparison_table make_table(std::vector<column> columns) {
+    comparison_table table;
+    table.columns = std::move(columns);
+    for (int index = 0; index < figure_count; ++index) {
+        std::vector<table_cell> row;
+        for (std::size_t c = 0; c < table.columns.size(); ++c) {
+            row.push_back(cell_of(table.columns, c, figure_at(index)));
+        }
+        table.rows.push_back(std::move(row));
+    }
+    table.summaries.resize(table.columns.size());
+    bool undecided = false;
+    for (std::size_t c = 1; c < table.columns.size(); ++c) {
+        table.summaries[c] = summary_of(table, c);
+        for (const auto& row : table.rows) {
+            undecided = undecided || row[c].mark == verdict::too_few_runs;
+        }
+    }
+    if (undecided) {
+        for (const column& shown : table.columns) {
+            const int runs = static_cast<int>(shown.runs.size());
+            if (runs < fewest_runs_to_decide) {
+                table.short_of_runs.push_back({shown.label, runs});
+            }
+        }
+    }
+    return table;
+}
+
+std::string runs_note(const column& shown) {
+    return shown.runs.size() > 1 ? " (median of " + std::to_string(shown.runs.size()) + ")" : "";
+}
+
+std::string p_text(double p_value) {
+    if (p_value < 0.001) {
+        return "p<0.001";
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, p_value < 0.1 ? "p=%.3f" : "p=%.2f", p_value);
+    return text;
+}
+
+std::string ratio_with_verdict(const table_cell& cell, std::size_t column_index) {
+    if (column_index == 0) {
+        return "";
+    }
+    if (!cell.ratio) {
+        return "x-";
+    }
+    // Literals go first as strings of their own: GCC 12 warns falsely
+    // (-Wrestrict) on a literal put before a temporary string.
+    const std::string ratio = std::string("x") + ratio_text(*cell.ratio);
+    const std::string runs = "n=" + std::to_string(cell.first_runs) + "+" + std::to_string(cell.figures.runs);
+    switch (cell.mark) {
+        case verdict::beyond_noise: return ratio + " " + p_text(*cell.p_value) + " " + runs;
+        case verdict::within_noise: return std::string("~ ") + ratio + " " + p_text(*cell.p_value) + " " + runs;
+        case verdict::too_few_runs: return std::string("? ") + ratio + " " + runs;
+        default: return ratio;
+    }
+}
+
+std::string summary_text(const column_summary& summary, std::size_t column_index) {
+    if (column_index == 0) {
+        return "";
+    }
+    if (!summary.geometric_mean) {
+        return "x-";
+    }
+    std::string counts;
+    const std::pair<int, const char*> parts[] = {
+        {summary.higher, " higher"}, {summary.lower, " lower"}, {summary.within, " ~"}, {summary.too_few, " ?"}};
+    for (const auto& [count, what] : parts) {
+        if (count > 0) {
+            counts += (counts.empty() ? "" : ", ") + std::to_string(count) + what;
+        }
+    }
+    return std::string("x") + ratio_text(*summary.geometric_mean) + " (of " + std::to_string(summary.rates) + " rates: " + counts +
+           ")";
+}
+
+std::vector<std::string> table_notes(const comparison_table& table) {
+    std::vector<std::string> notes = {
+        "Ranges [min..max] where a label has several runs; xN: the median against the first column's.",
+    };
+    if (table.columns.size() > 1) {
+        notes.push_back("Each xN is tested against the first column's runs: p from a two-sided Mann-Whitney U test,");
+        notes.push_back("n: runs of the first column + this one; ~: within the run-to-run noise (p >= 0.05); ?: too "
+                        "few runs to tell.");
+        notes.push_back("overall: the geometric mean of the rates' xN, and how many differ beyond the noise.");
+    }
+    if (!table.short_of_runs.empty()) {
+        std::string line = "Too few runs to tell a difference from the noise:";
+        for (std::size_t index = 0; index < table.short_of_runs.size(); ++index) {
+            const runs_short& label = table.short_of_runs[index];
+            line += (index == 0 ? " " : ", ") + label.label + " needs " +
+                    std::to_string(fewest_runs_to_decide - label.runs) + " more " +
+                    (fewest_runs_to_decide - label.runs == 1 ? "run" : "runs");
+        }
+        line += " (at least " + std::to_string(fewest_runs_to_decide) + " runs a label; " +
+                std::to_string(recommended_runs) + " recommended).";
+        notes.push_back(line);
+    }
+    return notes;
+}
+
 namespace {
 
 // A cell: the median's text, then its range and ratio; the table lines
@@ -62,26 +243,25 @@ struct cell_parts {
     std::string rest;
 };
 
-cell_parts cell_of(const std::vector<column>& columns, std::size_t index, figure which) {
-    const summary cell = summarize(columns[index], which);
-    if (!cell.median) {
+cell_parts parts_of(const comparison_table& table, std::size_t index, figure which) {
+    const table_cell& cell = table.cell(which, index);
+    if (!cell.figures.median) {
         return {"-", ""};
     }
-    cell_parts parts{figure_text(*cell.median), ""};
-    if (cell.runs > 1) {
-        parts.rest += " [" + figure_text(cell.minimum) + ".." + figure_text(cell.maximum) + "]";
+    cell_parts parts{figure_text(*cell.figures.median), ""};
+    if (cell.figures.runs > 1) {
+        parts.rest += " [" + figure_text(cell.figures.minimum) + ".." + figure_text(cell.figures.maximum) + "]";
     }
     if (index > 0) {
-        const auto ratio = ratio_to_first(columns, index, which);
-        parts.rest += ratio ? " x" + ratio_text(*ratio) : " x-";
+        parts.rest.append(" ").append(ratio_with_verdict(cell, index));
     }
     return parts;
 }
 
 }  // namespace
 
-std::string cell_text(const std::vector<column>& columns, std::size_t index, figure which) {
-    const cell_parts parts = cell_of(columns, index, which);
+std::string cell_text(const comparison_table& table, std::size_t index, figure which) {
+    const cell_parts parts = parts_of(table, index, which);
     return parts.median + parts.rest;
 }
 
@@ -99,28 +279,35 @@ std::string padded(const std::string& text, std::size_t width) {
 
 }  // namespace
 
-std::string text_table(const std::vector<column>& columns) {
+std::string text_table(const comparison_table& table) {
+    const std::vector<column>& columns = table.columns;
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> heading = {"figure", "unit"};
     for (const column& c : columns) {
-        heading.push_back(c.runs.size() > 1 ? c.label + " (median of " + std::to_string(c.runs.size()) + ")"
-                                            : c.label);
+        heading.push_back(c.label + runs_note(c));
     }
     rows.push_back(heading);
     std::vector<std::size_t> widest_whole(columns.size(), 0);
     for (int index = 0; index < figure_count; ++index) {
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            widest_whole[c] = std::max(widest_whole[c], whole_digits(cell_of(columns, c, figure_at(index)).median));
+            widest_whole[c] = std::max(widest_whole[c], whole_digits(parts_of(table, c, figure_at(index)).median));
         }
     }
     for (int index = 0; index < figure_count; ++index) {
         const figure which = figure_at(index);
         std::vector<std::string> row = {info_of(which).name, info_of(which).unit};
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            const cell_parts parts = cell_of(columns, c, which);
+            const cell_parts parts = parts_of(table, c, which);
             row.push_back(std::string(widest_whole[c] - whole_digits(parts.median), ' ') + parts.median + parts.rest);
         }
         rows.push_back(row);
+    }
+    if (columns.size() > 1) {
+        std::vector<std::string> overall = {"overall", "rates"};
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            overall.push_back(summary_text(table.summaries[c], c));
+        }
+        rows.push_back(overall);
     }
     std::vector<std::size_t> widths(heading.size(), 0);
     for (const auto& row : rows) {
@@ -128,16 +315,19 @@ std::string text_table(const std::vector<column>& columns) {
             widths[c] = std::max(widths[c], row[c].size());
         }
     }
-    std::string table;
+    std::string text;
     for (const auto& row : rows) {
         std::string line;
         for (std::size_t c = 0; c < row.size(); ++c) {
             line += c + 1 < row.size() ? padded(row[c], widths[c] + 2) : row[c];
         }
-        table += line + "\n";
+        // The first column's empty overall cell leaves no trailing blanks.
+        text += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
     }
-    table += "Ranges [min..max] where a label has several runs; xN: the median against the first column's.\n";
-    return table;
+    for (const std::string& note : table_notes(table)) {
+        text += note + "\n";
+    }
+    return text;
 }
 
 }  // namespace strovane::compare

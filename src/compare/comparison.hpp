@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "compare/number_format.hpp"
+#include "compare/mann_whitney.hpp"
 #include "compare/results_reading.hpp"
 
 namespace strovane::compare {
@@ -34,12 +35,87 @@ std::optional<double> median_of(std::vector<double> values);
 // A column's figure against the first column's: median over median.
 std::optional<double> ratio_to_first(const std::vector<column>& columns, std::size_t index, figure which);
 
+// Puts the column labelled `label` first, the others in their order; false
+// when no column has that label.
+bool put_first(std::vector<column>& columns, const std::string& label);
+
+// What the runs say of a column's figure against the first column's.
+enum class verdict {
+    reference,     // the first column itself
+    beyond_noise,  // p < noise_level
+    within_noise,  // the runs cannot tell the two apart
+    too_few_runs,  // no arrangement of this many runs could reach noise_level
+    none,          // no ratio: a side has no figure
+};
+
+// One column's figure as every output shows it.
+struct table_cell {
+    summary figures;
+    std::optional<double> ratio;  // to the first column's median
+    verdict mark = verdict::none;
+    // The rank test's p-value wherever both columns have runs of the figure.
+    std::optional<double> p_value;
+    int first_runs = 0;  // the first column's runs of the figure
+};
+
+// A column's ratios over the rate figures (the improvements left out): their
+// geometric mean and how many differ beyond the noise, and which way.
+struct column_summary {
+    std::optional<double> geometric_mean;
+    int rates = 0;
+    int higher = 0;
+    int lower = 0;
+    int within = 0;
+    int too_few = 0;
+};
+
+// A label with too few runs for a verdict and how many it has.
+struct runs_short {
+    std::string label;
+    int runs = 0;
+};
+
+// Fewer runs than this a label leaves some verdict undecided; more are
+// recommended.
+inline constexpr int fewest_runs_to_decide = 4;
+inline constexpr int recommended_runs = 5;
+
+// The comparison every output renders: columns (the reference first), a
+// row of cells per figure, a summary per column, the labels short of runs.
+struct comparison_table {
+    std::vector<column> columns;
+    std::vector<std::vector<table_cell>> rows;  // [figure index][column]
+    std::vector<column_summary> summaries;      // per column; the first's is empty
+    std::vector<runs_short> short_of_runs;
+
+    const table_cell& cell(figure which, std::size_t column_index) const {
+        return rows[static_cast<std::size_t>(static_cast<int>(which))][column_index];
+    }
+};
+
+comparison_table make_table(std::vector<column> columns);
+
+// Texts shared by the outputs.
+// " (median of N)" after a label of several runs, "" otherwise.
+std::string runs_note(const column& shown);
+// "p=0.008", "p=0.42", "p<0.001".
+std::string p_text(double p_value);
+// The ratio with its verdict: "x1.95 p=0.008 n=5+5", "~ x1.04 p=0.42 n=5+5",
+// "? x1.04 n=1+1", "x-"; "" for the first column.
+std::string ratio_with_verdict(const table_cell& cell, std::size_t column_index);
+// "x1.23 (of 10 rates: 3 higher, 1 lower, 6 ~)"; "" for the first column.
+std::string summary_text(const column_summary& summary, std::size_t column_index);
+// The lines under a table: what its marks mean and which labels need more
+// runs.
+std::vector<std::string> table_notes(const comparison_table& table);
+
 // A figure of a label as the tables show it: its median, the range where
-// there are several runs, its ratio to the first column ("xN").
-std::string cell_text(const std::vector<column>& columns, std::size_t index, figure which);
+// there are several runs, its ratio to the first column with its verdict.
+std::string cell_text(const comparison_table& table, std::size_t index, figure which);
 
 // The table for the console: a row per figure, a column per label with its
-// median, its range and its ratio to the first column.
-std::string text_table(const std::vector<column>& columns);
+// median, its range and its ratio to the first column; the summary row and
+// the notes below.
+std::string text_table(const comparison_table& table);
 
 }  // namespace strovane::compare

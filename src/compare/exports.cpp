@@ -41,16 +41,15 @@ std::string json_number(const std::optional<double>& value) { return value ? exa
 struct figure_row {
     figure which;
     const column* label;
-    summary cell;
-    std::optional<double> ratio;
+    const table_cell* cell;
 };
 
-std::vector<figure_row> figure_rows(const std::vector<column>& columns) {
+std::vector<figure_row> figure_rows(const comparison_table& table) {
     std::vector<figure_row> rows;
     for (int index = 0; index < figure_count; ++index) {
         const figure which = figure_at(index);
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            rows.push_back({which, &columns[c], summarize(columns[c], which), ratio_to_first(columns, c, which)});
+        for (std::size_t c = 0; c < table.columns.size(); ++c) {
+            rows.push_back({which, &table.columns[c], &table.cell(which, c)});
         }
     }
     return rows;
@@ -69,22 +68,37 @@ std::string markdown_cell(const std::string& text) {
 
 }  // namespace
 
-std::string csv_export(const std::vector<column>& columns) {
+const char* verdict_name(verdict mark) {
+    switch (mark) {
+        case verdict::reference: return "reference";
+        case verdict::beyond_noise: return "beyond_noise";
+        case verdict::within_noise: return "within_noise";
+        case verdict::too_few_runs: return "too_few_runs";
+        default: return "";
+    }
+}
+
+std::string csv_export(const comparison_table& table) {
     std::string csv = std::string(csv_header) + "\r\n";
-    for (const figure_row& row : figure_rows(columns)) {
-        const bool has = row.cell.median.has_value();
+    for (const figure_row& row : figure_rows(table)) {
+        const summary& figures = row.cell->figures;
+        const bool has = figures.median.has_value();
+        const bool compared = row.cell->mark != verdict::reference;
         csv += csv_field(info_of(row.which).name) + "," + csv_field(info_of(row.which).unit) + "," +
-               csv_field(row.label->label) + "," + std::to_string(row.cell.runs) + "," +
-               (has ? exact_text(*row.cell.median) : "") + "," + (has ? exact_text(row.cell.minimum) : "") + "," +
-               (has ? exact_text(row.cell.maximum) : "") + "," + (row.ratio ? exact_text(*row.ratio) : "") + "\r\n";
+               csv_field(row.label->label) + "," + std::to_string(figures.runs) + "," +
+               (has ? exact_text(*figures.median) : "") + "," + (has ? exact_text(figures.minimum) : "") + "," +
+               (has ? exact_text(figures.maximum) : "") + "," +
+               (row.cell->ratio ? exact_text(*row.cell->ratio) : "") + "," +
+               (row.cell->p_value ? exact_text(*row.cell->p_value) : "") + "," +
+               (compared ? std::to_string(row.cell->first_runs) : "") + "," + verdict_name(row.cell->mark) + "\r\n";
     }
     return csv;
 }
 
-std::string json_export(const std::vector<column>& columns) {
+std::string json_export(const comparison_table& table) {
     std::string json = std::string("{\n  ") + json_marker + ",\n  \"inputs\": [";
     bool first = true;
-    for (const column& label : columns) {
+    for (const column& label : table.columns) {
         for (const run_results& run : label.runs) {
             json += std::string(first ? "" : ",") + "\n    {\"label\": " + json_string(label.label) +
                     ", \"file\": " + json_string(run.file) + ", \"time_stamp\": " + json_string(run.time_stamp) +
@@ -94,30 +108,49 @@ std::string json_export(const std::vector<column>& columns) {
     }
     json += "\n  ],\n  \"figures\": [";
     first = true;
-    for (const figure_row& row : figure_rows(columns)) {
-        const bool has = row.cell.median.has_value();
+    for (const figure_row& row : figure_rows(table)) {
+        const summary& figures = row.cell->figures;
+        const bool has = figures.median.has_value();
+        const bool compared = row.cell->mark != verdict::reference;
+        const std::string mark = verdict_name(row.cell->mark);
         json += std::string(first ? "" : ",") + "\n    {\"figure\": " + json_string(info_of(row.which).name) +
                 ", \"unit\": " + json_string(info_of(row.which).unit) + ", \"label\": " +
-                json_string(row.label->label) + ", \"runs\": " + std::to_string(row.cell.runs) +
-                ", \"median\": " + json_number(row.cell.median) +
-                ", \"min\": " + json_number(has ? std::optional<double>(row.cell.minimum) : std::nullopt) +
-                ", \"max\": " + json_number(has ? std::optional<double>(row.cell.maximum) : std::nullopt) +
-                ", \"ratio_to_first\": " + json_number(row.ratio) + "}";
+                json_string(row.label->label) + ", \"runs\": " + std::to_string(figures.runs) +
+                ", \"median\": " + json_number(figures.median) +
+                ", \"min\": " + json_number(has ? std::optional<double>(figures.minimum) : std::nullopt) +
+                ", \"max\": " + json_number(has ? std::optional<double>(figures.maximum) : std::nullopt) +
+                ", \"ratio_to_first\": " + json_number(row.cell->ratio) +
+                ", \"p_value\": " + json_number(row.cell->p_value) +
+                ", \"first_runs\": " + (compared ? std::to_string(row.cell->first_runs) : "null") +
+                ", \"verdict\": " + (mark.empty() ? "null" : json_string(mark)) + "}";
         first = false;
+    }
+    json += "\n  ],\n  \"summaries\": [";
+    for (std::size_t c = 1; c < table.columns.size(); ++c) {
+        const column_summary& summary = table.summaries[c];
+        json += std::string(c == 1 ? "" : ",") + "\n    {\"label\": " + json_string(table.columns[c].label) +
+                ", \"geometric_mean_ratio\": " + json_number(summary.geometric_mean) +
+                ", \"rates\": " + std::to_string(summary.rates) + ", \"higher\": " + std::to_string(summary.higher) +
+                ", \"lower\": " + std::to_string(summary.lower) + ", \"within_noise\": " +
+                std::to_string(summary.within) + ", \"too_few_runs\": " + std::to_string(summary.too_few) + "}";
+    }
+    json += "\n  ],\n  \"short_of_runs\": [";
+    for (std::size_t index = 0; index < table.short_of_runs.size(); ++index) {
+        const runs_short& label = table.short_of_runs[index];
+        json += std::string(index == 0 ? "" : ",") + "\n    {\"label\": " + json_string(label.label) +
+                ", \"runs\": " + std::to_string(label.runs) +
+                ", \"more_runs_needed\": " + std::to_string(fewest_runs_to_decide - label.runs) + "}";
     }
     json += "\n  ]\n}\n";
     return json;
 }
 
-std::string markdown_export(const std::vector<column>& columns) {
+std::string markdown_export(const comparison_table& table) {
+    const std::vector<column>& columns = table.columns;
     std::string markdown = "| figure | unit |";
     std::string rule = "|---|---|";
     for (const column& label : columns) {
-        markdown.append(" ").append(markdown_cell(label.label));
-        if (label.runs.size() > 1) {
-            markdown.append(" (median of ").append(std::to_string(label.runs.size())).append(")");
-        }
-        markdown += " |";
+        markdown.append(" ").append(markdown_cell(label.label + runs_note(label))).append(" |");
         rule += "---:|";
     }
     markdown += "\n" + rule + "\n";
@@ -128,11 +161,22 @@ std::string markdown_export(const std::vector<column>& columns) {
         markdown.append("| ").append(markdown_cell(info_of(which).name));
         markdown.append(" | ").append(markdown_cell(info_of(which).unit)).append(" |");
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            markdown.append(" ").append(markdown_cell(cell_text(columns, c, which))).append(" |");
+            markdown.append(" ").append(markdown_cell(cell_text(table, c, which))).append(" |");
         }
         markdown += "\n";
     }
-    markdown += "\nRuns compared:\n\n| label | file | time stamp | threads |\n|---|---|---|---:|\n";
+    if (columns.size() > 1) {
+        markdown += "| overall | rates |";
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            markdown.append(" ").append(markdown_cell(summary_text(table.summaries[c], c))).append(" |");
+        }
+        markdown += "\n";
+    }
+    markdown += "\n";
+    for (const std::string& note : table_notes(table)) {
+        markdown.append(markdown_cell(note)).append("\n\n");
+    }
+    markdown += "Runs compared:\n\n| label | file | time stamp | threads |\n|---|---|---|---:|\n";
     for (const column& label : columns) {
         for (const run_results& run : label.runs) {
             markdown.append("| ").append(markdown_cell(label.label)).append(" | ").append(markdown_cell(run.file));

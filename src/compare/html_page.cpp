@@ -9,6 +9,18 @@ namespace {
 // Colours that stay apart for the common kinds of colour blindness and in
 // grey print.
 const char* const palette[] = {"#0072b2", "#e69f00", "#009e73", "#cc79a7", "#56b4e9", "#d55e00", "#f0e442", "#000000"};
+// The same colours at a third of their strength over white: the bars whose
+// difference from the first column the runs cannot tell from noise.
+const char* const faded_palette[] = {"#aacce0", "#f6dcaa", "#aaded0", "#efd6e4",
+                                     "#cce8f8", "#f3caaa", "#faf6c2", "#aaaaaa"};
+
+// A bar drawn faded and dashed: within the noise or too few runs to tell.
+bool faded(verdict mark) { return mark == verdict::within_noise || mark == verdict::too_few_runs; }
+
+// The mark before a figure: "~ " within the noise, "? " too few runs.
+std::string mark_prefix(verdict mark) {
+    return mark == verdict::within_noise ? "~ " : mark == verdict::too_few_runs ? "? " : "";
+}
 
 std::string escaped(const std::string& text) {
     std::string out;
@@ -57,6 +69,7 @@ struct legend_entry {
     std::string text;
     double x;
     int row;
+    bool faded = false;
 };
 
 // The longest label a legend shows whole; a longer one is cut at a
@@ -65,10 +78,25 @@ constexpr std::size_t longest_legend_label = 60;
 
 // Entries side by side while they fit between `left` and `right_edge`, then
 // on a new row: however long the labels, no two overlap.
-std::vector<legend_entry> legend_layout(const std::vector<column>& columns, double left, double right_edge) {
+// The legend's last entry, where a chart has faded bars: what they mean.
+constexpr const char* faded_legend = "faded, ~: within the noise of the first column; ?: too few runs to tell";
+
+std::vector<legend_entry> legend_layout(const std::vector<column>& columns, bool any_faded, double left,
+                                        double right_edge) {
     std::vector<legend_entry> entries;
     double x = left;
     int row = 0;
+    const auto place = [&](legend_entry entry) {
+        const double entry_width = 28 + 6.5 * static_cast<double>(entry.text.size());
+        if (x > left && x + entry_width > right_edge) {
+            x = left;
+            ++row;
+        }
+        entry.x = x;
+        entry.row = row;
+        entries.push_back(entry);
+        x += entry_width;
+    };
     for (std::size_t c = 0; c < columns.size(); ++c) {
         std::string text = columns[c].label;
         if (text.size() > longest_legend_label) {
@@ -81,13 +109,12 @@ std::vector<legend_entry> legend_layout(const std::vector<column>& columns, doub
         if (columns[c].runs.size() > 1) {
             text += " (" + std::to_string(columns[c].runs.size()) + " runs: median, min-max)";
         }
-        const double entry_width = 28 + 6.5 * static_cast<double>(text.size());
-        if (x > left && x + entry_width > right_edge) {
-            x = left;
-            ++row;
-        }
-        entries.push_back({c, text, x, row});
-        x += entry_width;
+        place({c, text, 0, 0});
+    }
+    if (any_faded) {
+        // On a row of its own: it reads as a note, not as one more label.
+        x = right_edge;
+        place({0, faded_legend, 0, 0, true});
     }
     return entries;
 }
@@ -117,11 +144,11 @@ struct chart_scale {
     }
 };
 
-chart_scale scale_of(const std::vector<column>& columns, const bar_chart& shown) {
+chart_scale scale_of(const comparison_table& table, const bar_chart& shown) {
     double highest = 0.0;
-    for (const column& c : columns) {
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
         for (const figure which : shown.figures) {
-            const summary cell = summarize(c, which);
+            const summary& cell = table.cell(which, c).figures;
             if (cell.median && std::isfinite(cell.maximum)) {
                 highest = std::max(highest, cell.maximum);
             }
@@ -161,25 +188,34 @@ std::string axis_svg(const chart_scale& scale, const bar_chart& shown) {
 
 // One column's bar for one figure at `x`, its figure above it and, for more
 // than one run, the whisker from the lowest to the highest; a dash where the
-// column has no figure.
-std::string bar_svg(const chart_scale& scale, const column& shown_column, std::size_t colour, const figure which,
-                    const char* unit, double x, double bar_width) {
+// column has no figure. A bar the runs cannot tell from the first column's
+// is faded and dashed, its figure marked.
+std::string bar_svg(const chart_scale& scale, const column& shown_column, const table_cell& shown_cell,
+                    std::size_t colour, const char* unit, double x, double bar_width) {
     using frame = chart_frame;
-    const summary cell = summarize(shown_column, which);
+    const summary& cell = shown_cell.figures;
     const std::string middle = coordinate(x + bar_width / 2);
     if (!cell.median || !std::isfinite(*cell.median)) {
         return "<text x=\"" + middle + "\" y=\"" + coordinate(frame::baseline - 4) + "\" class=\"missing\">-</text>\n";
     }
     const double y = scale.y_of(*cell.median);
-    std::string svg = "<rect class=\"bar\" x=\"" + coordinate(x + 1) + "\" y=\"" + coordinate(y) + "\" width=\"" +
+    const bool shown_faded = faded(shown_cell.mark);
+    const char* const fill = (shown_faded ? faded_palette : palette)[colour % std::size(palette)];
+    const std::string outline = shown_faded ? std::string("\" stroke=\"") + palette[colour % std::size(palette)] +
+                                                  "\" stroke-dasharray=\"4 2\" class=\"bar faded"
+                                            : std::string("\" class=\"bar");
+    const std::string verdict_title =
+        shown_cell.mark == verdict::reference ? "" : " " + ratio_with_verdict(shown_cell, 1);
+    std::string svg = "<rect x=\"" + coordinate(x + 1) + "\" y=\"" + coordinate(y) + "\" width=\"" +
                       coordinate(bar_width - 2) + "\" height=\"" + coordinate(frame::baseline - y) + "\" fill=\"" +
-                      palette[colour % std::size(palette)] + "\"><title>" + escaped(shown_column.label) + ": " +
-                      escaped(exact_text(*cell.median)) + " " + escaped(unit) + "</title></rect>\n";
+                      fill + outline + "\"><title>" + escaped(shown_column.label) + ": " +
+                      escaped(exact_text(*cell.median)) + " " + escaped(unit) + escaped(verdict_title) +
+                      "</title></rect>\n";
     // The figure stands above the bar and above its range's top, never
     // under the whisker.
     const double label_y = (cell.runs > 1 ? std::min(y, scale.y_of(cell.maximum)) : y) - 4;
     svg += "<text x=\"" + middle + "\" y=\"" + coordinate(label_y) + "\" class=\"value\">" +
-           escaped(figure_text(*cell.median)) + "</text>\n";
+           escaped(mark_prefix(shown_cell.mark) + figure_text(*cell.median)) + "</text>\n";
     if (cell.runs > 1) {
         svg += "<line class=\"range\" x1=\"" + middle + "\" x2=\"" + middle + "\" y1=\"" +
                coordinate(scale.y_of(cell.minimum)) + "\" y2=\"" + coordinate(scale.y_of(cell.maximum)) + "\"/>\n";
@@ -194,8 +230,9 @@ std::string bar_svg(const chart_scale& scale, const column& shown_column, std::s
 
 // A group of bars per figure, one bar per column, each group named below
 // it, then the baseline.
-std::string bars_svg(const chart_scale& scale, const std::vector<column>& columns, const bar_chart& shown) {
+std::string bars_svg(const chart_scale& scale, const comparison_table& table, const bar_chart& shown) {
     using frame = chart_frame;
+    const std::vector<column>& columns = table.columns;
     std::string svg;
     const double group_width = frame::plot_width / static_cast<double>(shown.figures.size());
     const double bar_width = std::min(48.0, group_width * 0.8 / static_cast<double>(columns.size()));
@@ -204,8 +241,8 @@ std::string bars_svg(const chart_scale& scale, const std::vector<column>& column
         const double group_left = frame::left + group_width * static_cast<double>(g);
         const double bars_left = group_left + (group_width - bar_width * static_cast<double>(columns.size())) / 2;
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            svg += bar_svg(scale, columns[c], c, which, shown.unit, bars_left + bar_width * static_cast<double>(c),
-                           bar_width);
+            svg += bar_svg(scale, columns[c], table.cell(which, c), c, shown.unit,
+                           bars_left + bar_width * static_cast<double>(c), bar_width);
         }
         svg += "<text x=\"" + coordinate(group_left + group_width / 2) + "\" y=\"" + coordinate(frame::baseline + 20) +
                "\" class=\"group\">" + escaped(info_of(which).name) + "</text>\n";
@@ -221,39 +258,49 @@ std::string legend_svg(const std::vector<legend_entry>& legend) {
     std::string svg;
     for (const legend_entry& entry : legend) {
         const double legend_y = frame::plot_area_height - 22 + frame::legend_row_height * entry.row;
+        const char* const* colours = entry.faded ? faded_palette : palette;
         svg += "<rect x=\"" + coordinate(entry.x) + "\" y=\"" + coordinate(legend_y - 10) +
-               "\" width=\"12\" height=\"12\" fill=\"" + palette[entry.colour % std::size(palette)] + "\"/>\n";
+               "\" width=\"12\" height=\"12\" fill=\"" + colours[entry.colour % std::size(palette)] +
+               (entry.faded ? "\" stroke=\"#555\" stroke-dasharray=\"4 2" : "") + "\"/>\n";
         svg += "<text x=\"" + coordinate(entry.x + 16) + "\" y=\"" + coordinate(legend_y) + "\" class=\"legend\">" +
                escaped(entry.text) + "</text>\n";
     }
     return svg;
 }
 
-std::string chart(const std::vector<column>& columns, const bar_chart& shown) {
+std::string chart(const comparison_table& table, const bar_chart& shown) {
     using frame = chart_frame;
-    const std::vector<legend_entry> legend = legend_layout(columns, frame::left, frame::width - frame::right);
+    bool any_faded = false;
+    for (const figure which : shown.figures) {
+        for (std::size_t c = 0; c < table.columns.size(); ++c) {
+            any_faded = any_faded || (faded(table.cell(which, c).mark) && table.cell(which, c).figures.median);
+        }
+    }
+    const std::vector<legend_entry> legend =
+        legend_layout(table.columns, any_faded, frame::left, frame::width - frame::right);
     const double height =
         frame::plot_area_height + frame::legend_row_height * (legend.empty() ? 0 : legend.back().row);
-    const chart_scale scale = scale_of(columns, shown);
+    const chart_scale scale = scale_of(table, shown);
     return "<svg class=\"chart\" viewBox=\"0 0 " + coordinate(frame::width) + " " + coordinate(height) +
            "\" role=\"img\" aria-label=\"" + escaped(shown.title) + "\">\n" + axis_svg(scale, shown) +
-           bars_svg(scale, columns, shown) + legend_svg(legend) + "</svg>\n";
+           bars_svg(scale, table, shown) + legend_svg(legend) + "</svg>\n";
 }
 
-std::string table(const std::vector<column>& columns) {
+std::string table(const comparison_table& table) {
+    const std::vector<column>& columns = table.columns;
     std::string html = "<table>\n<thead><tr><th>figure</th><th>unit</th>";
     for (const column& c : columns) {
+        const std::string note = runs_note(c);
         html += "<th>" + escaped(c.label) +
-                (c.runs.size() > 1 ? " <span class=\"note\">(median of " + std::to_string(c.runs.size()) + ")</span>"
-                                   : "") +
-                "</th>";
+                (note.empty() ? "" : " <span class=\"note\">" + escaped(note.substr(1)) + "</span>") + "</th>";
     }
     html += "</tr></thead>\n<tbody>\n";
     for (int index = 0; index < figure_count; ++index) {
         const figure which = figure_at(index);
         html += "<tr><td>" + escaped(info_of(which).name) + "</td><td>" + escaped(info_of(which).unit) + "</td>";
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            const summary cell = summarize(columns[c], which);
+            const table_cell& shown = table.cell(which, c);
+            const summary& cell = shown.figures;
             html += "<td class=\"number\">";
             if (!cell.median) {
                 html += "-";
@@ -264,16 +311,25 @@ std::string table(const std::vector<column>& columns) {
                             escaped(figure_text(cell.maximum)) + "]</span>";
                 }
                 if (c > 0) {
-                    const auto ratio = ratio_to_first(columns, c, which);
-                    html += " <span class=\"ratio\">&times;" + (ratio ? ratio_text(*ratio) : std::string("-")) +
-                            "</span>";
+                    html += std::string(" <span class=\"ratio") + (faded(shown.mark) ? " faded" : "") + "\">" +
+                            escaped(ratio_with_verdict(shown, c)) + "</span>";
                 }
             }
             html += "</td>";
         }
         html += "</tr>\n";
     }
+    if (columns.size() > 1) {
+        html += "<tr class=\"overall\"><td>overall</td><td>rates</td>";
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            html += "<td class=\"number\">" + escaped(summary_text(table.summaries[c], c)) + "</td>";
+        }
+        html += "</tr>\n";
+    }
     html += "</tbody>\n</table>\n";
+    for (const std::string& note : table_notes(table)) {
+        html += "<p class=\"note\">" + escaped(note) + "</p>\n";
+    }
     return html;
 }
 
@@ -295,7 +351,7 @@ std::string runs_compared(const std::vector<column>& columns) {
 
 }  // namespace
 
-std::string html_page(const std::vector<column>& columns) {
+std::string html_page(const comparison_table& compared) {
     std::string page = R"(<!DOCTYPE html>
 <html lang="en">
 <head>
@@ -310,6 +366,8 @@ table { border-collapse: collapse; margin: 1rem 0 2rem; font-size: 0.9rem; }
 th, td { border-bottom: 1px solid #ccc; padding: 0.3rem 0.6rem; text-align: left; }
 td.number { text-align: right; font-variant-numeric: tabular-nums; }
 .note, .ratio { color: #555; font-size: 0.85em; }
+.ratio.faded { color: #888; }
+tr.overall td { font-weight: bold; border-top: 2px solid #999; }
 svg.chart { width: 100%; max-width: 760px; height: auto; display: block; margin: 0 0 1.5rem; }
 svg text { font-size: 12px; fill: #111; }
 svg .title { font-size: 15px; font-weight: bold; }
@@ -326,9 +384,10 @@ svg .range { stroke: #111; stroke-width: 1.5; }
 <body>
 <h1>Strovane results compared</h1>
 <p>Each column is one label: one results file, or the median of the files given the same label, with their range.
-&times; is the column against the first column.</p>
+&times; is the column against the first column; p and n: the rank test of their runs. Faded, dashed bars and
+~: within the run-to-run noise of the first column; ?: too few runs to tell.</p>
 )";
-    page += table(columns);
+    page += table(compared);
     const bar_chart charts[] = {
         {"File handling", "files/s", {figure::handling_single, figure::handling_team}},
         // Reads from the cache run a thousand times faster than flushed
@@ -339,9 +398,9 @@ svg .range { stroke: #111; stroke-width: 1.5; }
          {figure::bulk_read_single, figure::bulk_read_team, figure::bulk_write_single, figure::bulk_write_team}},
     };
     for (const bar_chart& shown : charts) {
-        page += chart(columns, shown);
+        page += chart(compared, shown);
     }
-    page += runs_compared(columns);
+    page += runs_compared(compared.columns);
     page += "</body>\n</html>\n";
     return page;
 }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <vector>
+
+namespace strovane::compare {
+
+// The level below which a difference between two columns' runs counts as
+// beyond their run-to-run noise.
+inline constexpr double noise_level = 0.05;
+
+// Two-sided p-value of the Mann-Whitney U test of `first` against `second`:
+// ties share their mid-rank, and the p-value is twice the smaller tail of
+// the exact permutation distribution of the rank sum (at most 1), so it
+// stays right for the handful of runs people make. Past `largest_exact_runs`
+// runs in all, the normal approximation with the tie and continuity
+// corrections. 1 where either side is empty.
+double mann_whitney_p(const std::vector<double>& first, const std::vector<double>& second);
+
+inline constexpr int largest_exact_runs = 60;
+
+// Whether `first_runs` against `second_runs` can reach p < noise_level at
+// all: with 3 + 3 runs even a complete separation gives p = 0.1.
+bool runs_can_decide(int first_runs, int second_runs);
+
+}  // namespace strovane::compare

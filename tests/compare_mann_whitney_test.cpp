@@ -1,0 +1,91 @@
+// The rank test behind strovane-compare's verdicts, against p-values that
+// no code of ours computed: SciPy 1.10.1 (Debian 12's python3-scipy),
+//   scipy.stats.mannwhitneyu(x, y, alternative="two-sided", method="exact")
+// where the samples have no ties, and where they have,
+//   scipy.stats.permutation_test((x, y), U statistic of mannwhitneyu,
+//       permutation_type="independent", n_resamples=numpy.inf,
+//       alternative="two-sided")
+// the exact permutation distribution (twice the smaller tail, at most 1).
+// The no-tie cases with two runs a side or more agreed between the two
+// calls to 1e-12. Past 60 runs in all: mannwhitneyu(..., method="asymptotic",
+// use_continuity=True).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "compare/mann_whitney.hpp"
+
+namespace strovane {
+namespace {
+
+struct reference_case {
+    const char* what;
+    std::vector<double> first;
+    std::vector<double> second;
+    double p_value;
+};
+
+std::vector<double> halves(double offset) {
+    std::vector<double> values;
+    for (int index = 0; index < 31; ++index) {
+        values.push_back(static_cast<double>(index / 2) + offset);
+    }
+    return values;
+}
+
+TEST(MannWhitney, TwoSidedPValuesAsAnIndependentPackageGivesThem) {
+    const reference_case cases[] = {
+        {"1+1", {1.0}, {2.0}, 1.0},
+        {"2+2 separated", {10.5, 11.0}, {12.25, 13.0}, 0.3333333333333333},
+        {"3+3 separated", {100.0, 101.0, 102.0}, {200.0, 201.0, 202.0}, 0.1},
+        {"3+4 separated", {3.1, 3.2, 3.3}, {1.1, 1.2, 1.3, 1.4}, 0.05714285714285714},
+        {"4+4 separated", {1.0, 2.0, 3.0, 4.0}, {5.0, 6.0, 7.0, 8.0}, 0.02857142857142857},
+        {"5+5 separated", {2764.2, 2801.5, 2790.0, 2750.3, 2811.9}, {3120.4, 3090.8, 3150.1, 3101.7, 3088.6},
+         0.007936507936507936},
+        {"5+5 interleaved", {1.0, 3.0, 5.0, 7.0, 9.0}, {2.0, 4.0, 6.0, 8.0, 10.0}, 0.6904761904761905},
+        {"4+6 mixed", {1.5, 4.5, 2.5, 9.5}, {3.5, 5.5, 6.5, 7.5, 8.5, 10.5}, 0.2571428571428571},
+        {"7+5 mixed", {12.0, 15.0, 11.0, 19.0, 14.0, 13.0, 18.0}, {16.0, 21.0, 17.0, 22.0, 20.0},
+         0.030303030303030304},
+        {"1+8 in the middle", {4.5}, {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0}, 1.0},
+        {"8+8 separated", {1, 2, 3, 4, 5, 6, 7, 8}, {9, 10, 11, 12, 13, 14, 15, 16}, 0.0001554001554001554},
+        {"8+8 mixed", {1.1, 2.3, 3.7, 5.2, 6.8, 8.1, 9.9, 12.5}, {2.9, 4.4, 6.1, 7.3, 10.2, 11.8, 13.3, 14.6},
+         0.23449883449883446},
+        {"ties 5+5", {1.0, 2.0, 2.0, 3.0, 4.0}, {2.0, 3.0, 3.0, 5.0, 6.0}, 0.21428571428571427},
+        {"ties 3+3 separated", {1.0, 1.0, 2.0}, {3.0, 3.0, 4.0}, 0.1},
+        {"identical 4+4", {7.0, 7.0, 7.0, 7.0}, {7.0, 7.0, 7.0, 7.0}, 1.0},
+        {"ties 6+8", {10, 20, 20, 30, 40, 40}, {20, 30, 30, 40, 50, 50, 60, 20}, 0.22843822843822845},
+        {"ties 8+8", {1, 1, 2, 2, 3, 3, 4, 4}, {2, 3, 3, 4, 4, 5, 5, 6}, 0.05143745143745144},
+        {"ties 2+7", {5.0, 5.0}, {1.0, 5.0, 2.0, 5.0, 3.0, 4.0, 6.0}, 0.6111111111111112},
+        {"31+31 with ties, normal approximation", halves(0.0), halves(3.0), 0.018525203720491497},
+    };
+    for (const reference_case& example : cases) {
+        SCOPED_TRACE(example.what);
+        const double p = compare::mann_whitney_p(example.first, example.second);
+        EXPECT_NEAR(p, example.p_value, 1e-9 * example.p_value);
+        // The test is symmetric: the sides swapped give the same p.
+        EXPECT_NEAR(compare::mann_whitney_p(example.second, example.first), example.p_value, 1e-9 * example.p_value);
+    }
+}
+
+// The run counts whose most extreme arrangement (p = 2 / C(n + m, n)) still
+// reaches 0.05: 4 + 4, but not 3 + 3, 3 + 4, 2 + 7 or 1 + 39.
+TEST(MannWhitney, RunCountsThatCanReachTheNoiseLevel) {
+    struct counts_case {
+        int first;
+        int second;
+        bool decides;
+    };
+    const counts_case cases[] = {
+        {1, 1, false}, {2, 2, false}, {3, 3, false}, {3, 4, false}, {4, 3, false}, {2, 7, false}, {2, 8, true},
+        {4, 4, true},  {3, 5, true},  {5, 5, true},  {1, 39, false}, {1, 40, true}, {0, 9, false},
+    };
+    for (const counts_case& example : cases) {
+        EXPECT_EQ(compare::runs_can_decide(example.first, example.second), example.decides)
+            << example.first << "+" << example.second;
+    }
+}
+
+}  // namespace
+}  // namespace strovane

@@ -1,0 +1,193 @@
+// strovane-compare's verdicts through the program's own entry: results files
+// alike in every figure but the single-thread file handling, given as runs of
+// two labels. The handling row must carry the ratio with the rank test's
+// verdict in the table, the Markdown, the CSV and the JSON; every other rate,
+// the same in all runs, must stay within the noise (or undecided), and the
+// summary must count what differs.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "compare/exports.hpp"
+#include "support/report_reader.hpp"
+#include "support/run_program.hpp"
+#include "support/scratch_directory.hpp"
+#include "support/strovane_program.hpp"
+
+namespace strovane {
+namespace {
+
+const std::string handling_line = "The system could process  ";
+
+struct verdict_case {
+    const char* what;
+    std::vector<double> first;   // label "a"
+    std::vector<double> second;  // label "b"
+    std::vector<std::string> options;
+    int exit_status;
+    // The handling row's cell of the column after the first, as the table
+    // and the Markdown show it; "" where nothing is tabled.
+    std::string cell;
+    // The other nine rates' mark and the summary of that column.
+    std::string other_rates;
+    std::string overall;
+    // The CSV's handling row of label "b": its p-value (SciPy 1.10.1,
+    // mannwhitneyu(..., method="exact"); "" where not asked) and verdict.
+    std::string p_value;
+    std::string verdict;
+    std::string note;  // a line under the table, or "" for none
+    std::string error = "";
+};
+
+std::vector<double> from(double start, int count, double step = 1.0) {
+    std::vector<double> values;
+    for (int index = 0; index < count; ++index) {
+        values.push_back(start + step * index);
+    }
+    return values;
+}
+
+// The CSV line of `figure` and `label`, split at its commas (the figure's
+// name is the one quoted field).
+std::vector<std::string> csv_row(const std::string& csv, const std::string& figure, const std::string& label) {
+    const std::string start = "\"" + figure + "\"," ;
+    for (const std::string& line : testing::split_lines(csv)) {
+        if (line.rfind(start, 0) != 0) {
+            continue;
+        }
+        std::vector<std::string> fields = {figure};
+        std::string rest = line.substr(start.size());
+        if (!rest.empty() && rest.back() == '\r') {
+            rest.pop_back();
+        }
+        for (std::size_t at = 0;;) {
+            const std::size_t comma = rest.find(',', at);
+            fields.push_back(rest.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+            if (comma == std::string::npos) {
+                break;
+            }
+            at = comma + 1;
+        }
+        if (fields.size() > 2 && fields[2] == label) {
+            return fields;
+        }
+    }
+    return {};
+}
+
+TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
+    testing::scratch_directory directory;
+    const std::vector<std::string> made = testing::small_results_files(directory, 1);
+    ASSERT_EQ(made.size(), 1u);
+    const std::string original = testing::read_file(made[0]);
+    const std::size_t line_start = original.find("\n" + handling_line) + 1;
+    const std::size_t line_end = original.find('\n', line_start);
+    ASSERT_NE(line_start, 0u);
+
+    const verdict_case cases[] = {
+        {"1+1", {100}, {200}, {}, 0, "? x2.00 n=1+1", "? x1.00 n=1+1", "x1.07 (of 10 rates: 10 ?)", "1",
+         "too_few_runs", "Too few runs to tell a difference from the noise: a needs 3 more runs, b needs 3 more runs"},
+        {"3+3 apart, still undecided", from(100, 3), from(200, 3), {}, 0, "? x1.99 n=3+3", "? x1.00 n=3+3",
+         "x1.07 (of 10 rates: 10 ?)", "0.1", "too_few_runs",
+         "Too few runs to tell a difference from the noise: a needs 1 more run, b needs 1 more run"},
+        {"5+5 apart: beyond the noise", from(100, 5), from(200, 5), {}, 0, "x1.98 p=0.008 n=5+5",
+         "~ x1.00 p=1.00 n=5+5", "x1.07 (of 10 rates: 1 higher, 9 ~)", "0.007936507936507936", "beyond_noise", ""},
+        {"5+5 interleaved: within the noise", from(100, 5, 2.0), from(101, 5, 2.0), {}, 0,
+         "~ x1.01 p=0.69 n=5+5", "~ x1.00 p=1.00 n=5+5", "x1.00 (of 10 rates: 10 ~)", "0.6904761904761905",
+         "within_noise", ""},
+        {"4+6 apart", from(100, 4), from(200, 6), {}, 0, "x2.00 p=0.010 n=4+6", "~ x1.00 p=1.00 n=4+6",
+         "x1.07 (of 10 rates: 1 higher, 9 ~)", "0.009523809523809525", "beyond_noise", ""},
+        {"the second label as baseline", from(100, 5), from(200, 5), {"--baseline", "b"}, 0,
+         "x0.50 p=0.008 n=5+5", "~ x1.00 p=1.00 n=5+5", "x0.93 (of 10 rates: 1 lower, 9 ~)", "", "reference", ""},
+        {"an unknown baseline", from(100, 5), from(200, 5), {"--baseline", "c"}, 2, "", "", "", "", "", "",
+         "strovane-compare: --baseline c: no column has that label (a, b)\n"},
+    };
+    for (const verdict_case& example : cases) {
+        SCOPED_TRACE(example.what);
+        std::vector<std::string> inputs;
+        int file_number = 0;
+        for (const auto& [label, values] : {std::pair{"a", &example.first}, std::pair{"b", &example.second}}) {
+            for (const double value : *values) {
+                const std::string file = directory.file("run" + std::to_string(++file_number) + ".txt");
+                std::ofstream(file, std::ios::binary)
+                    << original.substr(0, line_start) << handling_line << value << " Files/sec."
+                    << original.substr(line_end);
+                inputs.push_back(std::string(label) + "=" + file);
+            }
+        }
+        const std::string csv = directory.file("figures.csv");
+        const std::string json = directory.file("figures.json");
+        std::remove(csv.c_str());
+        std::remove(json.c_str());
+
+        testing::program_start plain;
+        plain.arguments = example.options;
+        plain.arguments.insert(plain.arguments.end(), inputs.begin(), inputs.end());
+        testing::program_start exports = plain;
+        exports.arguments.insert(exports.arguments.begin(), {"--markdown", "--csv", csv, "--json", json});
+        const testing::program_run table = testing::run_strovane_compare(plain);
+        const testing::program_run markdown = testing::run_strovane_compare(exports);
+        EXPECT_EQ(table.exit_status, example.exit_status) << table.standard_error;
+        EXPECT_EQ(markdown.exit_status, example.exit_status) << markdown.standard_error;
+        if (example.exit_status != 0) {
+            EXPECT_EQ(table.standard_error, example.error);
+            EXPECT_EQ(table.standard_output, "");
+            EXPECT_FALSE(testing::file_exists(csv));
+            continue;
+        }
+        EXPECT_EQ(table.standard_error, "");
+
+        const std::vector<std::string> lines = testing::split_lines(table.standard_output);
+        // Heading, fifteen figures, the overall row, the notes.
+        ASSERT_GE(lines.size(), 19u) << table.standard_output;
+        const bool baseline_b = example.options.size() == 2;
+        EXPECT_LT(lines[0].find(baseline_b ? "b" : "a"), lines[0].find(baseline_b ? "a (" : "b")) << lines[0];
+        for (std::size_t row = 1; row <= 15; ++row) {
+            const bool rate = lines[row].find("improvement") == std::string::npos;
+            const bool handling = lines[row].rfind("File handling, one thread", 0) == 0;
+            if (handling) {
+                EXPECT_TRUE(lines[row].size() >= example.cell.size() &&
+                            lines[row].compare(lines[row].size() - example.cell.size(), std::string::npos,
+                                               example.cell) == 0)
+                    << lines[row];
+            } else if (rate) {
+                EXPECT_NE(lines[row].find(example.other_rates), std::string::npos) << lines[row];
+            }
+        }
+        EXPECT_EQ(lines[16].rfind("overall", 0), 0u) << lines[16];
+        EXPECT_NE(lines[16].find(example.overall), std::string::npos) << lines[16];
+        const std::string& last = lines.back();
+        if (example.note.empty()) {
+            EXPECT_EQ(last.find("Too few runs"), std::string::npos) << last;
+        } else {
+            EXPECT_EQ(last, example.note + " (at least 4 runs a label; 5 recommended).");
+        }
+
+        // The Markdown: the same cell in the same row, and the same note.
+        const std::string& text = markdown.standard_output;
+        EXPECT_NE(text.find("| File handling, one thread | files/s |"), std::string::npos) << text;
+        EXPECT_NE(text.find(" " + example.cell + " |\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("| overall | rates |"), std::string::npos) << text;
+        if (!example.note.empty()) {
+            EXPECT_NE(text.find("\n" + example.note), std::string::npos) << text;
+        }
+
+        // The exports: the p-value to the last digit, the verdict, the runs.
+        const std::vector<std::string> row = csv_row(testing::read_file(csv), "File handling, one thread", "b");
+        ASSERT_EQ(row.size(), 11u);
+        if (!example.p_value.empty()) {
+            EXPECT_EQ(std::strtod(row[8].c_str(), nullptr), std::strtod(example.p_value.c_str(), nullptr)) << row[8];
+            EXPECT_EQ(row[9], std::to_string(example.first.size()));
+        }
+        EXPECT_EQ(row[10], example.verdict);
+        const std::string exported = testing::read_file(json);
+        EXPECT_NE(exported.find("\"label\": \"b\", \"runs\": " + std::to_string(example.second.size())),
+                  std::string::npos);
+        EXPECT_NE(exported.find("\"verdict\": \"" + example.verdict + "\"}"), std::string::npos) << exported;
+    }
+}
+
+}  // namespace
+}  // namespace strovane
