@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <memory>
@@ -102,13 +103,18 @@ TEST(ProgressLine, DrawnAsAPhaseBeginsAndErasedBeforeAConsoleLine) {
     status_line.start(shared[1], std::cout);
     (*counters)[0].done.store(70);  // left over from an earlier phase
     status_line.begin_phase("small-access write", 100, 1);
-    // Drawn before begin_phase returns: nothing had to be waited for.
+    // Drawn before begin_phase returns: there is something to read at once,
+    // without waiting for the drawing thread.
     std::string shown;
     char buffer[4096];
-    const ssize_t first = read(shared[0], buffer, sizeof buffer);
-    ASSERT_GT(first, 0);
-    shown.append(buffer, static_cast<std::size_t>(first));
-    EXPECT_EQ(shown.rfind("\rstrovane: small-access write    0%  1 thread  estimating", 0), 0u) << shown;
+    // (No assertion may end the test while standard output is the pipe.)
+    pollfd ready{shared[0], POLLIN, 0};
+    const bool drawn_at_once = poll(&ready, 1, 0) == 1;
+    if (drawn_at_once) {
+        const ssize_t first = read(shared[0], buffer, sizeof buffer);
+        shown.append(buffer, static_cast<std::size_t>(std::max<ssize_t>(first, 0)));
+    }
+    const std::string first_draw = shown;
 
     (*counters)[0].done.store(40);
     const bool redrawn = read_until(shared[0], shown, " 40%  1 thread  about ");
@@ -125,6 +131,8 @@ TEST(ProgressLine, DrawnAsAPhaseBeginsAndErasedBeforeAConsoleLine) {
     }
     close(shared[0]);
 
+    EXPECT_TRUE(drawn_at_once) << "nothing drawn as the phase began";
+    EXPECT_EQ(first_draw.rfind("\rstrovane: small-access write    0%  1 thread  estimating", 0), 0u) << first_draw;
     EXPECT_TRUE(redrawn) << "the line was not drawn again as the work went on:\n" << shown;
     const terminal_transcript transcript = take_apart(shown);
     EXPECT_GE(transcript.draws, 2) << shown;
