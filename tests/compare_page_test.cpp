@@ -128,6 +128,11 @@ TEST(CompareProgram, TablesGoodFilesAndRefusesBadInputWithStatusTwo) {
         std::ofstream(cut) << whole.substr(0, whole.find("High writing"));
     }
     const std::string original = testing::read_file(files[0]);
+    std::filesystem::create_directory(directory.file("many"));
+    for (std::size_t index = 0; index < files.size(); ++index) {
+        std::ofstream(directory.file("many/results_" + std::to_string(index) + ".txt"))
+            << testing::read_file(files[index]);
+    }
 
     struct program_case {
         const char* what;
@@ -147,6 +152,11 @@ TEST(CompareProgram, TablesGoodFilesAndRefusesBadInputWithStatusTwo) {
         // `--html` taking the first results file for the page's name.
         {"a page over a results file", {"--html", files[0], files[1]}, 2, {}, {"is a strovane results file"}},
         {"no file at all", {}, 2, {}, {"usage: strovane-compare"}},
+        // A POSIX shell leaves a pattern with a label before it as it is.
+        {"a label before a pattern", {"all=" + directory.file("many/results_*.txt"), "one=" + files[0]}, 0,
+         {"all (median of 3)", "one "}, {}},
+        {"a label before a pattern that matches nothing", {"none=" + directory.file("many/nothing_*.txt")}, 2,
+         {}, {"nothing_*.txt: no file matches"}},
     };
     for (const program_case& example : cases) {
         SCOPED_TRACE(example.what);

@@ -31,8 +31,10 @@ const char* const usage =
     "the difference is beyond the run-to-run noise (5 runs a label are recommended).\n";
 
 // A file argument, `LABEL=FILE` unless the whole argument names a file; a
-// wildcard is expanded where the shell left it (cmd.exe and PowerShell), its
-// label going to every file it matches (runs of one machine).
+// wildcard is expanded where the shell left it (cmd.exe and PowerShell; a
+// POSIX shell too when a label stands before it, since no file name starts
+// with `laptop=`), its label going to every file it matches (runs of one
+// machine). A labelled name that is a file as it stands is taken as it is.
 void take_input(const std::string& argument, settings& given) {
     const std::size_t equals = argument.find('=');
     std::error_code error;
@@ -45,7 +47,9 @@ void take_input(const std::string& argument, settings& given) {
         given.problems = true;
         return;
     }
-    if (strovane::shell_expands_wildcards() || !has_wildcard(file)) {
+    const bool left_by_the_shell =
+        !strovane::shell_expands_wildcards() || (labelled && !std::filesystem::exists(file_path(file), error));
+    if (!left_by_the_shell || !has_wildcard(file)) {
         given.inputs.emplace_back(label, file);
         return;
     }
