@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -266,6 +267,123 @@ TEST(ComparePageTarget, OnlyNothingOrAPageOfItsOwnIsReplaced) {
     const testing::program_run run = testing::run_strovane_compare(start);
     EXPECT_EQ(run.exit_status, 2);
     EXPECT_NE(run.standard_error.find("--html given twice"), std::string::npos) << run.standard_error;
+}
+
+// What goes to standard output is as safe as what goes to standard error:
+// bytes from labels and file names escaped; an output asked for is written
+// or refused, never lost; arguments read as a person means them.
+TEST(CompareOutputs, NothingRawReachesTheConsoleAndNoOutputIsLost) {
+    struct output_case {
+        const char* what;
+        std::function<std::vector<std::string>(const compare_setup&)> arguments;
+        int exit_status;
+        std::vector<std::string> in_output;
+        std::vector<std::string> in_errors = {};
+        // Files that must not exist afterwards.
+        std::vector<std::string> not_written = {};
+    };
+    const std::string stamp = "results_strovane_windows_mac_mx @ local date ";
+    const output_case cases[] = {
+        {"a terminal's title and colour sequences in a label",
+         [](const compare_setup& s) {
+             return std::vector<std::string>{"\x1b]0;x\x07\x1b[31mRED=" + s.files[0], s.files[1]};
+         },
+         0, {"\\x1b]0;x\\x07\\x1b[31mRED"}},
+        {"the same in the Markdown table",
+         [](const compare_setup& s) {
+             return std::vector<std::string>{"--markdown", "\x1b[2J=" + s.files[0], s.files[1]};
+         },
+         0, {"| \\\\x1b[2J |"}},
+        {"a C1 control and a newline in labels",
+         [](const compare_setup& s) {
+             return std::vector<std::string>{"\xc2\x9b" "31m=" + s.files[0], "two\nlines=" + s.files[1]};
+         },
+         0, {"\\xc2\\x9b31m", "two\\x0alines"}},
+        {"escape bytes in a results file's name",
+         [stamp](const compare_setup& s) {
+             const std::string name = s.file(stamp + "\x1b]0;PWN\x07\x1b[2J. time 12.00.00.txt");
+             write_file(name, s.original);
+             return std::vector<std::string>{name, s.files[1]};
+         },
+         0, {"File handling, one thread"}},
+        {"one file for two outputs",
+         [](const compare_setup& s) {
+             return std::vector<std::string>{"--html", s.file("same.out"), "--csv", s.file("./same.out"), s.files[0]};
+         },
+         2, {}, {"--html and --csv name one file"}, {"same.out"}},
+        {"an empty name for the page",
+         [](const compare_setup& s) { return std::vector<std::string>{"--html", "", s.files[0]}; }, 2, {},
+         {"--html needs the name of the file to write, not \"\""}},
+        {"an option where the page's name belongs",
+         [](const compare_setup& s) {
+             return std::vector<std::string>{"--html", "--csv", s.file("out.csv"), s.files[0]};
+         },
+         2, {}, {"--html needs the name of the file to write, not \"--csv\""}, {"--csv", "out.csv"}},
+        {"-- before a file whose name starts with dashes",
+         [](const compare_setup& s) {
+             write_file(s.file("--run.txt"), s.original);
+             return std::vector<std::string>{"--", "--run.txt", s.files[1]};
+         },
+         0, {"File handling, one thread"}},
+    };
+    for (const output_case& example : cases) {
+        SCOPED_TRACE(example.what);
+        const compare_setup setup;
+        testing::program_start start;
+        start.directory = setup.directory.path();
+        start.arguments = example.arguments(setup);
+        const testing::program_run run = testing::run_strovane_compare(start);
+        EXPECT_EQ(run.exit_status, example.exit_status) << run.standard_error;
+        for (const std::string& text : example.in_output) {
+            EXPECT_NE(run.standard_output.find(text), std::string::npos) << text << " not in:\n" << run.standard_output;
+        }
+        for (const std::string& text : example.in_errors) {
+            EXPECT_NE(run.standard_error.find(text), std::string::npos) << text << " not in:\n" << run.standard_error;
+        }
+        for (const std::string& name : example.not_written) {
+            EXPECT_FALSE(testing::file_exists(setup.file(name))) << name;
+        }
+        for (const std::string* stream : {&run.standard_output, &run.standard_error}) {
+            EXPECT_EQ(stream->find_first_of(std::string("\x1b\x07\0", 3)), std::string::npos) << *stream;
+            EXPECT_EQ(stream->find("\xc2\x9b"), std::string::npos) << *stream;
+        }
+        if (example.exit_status == 0) {
+            // One heading line: no label broke it in two.
+            const std::string second_line = run.standard_output.substr(run.standard_output.find('\n') + 1, 4);
+            EXPECT_TRUE(second_line == "File" || second_line == "|---") << run.standard_output;
+        }
+    }
+}
+
+// Figures valid one by one whose median or ratio leaves a double's range:
+// the JSON stays JSON (null, never inf or nan) and the table shows no inf.
+TEST(CompareOutputs, ArithmeticPastADoublesRangeStaysValidJson) {
+    if (std::system("python3 -c 'import json' >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "python3 is not installed (apt-get install python3)";
+    }
+    const compare_setup setup;
+    testing::program_start start;
+    start.arguments = {"--json", setup.file("ends.json"), "tiny=" + setup.edited("tiny.txt", "1e-320"),
+                       "huge=" + setup.edited("big1.txt", "1.7e308"), "huge=" + setup.edited("big2.txt", "1.6e308")};
+    const testing::program_run run = testing::run_strovane_compare(start);
+    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+    EXPECT_EQ(run.standard_output.find("inf"), std::string::npos) << run.standard_output;
+    EXPECT_EQ(run.standard_output.find("nan"), std::string::npos) << run.standard_output;
+
+    testing::program_start reader;
+    reader.arguments = {"-c",
+                        "import json, sys\n"
+                        "data = json.load(open(sys.argv[1]), parse_constant=lambda c: sys.exit('not JSON: ' + c))\n"
+                        "row = [r for r in data['figures'] if r['figure'] == 'File handling, one thread' "
+                        "and r['label'] == 'huge'][0]\n"
+                        "print(repr(row['median']), row['ratio_to_first'])\n",
+                        setup.file("ends.json")};
+    const testing::program_run read = testing::run_program("python3", reader);
+    EXPECT_EQ(read.exit_status, 0) << read.standard_error;
+    // The exact mean of the two doubles, correctly rounded (Python:
+    // float((Fraction(1.7e308) + Fraction(1.6e308)) / 2)), and no ratio to
+    // 1e-320.
+    EXPECT_EQ(read.standard_output, "1.6499999999999999e+308 None\n");
 }
 
 }  // namespace

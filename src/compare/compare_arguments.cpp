@@ -35,6 +35,8 @@ const char* const usage =
 // POSIX shell too when a label stands before it, since no file name starts
 // with `laptop=`), its label going to every file it matches (runs of one
 // machine). A labelled name that is a file as it stands is taken as it is.
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
 void take_input(const std::string& argument, settings& given) {
     const std::size_t equals = argument.find('=');
     std::error_code error;
@@ -63,11 +65,29 @@ void take_input(const std::string& argument, settings& given) {
     }
 }
 
+// Two outputs named by one file would leave only the last written.
+bool same_target(const std::string& one, const std::string& other) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path first = fs::absolute(file_path(one), error).lexically_normal();
+    const fs::path second = fs::absolute(file_path(other), error).lexically_normal();
+    return first == second || fs::equivalent(file_path(one), file_path(other), error);
+}
+
 }  // namespace
 
 std::optional<int> read_arguments(const std::vector<std::string>& arguments, settings& given) {
+    bool options_ended = false;
     for (std::size_t index = 1; index < arguments.size(); ++index) {
         const std::string& argument = arguments[index];
+        if (options_ended) {
+            take_input(argument, given);
+            continue;
+        }
+        if (argument == "--") {
+            options_ended = true;
+            continue;
+        }
         if (argument == "--help" || argument == "-h") {
             std::cout << usage;
             return 0;
@@ -93,8 +113,14 @@ std::optional<int> read_arguments(const std::vector<std::string>& arguments, set
             take_input(argument, given);
             continue;
         }
-        if (index + 1 >= arguments.size()) {
-            std::cerr << "strovane-compare: " << named->option << " needs the name of the file to write\n" << usage;
+        // An empty name (an unset variable) or the next option is no file
+        // to write; "./--name" names a file that starts with dashes.
+        if (index + 1 >= arguments.size() || arguments[index + 1].empty() ||
+            arguments[index + 1].rfind("--", 0) == 0) {
+            std::cerr << "strovane-compare: " << named->option << " needs the name of the file to write"
+                      << (index + 1 < arguments.size() ? ", not " + shown_text(quoted(arguments[index + 1])) : "")
+                      << "\n"
+                      << usage;
             return bad_input;
         }
         if (!named->file.empty()) {
@@ -103,6 +129,17 @@ std::optional<int> read_arguments(const std::vector<std::string>& arguments, set
             return bad_input;
         }
         named->file = arguments[++index];
+    }
+    for (std::size_t first = 0; first < given.outputs.size(); ++first) {
+        for (std::size_t second = first + 1; second < given.outputs.size(); ++second) {
+            const output& one = given.outputs[first];
+            const output& other = given.outputs[second];
+            if (!one.file.empty() && !other.file.empty() && same_target(one.file, other.file)) {
+                std::cerr << "strovane-compare: " << one.option << " and " << other.option << " name one file ("
+                          << shown_text(other.file) << "); each output needs a file of its own\n";
+                return bad_input;
+            }
+        }
     }
     if (given.inputs.empty()) {
         if (!given.problems) {

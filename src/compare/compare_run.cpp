@@ -149,7 +149,7 @@ int compare(const std::vector<std::string>& arguments, bool own_console) {
             }
         }
         if (own_console) {
-            std::cout << "\nThe page has been saved at: " << page.file << '\n';
+            std::cout << "\nThe page has been saved at: " << shown_text(page.file) << '\n';
         }
     }
     if (!std::cout) {

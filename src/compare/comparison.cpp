@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "compare/shown_text.hpp"
+
 namespace strovane::compare {
 
 std::vector<column> columns_of(const std::vector<std::pair<std::string, run_results>>& labelled_runs) {
@@ -26,7 +28,12 @@ std::optional<double> median_of(std::vector<double> values) {
     }
     std::sort(values.begin(), values.end());
     const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+    if (values.size() % 2 == 1) {
+        return values[middle];
+    }
+    const double mean = (values[middle - 1] + values[middle]) / 2.0;
+    // Two figures near the top of a double's range overflow their sum.
+    return std::isfinite(mean) ? mean : values[middle - 1] / 2.0 + values[middle] / 2.0;
 }
 
 summary summarize(const column& runs, figure which) {
@@ -52,7 +59,10 @@ std::optional<double> ratio_to_first(const std::vector<column>& columns, std::si
     if (!first.median || !other.median || *first.median == 0.0) {
         return std::nullopt;
     }
-    return *other.median / *first.median;
+    // A quotient past a double's range (a figure of 1e-320 against one of
+    // 1e10) is no ratio anyone can read: shown as none, never as inf.
+    const double ratio = *other.median / *first.median;
+    return std::isfinite(ratio) ? std::optional<double>(ratio) : std::nullopt;
 }
 
 bool put_first(std::vector<column>& columns, const std::string& label) {
@@ -223,7 +233,7 @@ std::vector<std::string> table_notes(const comparison_table& table) {
         std::string line = "Too few runs to tell a difference from the noise:";
         for (std::size_t index = 0; index < table.short_of_runs.size(); ++index) {
             const runs_short& label = table.short_of_runs[index];
-            line += (index == 0 ? " " : ", ") + label.label + " needs " +
+            line += (index == 0 ? " " : ", ") + shown_text(label.label) + " needs " +
                     std::to_string(fewest_runs_to_decide - label.runs) + " more " +
                     (fewest_runs_to_decide - label.runs == 1 ? "run" : "runs");
         }
@@ -283,8 +293,10 @@ std::string text_table(const comparison_table& table) {
     const std::vector<column>& columns = table.columns;
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> heading = {"figure", "unit"};
+    // Labels come from outside (file names, arguments): a control byte in
+    // one is shown escaped, never acted on by the terminal.
     for (const column& c : columns) {
-        heading.push_back(c.label + runs_note(c));
+        heading.push_back(shown_text(c.label) + runs_note(c));
     }
     rows.push_back(heading);
     std::vector<std::size_t> widest_whole(columns.size(), 0);

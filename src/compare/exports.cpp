@@ -1,6 +1,9 @@
 #include "compare/exports.hpp"
 
+#include <cmath>
 #include <optional>
+
+#include "compare/shown_text.hpp"
 
 namespace strovane::compare {
 namespace {
@@ -35,7 +38,10 @@ std::string json_string(const std::string& text) {
     return quoted + "\"";
 }
 
-std::string json_number(const std::optional<double>& value) { return value ? exact_text(*value) : "null"; }
+// JSON has no inf or nan: a value that is not finite is null.
+std::string json_number(const std::optional<double>& value) {
+    return value && std::isfinite(*value) ? exact_text(*value) : "null";
+}
 
 // A figure of a label, as the exports give it.
 struct figure_row {
@@ -55,7 +61,11 @@ std::vector<figure_row> figure_rows(const comparison_table& table) {
     return rows;
 }
 
-std::string markdown_cell(const std::string& text) {
+// A cell of the Markdown table, which goes to a terminal as often as into a
+// file: control bytes escaped as on the console, '|' and '\' as Markdown
+// needs.
+std::string markdown_cell(const std::string& raw) {
+    const std::string text = shown_text(raw);
     std::string escaped;
     for (const char character : text) {
         if (character == '|' || character == '\\') {
