@@ -5,13 +5,16 @@
 // writes over nothing but a page of its own.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 
 #include "compare/html_page.hpp"
 #include "support/run_program.hpp"
@@ -198,17 +201,17 @@ TEST(ComparePageTarget, OnlyNothingOrAPageOfItsOwnIsReplaced) {
         {"a link to a page",
          [](const compare_setup& s, const std::string& page) {
              const std::string target = s.file("elsewhere.html");
-             write_file(target, std::string(compare::page_marker) + " a page elsewhere");
+             write_file(target, std::string(compare::page_start) + " a page elsewhere");
              symlink(target.c_str(), page.c_str());
-             return std::string(compare::page_marker) + " a page elsewhere";
+             return std::string(compare::page_start) + " a page elsewhere";
          },
          "is a link"},
         {"a hard link to a page",
          [](const compare_setup& s, const std::string& page) {
              const std::string target = s.file("elsewhere.html");
-             write_file(target, std::string(compare::page_marker) + " a page elsewhere");
+             write_file(target, std::string(compare::page_start) + " a page elsewhere");
              link(target.c_str(), page.c_str());
-             return std::string(compare::page_marker) + " a page elsewhere";
+             return std::string(compare::page_start) + " a page elsewhere";
          },
          "has another name too"},
         {"a FIFO",
@@ -217,9 +220,16 @@ TEST(ComparePageTarget, OnlyNothingOrAPageOfItsOwnIsReplaced) {
              return std::string("FIFO");
          },
          "is not a regular file"},
+        {"the generator tag anywhere but at a page's start",
+         [](const compare_setup&, const std::string& page) {
+             const std::string notes = "<html><!-- " + std::string(compare::page_start) + " --> my notes";
+             write_file(page, notes);
+             return notes;
+         },
+         "is not a page of strovane-compare"},
         {"an earlier page of its own",
          [](const compare_setup&, const std::string& page) {
-             write_file(page, std::string("<html><head>") + compare::page_marker + "</head>an earlier page");
+             write_file(page, std::string(compare::page_start) + "</head>an earlier page");
              return std::string();
          },
          ""},
@@ -384,6 +394,87 @@ TEST(CompareOutputs, ArithmeticPastADoublesRangeStaysValidJson) {
     // float((Fraction(1.7e308) + Fraction(1.6e308)) / 2)), and no ratio to
     // 1e-320.
     EXPECT_EQ(read.standard_output, "1.6499999999999999e+308 None\n");
+}
+
+// A CSV or JSON export replaces only a file that starts as one: the header
+// as its first line, the generator as the first member at the top level;
+// the same text further in is someone's notes. A replaced file keeps its
+// permissions.
+TEST(CompareOutputs, AnOutputReplacesOnlyAFileThatStartsAsItsOwnKind) {
+    struct start_case {
+        const char* what;
+        const char* option;
+        std::string content;
+        bool replaced;
+    };
+    const std::string header = "figure,unit,label,runs,median,min,max,ratio_to_first";
+    const start_case cases[] = {
+        {"a CSV export", "--csv", header + ",p_value,first_runs,verdict\r\nrows\r\n", true},
+        {"notes quoting the CSV header", "--csv", "my notes\n" + header + "\n", false},
+        {"a JSON export", "--json", "{\n  \"generator\": \"strovane-compare\",\n  \"inputs\": []\n}\n", true},
+        {"a nested generator member", "--json", "{\n  \"mine\": {\"generator\": \"strovane-compare\"}\n}\n", false},
+    };
+    for (const start_case& example : cases) {
+        SCOPED_TRACE(example.what);
+        const compare_setup setup;
+        const std::string target = setup.file("out.txt");
+        write_file(target, example.content);
+        chmod(target.c_str(), 0640);
+        testing::program_start start;
+        start.arguments = {example.option, target, setup.files[0]};
+        const testing::program_run run = testing::run_strovane_compare(start);
+        EXPECT_EQ(run.exit_status, example.replaced ? 0 : 2) << run.standard_error;
+        EXPECT_EQ(testing::read_file(target) == example.content, !example.replaced);
+        struct stat status {};
+        ASSERT_EQ(stat(target.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0640u);
+    }
+}
+
+// Someone who may write to the folder places a link under the page's
+// temporary name, again and again, while pages are written: the file the
+// link leads to is never written, nor is a link left as the page.
+TEST(CompareOutputs, ALinkUnderTheTemporaryNameIsNeverWrittenThrough) {
+    const compare_setup setup;
+    const std::string victim = setup.file("victim.txt");
+    write_file(victim, "the user's own\n");
+    const std::string page = setup.file("out.html");
+    const std::string temporary = page + ".new";
+    const pid_t swapper = fork();
+    if (swapper == 0) {
+        for (;;) {
+            symlink(victim.c_str(), temporary.c_str());
+            unlink(temporary.c_str());
+        }
+    }
+    int written = 0;
+    int refused = 0;
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        // A page of its own each time, as a user's new page would be; a
+        // link left there by a lost race is the user's to look at.
+        unlink(page.c_str());
+        testing::program_start start;
+        start.arguments = {"--html", page, setup.files[0]};
+        const testing::program_run run = testing::run_strovane_compare(start);
+        struct stat status {};
+        const bool is_page = lstat(page.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+                             testing::read_file(page).rfind(compare::page_start, 0) == 0;
+        if (run.exit_status == 0) {
+            ++written;
+            EXPECT_TRUE(is_page) << "success told, and no page in place (attempt " << attempt << "): mode "
+                                 << std::oct << status.st_mode << std::dec << " " << testing::read_file(page).size()
+                                 << " bytes; " << run.standard_error;
+        } else {
+            ++refused;
+            EXPECT_NE(run.standard_error.find("another program took the new file's name"), std::string::npos)
+                << run.standard_error;
+        }
+    }
+    kill(swapper, SIGKILL);
+    waitpid(swapper, nullptr, 0);
+    EXPECT_EQ(testing::read_file(victim), "the user's own\n") << "written through the link";
+    EXPECT_GT(written, 0);
+    std::cout << written << " pages written, " << refused << " refused as the name was taken meanwhile\n";
 }
 
 }  // namespace

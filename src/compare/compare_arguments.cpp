@@ -13,9 +13,9 @@ namespace strovane::compare {
 
 settings::settings()
     : outputs{
-          {"--html", "page", page_marker, html_page, ""},
-          {"--csv", "CSV export", csv_marker, csv_export, ""},
-          {"--json", "JSON export", json_marker, json_export, ""},
+          {"--html", "page", page_start, html_page, ""},
+          {"--csv", "CSV export", csv_start, csv_export, ""},
+          {"--json", "JSON export", json_start, json_export, ""},
       } {}
 
 namespace {

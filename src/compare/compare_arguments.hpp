@@ -17,7 +17,9 @@ inline constexpr int bad_input = 2;
 struct output {
     const char* option;
     const char* kind;
-    const char* marker;
+    // What every output of this kind starts with: a file that does not is
+    // not one of the program's, and is never written over.
+    const char* start;
     std::string (*make)(const comparison_table&);
     std::string file;
 };

@@ -38,7 +38,7 @@ bool outputs_may_be_written(const settings& given) {
             refusal = "is a strovane results file";
         }
         if (refusal.empty()) {
-            refusal = output_target_refusal(target.file, target.marker, target.kind);
+            refusal = output_target_refusal(target.file, target.start, target.kind);
         }
         if (!refusal.empty()) {
             std::cerr << "strovane-compare: " << shown_text(target.file) << " " << refusal

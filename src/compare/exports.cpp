@@ -106,7 +106,7 @@ std::string csv_export(const comparison_table& table) {
 }
 
 std::string json_export(const comparison_table& table) {
-    std::string json = std::string("{\n  ") + json_marker + ",\n  \"inputs\": [";
+    std::string json = std::string(json_start) + "  \"inputs\": [";
     bool first = true;
     for (const column& label : table.columns) {
         for (const run_results& run : label.runs) {

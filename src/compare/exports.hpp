@@ -9,12 +9,13 @@ namespace strovane::compare {
 
 // What marks a file as a CSV export: the start of its first line, the
 // whole first line of the exports written before the verdict columns.
-inline constexpr const char* csv_marker = "figure,unit,label,runs,median,min,max,ratio_to_first";
+inline constexpr const char* csv_start = "figure,unit,label,runs,median,min,max,ratio_to_first";
 // The first line of every CSV export.
 inline constexpr const char* csv_header =
     "figure,unit,label,runs,median,min,max,ratio_to_first,p_value,first_runs,verdict";
-// The first member of every JSON export, and what marks a file as one.
-inline constexpr const char* json_marker = "\"generator\": \"strovane-compare\"";
+// The start of every JSON export, its first member at the top level, and
+// what marks a file as one.
+inline constexpr const char* json_start = "{\n  \"generator\": \"strovane-compare\",\n";
 
 // A verdict as the exports name it: "reference", "beyond_noise",
 // "within_noise", "too_few_runs", or "" where there is no ratio.

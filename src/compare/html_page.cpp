@@ -352,12 +352,7 @@ std::string runs_compared(const std::vector<column>& columns) {
 }  // namespace
 
 std::string html_page(const comparison_table& compared) {
-    std::string page = R"(<!DOCTYPE html>
-<html lang="en">
-<head>
-<meta charset="utf-8">
-)" + std::string(page_marker) + R"(
-<meta name="viewport" content="width=device-width, initial-scale=1">
+    std::string page = std::string(page_start) + R"(<meta name="viewport" content="width=device-width, initial-scale=1">
 <title>Strovane results compared</title>
 <style>
 body { font-family: system-ui, sans-serif; margin: 1.5rem auto; max-width: 64rem; padding: 0 1rem; color: #111; }

@@ -7,9 +7,11 @@
 
 namespace strovane::compare {
 
-// In the head of every page this program writes: only a file that holds it
-// is ever written over by a new page.
-inline constexpr const char* page_marker = "<meta name=\"generator\" content=\"strovane-compare\">";
+// The start of every page this program writes, its generator tag first in
+// its head: only a file that starts so is ever written over by a new page.
+inline constexpr const char* page_start =
+    "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+    "<meta name=\"generator\" content=\"strovane-compare\">\n";
 
 // One self-contained page (no script, no file from elsewhere): the table,
 // and per group of figures (handling, small accesses, bulk; the small

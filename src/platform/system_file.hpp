@@ -38,6 +38,41 @@ int open_for_reading(const char* file_name, file_kind kind = file_kind::regular_
 // name, which is left as it is.
 int create_text_for_writing(const char* file_name);
 
+// Files named by UTF-8 text in any script (strovane-compare's inputs and
+// outputs): wide names on Windows, the same bytes elsewhere.
+//
+// A new binary file, created exclusively and never through a link or
+// reparse point: EEXIST where anything stands under the name, which is left
+// as it is. Its POSIX mode bits are `permissions` where that is not
+// negative (Windows has none to set), otherwise the usual ones.
+int create_new_named(const char* utf8_name, int permissions);
+// Opens a regular file for reading without ever waiting (a FIFO under the
+// name) and closes anything else again, as open_for_reading does; a link
+// is followed, since reading through one harms nothing.
+int open_named_for_reading(const char* utf8_name);
+// The open file's size in bytes, or -1.
+std::int64_t size_of(int handle);
+// The POSIX mode bits of the regular file under the name (not through a
+// link); -1 where there is none or the system has no such bits.
+int permissions_of(const char* utf8_name);
+// Which file a handle or a name stands for: its device (volume) and its
+// number there (inode, file index); `known` false where the system cannot
+// tell. A name is looked at as it is, never through a link.
+struct file_identity {
+    std::uint64_t device = 0;
+    std::uint64_t index = 0;
+    bool known = false;
+
+    bool operator==(const file_identity& other) const {
+        return known && other.known && device == other.device && index == other.index;
+    }
+};
+file_identity identity_of(int handle);
+file_identity identity_of_named(const char* utf8_name);
+
+// Deletes a file by UTF-8 name; on POSIX safe in a signal handler.
+int remove_named(const char* utf8_name);
+
 // One call moves at most this much; larger requests take more calls.
 inline constexpr std::int64_t largest_request = std::int64_t{1} << 30;
 

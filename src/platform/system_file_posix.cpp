@@ -114,4 +114,51 @@ int remove(const char* file_name) { return ::unlink(file_name); }
 
 bool is_terminal(int handle) { return ::isatty(handle) != 0; }
 
+int create_new_named(const char* utf8_name, int permissions) {
+    // Written as the owner's alone until the bits it is to have are set.
+    const int handle =
+        ::open(utf8_name, O_WRONLY | O_CREAT | O_EXCL | open_flags, permissions >= 0 ? 0600 : 0666);
+    if (handle == no_handle || permissions < 0) {
+        return handle;
+    }
+    return ::fchmod(handle, static_cast<mode_t>(permissions)) == 0 ? handle : close_after_failure(handle);
+}
+
+int open_named_for_reading(const char* utf8_name) {
+    return checked(::open(utf8_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC), file_kind::regular_only);
+}
+
+std::int64_t size_of(int handle) {
+    struct stat status {};
+    return ::fstat(handle, &status) == 0 ? static_cast<std::int64_t>(status.st_size) : -1;
+}
+
+int permissions_of(const char* utf8_name) {
+    struct stat status {};
+    if (::lstat(utf8_name, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return -1;
+    }
+    return static_cast<int>(status.st_mode & 07777);
+}
+
+int remove_named(const char* utf8_name) { return ::unlink(utf8_name); }
+
+namespace {
+
+file_identity identity_from(const struct stat& status) {
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), true};
+}
+
+}  // namespace
+
+file_identity identity_of(int handle) {
+    struct stat status {};
+    return ::fstat(handle, &status) == 0 ? identity_from(status) : file_identity{};
+}
+
+file_identity identity_of_named(const char* utf8_name) {
+    struct stat status {};
+    return ::lstat(utf8_name, &status) == 0 ? identity_from(status) : file_identity{};
+}
+
 }  // namespace strovane::system_file

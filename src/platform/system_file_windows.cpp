@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 namespace strovane::system_file {
 // What Windows cannot check through the C runtime's descriptors: a reparse
@@ -115,5 +116,85 @@ int close(int handle) { return _close(handle); }
 int remove(const char* file_name) { return std::remove(file_name); }
 
 bool is_terminal(int handle) { return _isatty(handle) != 0; }
+
+namespace {
+
+std::wstring wide_name(const char* utf8_name) {
+    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8_name, -1, nullptr, 0);
+    std::wstring wide(size > 0 ? static_cast<std::size_t>(size) : 1, L'\0');
+    if (size > 0) {
+        MultiByteToWideChar(CP_UTF8, 0, utf8_name, -1, wide.data(), size);
+    }
+    wide.resize(wide.size() - 1);
+    return wide;
+}
+
+}  // namespace
+
+int create_new_named(const char* utf8_name, int) {
+    // CREATE_NEW fails on a reparse point under the name; sharing deletion
+    // lets the file be moved into place while it is still open.
+    const HANDLE file = CreateFileW(wide_name(utf8_name).c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        errno = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? EEXIST
+                : error == ERROR_ACCESS_DENIED                              ? EACCES
+                : error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND ? ENOENT
+                : error == ERROR_DISK_FULL                                   ? ENOSPC
+                : error == ERROR_FILENAME_EXCED_RANGE                        ? ENAMETOOLONG
+                                                                              : EIO;
+        return no_handle;
+    }
+    const int handle = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
+    if (handle == no_handle) {
+        CloseHandle(file);
+    }
+    return handle;
+}
+
+int open_named_for_reading(const char* utf8_name) {
+    int handle = no_handle;
+    _wsopen_s(&handle, wide_name(utf8_name).c_str(), _O_RDONLY | _O_BINARY, _SH_DENYNO, 0);
+    return checked(handle, file_kind::regular_only);
+}
+
+std::int64_t size_of(int handle) {
+    struct _stat64 status {};
+    return _fstat64(handle, &status) == 0 ? static_cast<std::int64_t>(status.st_size) : -1;
+}
+
+int permissions_of(const char*) { return -1; }
+
+int remove_named(const char* utf8_name) { return _wremove(wide_name(utf8_name).c_str()); }
+
+namespace {
+
+file_identity identity_from(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (file == INVALID_HANDLE_VALUE || GetFileInformationByHandle(file, &information) == 0) {
+        return {};
+    }
+    return {information.dwVolumeSerialNumber,
+            (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow, true};
+}
+
+}  // namespace
+
+file_identity identity_of(int handle) { return identity_from(reinterpret_cast<HANDLE>(_get_osfhandle(handle))); }
+
+file_identity identity_of_named(const char* utf8_name) {
+    // Asks nothing but the file's attributes, shares everything, and opens
+    // a reparse point itself rather than what it leads to.
+    const HANDLE file = CreateFileW(wide_name(utf8_name).c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const file_identity identity = identity_from(file);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+    }
+    return identity;
+}
 
 }  // namespace strovane::system_file
