@@ -477,5 +477,35 @@ TEST(CompareOutputs, ALinkUnderTheTemporaryNameIsNeverWrittenThrough) {
     std::cout << written << " pages written, " << refused << " refused as the name was taken meanwhile\n";
 }
 
+// A FIFO renamed in under an input's name while the program looks at it,
+// again and again: the program never waits on it (each run has ten seconds,
+// where it needs milliseconds), and reads the file or names the FIFO.
+TEST(CompareInputs, AFifoSwappedInUnderAnInputIsNeverWaitedOn) {
+    const compare_setup setup;
+    const std::string input = setup.file("input.txt");
+    write_file(input, setup.original);
+    const std::string fifo = setup.file("fifo.tmp");
+    const std::string copy = setup.file("copy.tmp");
+    const pid_t swapper = fork();
+    if (swapper == 0) {
+        for (;;) {
+            mkfifo(fifo.c_str(), 0600);
+            rename(fifo.c_str(), input.c_str());
+            std::ofstream(copy) << "x";
+            rename(copy.c_str(), input.c_str());
+        }
+    }
+    int hung = 0;
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        testing::program_start start;
+        start.arguments = {input, setup.files[1]};
+        start.time_limit_seconds = 10;
+        hung += testing::run_strovane_compare(start).timed_out ? 1 : 0;
+    }
+    kill(swapper, SIGKILL);
+    waitpid(swapper, nullptr, 0);
+    EXPECT_EQ(hung, 0) << "runs that waited on the FIFO";
+}
+
 }  // namespace
 }  // namespace strovane

@@ -5,12 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
-#include "compare/file_arguments.hpp"
 #include "compare/shown_text.hpp"
+#include "platform/system_file.hpp"
 
 namespace strovane::compare {
 namespace {
@@ -300,7 +298,6 @@ reading read_results(const std::string& file, std::istream& text) {
 }
 
 reading read_results_file(const std::string& path) {
-    namespace fs = std::filesystem;
     reading result;
     result.run.file = path;
     const auto refuse = [&](const std::string& why) {
@@ -309,29 +306,36 @@ reading read_results_file(const std::string& path) {
     };
     // Only a regular file of a results file's size is read: a FIFO, a device
     // or standard output under the name would be waited on or read without
-    // end.
-    std::error_code error;
-    const fs::file_status status = fs::status(file_path(path), error);
-    if (error) {
-        return refuse("cannot open: " + error.message());
+    // end. The open never waits and the kind is checked on the open handle,
+    // so nothing swapped in under the name meanwhile is waited on either.
+    const int handle = system_file::open_named_for_reading(path.c_str());
+    if (handle == system_file::no_handle) {
+        const int error = errno;
+        if (error == EISDIR) {
+            return refuse("is a directory, not a results file");
+        }
+        if (error == system_file::not_regular_file) {
+            return refuse("is not a regular file, not a results file");
+        }
+        return refuse(std::string("cannot open: ") + std::strerror(error));
     }
-    if (fs::is_directory(status)) {
-        return refuse("is a directory, not a results file");
-    }
-    if (!fs::is_regular_file(status)) {
-        return refuse("is not a regular file, not a results file");
-    }
-    const std::uintmax_t size = fs::file_size(file_path(path), error);
-    if (error || size > largest_results_file) {
+    const std::int64_t size = system_file::size_of(handle);
+    if (size < 0 || static_cast<std::uintmax_t>(size) > largest_results_file) {
+        system_file::close(handle);
         return refuse("is " + std::to_string(size) + " bytes, too large for a results file");
     }
-    std::ifstream in(file_path(path), std::ios::binary);
-    if (!in) {
-        return refuse(std::string("cannot open: ") + std::strerror(errno));
-    }
     std::string content(static_cast<std::size_t>(size), '\0');
-    in.read(content.data(), static_cast<std::streamsize>(size));
-    content.resize(static_cast<std::size_t>(in.gcount()));
+    std::size_t got = 0;
+    while (got < content.size()) {
+        const std::int64_t part = system_file::read_some(handle, content.data() + got,
+                                                         static_cast<std::int64_t>(content.size() - got));
+        if (part <= 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(part);
+    }
+    system_file::close(handle);
+    content.resize(got);
     std::istringstream text(content);
     return read_results(path, text);
 }

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cerrno>
 #include <cstdlib>
 
@@ -83,8 +85,15 @@ program_run run_program(const std::string& program, const program_start& start) 
     pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
     std::string* sinks[2] = {start.on_terminal ? &run.terminal : &run.standard_output, &run.standard_error};
     int open_count = 2;
+    const auto started = std::chrono::steady_clock::now();
+    const bool limited = start.time_limit_seconds > 0;
     while (open_count > 0) {
-        const int ready = poll(fds, 2, start.while_running ? 20 : -1);
+        const int ready = poll(fds, 2, start.while_running || limited ? 20 : -1);
+        if (limited && !run.timed_out &&
+            std::chrono::steady_clock::now() - started > std::chrono::seconds(start.time_limit_seconds)) {
+            kill(child, SIGKILL);
+            run.timed_out = true;
+        }
         if (start.while_running) {
             start.while_running(child, run);
         }

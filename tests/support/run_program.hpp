@@ -16,6 +16,8 @@ struct program_run {
     // order, as the terminal got it (each newline as carriage return and
     // line feed).
     std::string terminal;
+    // Killed when it ran past `time_limit_seconds`.
+    bool timed_out = false;
 };
 
 struct program_start {
@@ -44,6 +46,9 @@ struct program_start {
     int standard_output_lines = -1;
     // Set in the program's environment, NAME=VALUE each.
     std::vector<std::string> environment;
+    // Where not 0: the program is killed after this long, so that a test of
+    // a program that might wait for ever ends all the same.
+    int time_limit_seconds = 0;
 };
 
 // Runs `program` to its end and collects both output streams.
