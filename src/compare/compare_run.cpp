@@ -1,8 +1,9 @@
 #include "compare/compare_run.hpp"
 
-#include <filesystem>
 #include <iostream>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "compare/compare_arguments.hpp"
@@ -12,27 +13,41 @@
 #include "compare/output_file.hpp"
 #include "compare/results_reading.hpp"
 #include "compare/shown_text.hpp"
+#include "platform/system_file.hpp"
 
 namespace strovane::compare {
 namespace {
 
-bool same_file(const std::string& one, const std::string& other) {
-    std::error_code error;
-    return std::filesystem::exists(file_path(one), error) &&
-           std::filesystem::equivalent(file_path(one), file_path(other), error);
+// Which file each input is, asked once per input, so that a folder of
+// thousands of runs costs one look per file and not one per pair.
+std::vector<system_file::file_identity> identities_of(const settings& given) {
+    std::vector<system_file::file_identity> identities;
+    identities.reserve(given.inputs.size());
+    for (const auto& input : given.inputs) {
+        identities.push_back(system_file::identity_of_named(input.second.c_str(), true));
+    }
+    return identities;
 }
+
+struct identity_hash {
+    std::size_t operator()(const system_file::file_identity& identity) const {
+        return std::hash<std::uint64_t>()(identity.index * 31 + identity.device);
+    }
+};
 
 // Whether every file to write may be written: none is an input, a results
 // file (--html taking the first of the files), or anything but an output of
 // this program's own kind.
-bool outputs_may_be_written(const settings& given) {
+bool outputs_may_be_written(const settings& given, const std::vector<system_file::file_identity>& inputs) {
+    const std::unordered_set<system_file::file_identity, identity_hash> input_files(inputs.begin(), inputs.end());
     for (const output& target : given.outputs) {
         if (target.file.empty()) {
             continue;
         }
         std::string refusal;
-        for (const auto& [label, path] : given.inputs) {
-            refusal = refusal.empty() && same_file(target.file, path) ? "is one of the results files" : refusal;
+        const system_file::file_identity target_file = system_file::identity_of_named(target.file.c_str(), true);
+        if (target_file.known && input_files.count(target_file) > 0) {
+            refusal = "is one of the results files";
         }
         if (refusal.empty() && read_results_file(target.file).usable) {
             refusal = "is a strovane results file";
@@ -50,22 +65,23 @@ bool outputs_may_be_written(const settings& given) {
 }
 
 // One file given twice, by whatever paths, is one run.
-void drop_repeated_files(settings& given) {
-    auto& inputs = given.inputs;
-    for (std::size_t later = 1; later < inputs.size();) {
-        std::size_t earlier = 0;
-        while (earlier < later && !same_file(inputs[earlier].second, inputs[later].second)) {
-            ++earlier;
+void drop_repeated_files(settings& given, const std::vector<system_file::file_identity>& identities) {
+    std::unordered_map<system_file::file_identity, std::size_t, identity_hash> first_named;
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (std::size_t index = 0; index < given.inputs.size(); ++index) {
+        const system_file::file_identity& identity = identities[index];
+        if (identity.known) {
+            const auto [earlier, first] = first_named.emplace(identity, index);
+            if (!first) {
+                std::cerr << "strovane-compare: " << shown_text(given.inputs[index].second) << " is the same file as "
+                          << shown_text(given.inputs[earlier->second].second) << "; it is counted once\n";
+                given.problems = true;
+                continue;
+            }
         }
-        if (earlier == later) {
-            ++later;
-            continue;
-        }
-        std::cerr << "strovane-compare: " << shown_text(inputs[later].second) << " is the same file as "
-                  << shown_text(inputs[earlier].second) << "; it is counted once\n";
-        given.problems = true;
-        inputs.erase(inputs.begin() + static_cast<std::ptrdiff_t>(later));
+        kept.push_back(given.inputs[index]);
     }
+    given.inputs = std::move(kept);
 }
 
 // Every input read, each problem told; the usable runs with the label of
@@ -122,10 +138,11 @@ int compare(const std::vector<std::string>& arguments, bool own_console) {
     if (own_console && page.file.empty()) {
         page.file = free_page_beside(given.inputs.front().second);
     }
-    if (!outputs_may_be_written(given)) {
+    const std::vector<system_file::file_identity> identities = identities_of(given);
+    if (!outputs_may_be_written(given, identities)) {
         return bad_input;
     }
-    drop_repeated_files(given);
+    drop_repeated_files(given, identities);
 
     const std::vector<std::pair<std::string, run_results>> labelled_runs = read_runs(given);
     if (!labelled_runs.empty()) {

@@ -57,7 +57,8 @@ std::int64_t size_of(int handle);
 int permissions_of(const char* utf8_name);
 // Which file a handle or a name stands for: its device (volume) and its
 // number there (inode, file index); `known` false where the system cannot
-// tell. A name is looked at as it is, never through a link.
+// tell. A name is looked at as it is, not through a link, unless
+// `through_links`.
 struct file_identity {
     std::uint64_t device = 0;
     std::uint64_t index = 0;
@@ -68,7 +69,7 @@ struct file_identity {
     }
 };
 file_identity identity_of(int handle);
-file_identity identity_of_named(const char* utf8_name);
+file_identity identity_of_named(const char* utf8_name, bool through_links = false);
 
 // Deletes a file by UTF-8 name; on POSIX safe in a signal handler.
 int remove_named(const char* utf8_name);

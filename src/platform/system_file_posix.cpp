@@ -156,9 +156,10 @@ file_identity identity_of(int handle) {
     return ::fstat(handle, &status) == 0 ? identity_from(status) : file_identity{};
 }
 
-file_identity identity_of_named(const char* utf8_name) {
+file_identity identity_of_named(const char* utf8_name, bool through_links) {
     struct stat status {};
-    return ::lstat(utf8_name, &status) == 0 ? identity_from(status) : file_identity{};
+    const int result = through_links ? ::stat(utf8_name, &status) : ::lstat(utf8_name, &status);
+    return result == 0 ? identity_from(status) : file_identity{};
 }
 
 }  // namespace strovane::system_file

@@ -184,12 +184,13 @@ file_identity identity_from(HANDLE file) {
 
 file_identity identity_of(int handle) { return identity_from(reinterpret_cast<HANDLE>(_get_osfhandle(handle))); }
 
-file_identity identity_of_named(const char* utf8_name) {
+file_identity identity_of_named(const char* utf8_name, bool through_links) {
     // Asks nothing but the file's attributes, shares everything, and opens
-    // a reparse point itself rather than what it leads to.
-    const HANDLE file = CreateFileW(wide_name(utf8_name).c_str(), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    // a reparse point itself rather than what it leads to unless asked to.
+    const HANDLE file =
+        CreateFileW(wide_name(utf8_name).c_str(), FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | (through_links ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
     const file_identity identity = identity_from(file);
     if (file != INVALID_HANDLE_VALUE) {
         CloseHandle(file);
