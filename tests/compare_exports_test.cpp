@@ -168,5 +168,43 @@ TEST(CompareExports, CsvAndJsonReadBackAsTheFiguresToTheLastBit) {
     EXPECT_EQ(testing::read_file(directory.file("older.csv")).rfind(std::string(compare::csv_header) + "\r\n", 0), 0u);
 }
 
+// Names from outside in the exports: a label a spreadsheet would run as a
+// formula is written as text, and a file name that is no UTF-8 (Linux takes
+// any bytes) leaves the JSON valid, the name's bytes kept escaped beside it.
+TEST(CompareExports, NamesFromOutsideNeitherRunInASpreadsheetNorBreakTheJson) {
+    if (std::system("python3 -c 'import csv, json' >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "python3 is not installed (apt-get install python3)";
+    }
+    testing::scratch_directory directory;
+    const std::vector<std::string> files = testing::small_results_files(directory, 2);
+    ASSERT_EQ(files.size(), 2u);
+    const std::string odd_name = directory.file("run-\xff\xfe.txt");
+    std::ofstream(odd_name, std::ios::binary) << testing::read_file(files[1]);
+
+    testing::program_start start;
+    start.arguments = {"--csv", directory.file("f.csv"), "--json", directory.file("f.json"),
+                       "+HYPERLINK(\"http://x\")=" + files[0], "@SUM(A1)=" + odd_name};
+    const testing::program_run run = testing::run_strovane_compare(start);
+    ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+
+    const std::string script = directory.file("read.py");
+    std::ofstream(script) << R"(
+import csv, json, sys
+with open(sys.argv[1], newline='', encoding='utf-8') as f:
+    print('|'.join(sorted({row['label'] for row in csv.DictReader(f)})))
+with open(sys.argv[2], encoding='utf-8') as f:
+    data = json.load(f)
+print('|'.join(str(i['file'].endswith('run-\ufffd\ufffd.txt')) + ' ' + i.get('file_bytes', '')[-16:]
+               for i in data['inputs']))
+)";
+    testing::program_start reader;
+    reader.arguments = {script, directory.file("f.csv"), directory.file("f.json")};
+    const testing::program_run read = testing::run_program("python3", reader);
+    ASSERT_EQ(read.exit_status, 0) << read.standard_error;
+    EXPECT_EQ(read.standard_output,
+              "'+HYPERLINK(\"http://x\")|'@SUM(A1)\n"
+              "False |True run-\\xff\\xfe.txt\n");
+}
+
 }  // namespace
 }  // namespace strovane

@@ -8,7 +8,12 @@
 namespace strovane::compare {
 namespace {
 
-std::string csv_field(const std::string& text) {
+// A text cell a spreadsheet would run as a formula (=, +, -, @, or a tab or
+// carriage return before one) is given a leading apostrophe, the mark the
+// spreadsheets themselves take for "text"; quoted where CSV needs it.
+std::string csv_field(const std::string& raw) {
+    const bool formula_like = !raw.empty() && std::string("=+-@\t\r").find(raw.front()) != std::string::npos;
+    const std::string text = formula_like ? "'" + raw : raw;
     if (text.find_first_of(",\"\r\n") == std::string::npos) {
         return text;
     }
@@ -19,11 +24,61 @@ std::string csv_field(const std::string& text) {
     return quoted + "\"";
 }
 
+// How many bytes the valid UTF-8 sequence at `at` takes; 0 where none
+// starts there (a stray continuation byte, an overlong or surrogate form, a
+// sequence cut short).
+std::size_t utf8_length(const std::string& text, std::size_t at) {
+    const auto byte = [&](std::size_t offset) {
+        return at + offset < text.size() ? static_cast<unsigned char>(text[at + offset]) : 0u;
+    };
+    const unsigned lead = byte(0);
+    const auto continuation = [&](std::size_t offset) { return (byte(offset) & 0xC0u) == 0x80u; };
+    if (lead < 0x80) {
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return continuation(1) ? 2 : 0;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const unsigned second = byte(1);
+        const bool allowed = (lead == 0xE0 && second >= 0xA0) || (lead == 0xED && second < 0xA0) ||
+                             (lead != 0xE0 && lead != 0xED);
+        return allowed && continuation(1) && continuation(2) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const unsigned second = byte(1);
+        const bool allowed = (lead == 0xF0 && second >= 0x90) || (lead == 0xF4 && second < 0x90) ||
+                             (lead != 0xF0 && lead != 0xF4);
+        return allowed && continuation(1) && continuation(2) && continuation(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+bool valid_utf8(const std::string& text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = utf8_length(text, at);
+        if (length == 0) {
+            return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
+// A JSON string is UTF-8: a byte that starts no valid sequence (a name from
+// a file system that takes any bytes) becomes U+FFFD.
 std::string json_string(const std::string& text) {
     static constexpr char hex_digits[] = "0123456789abcdef";
     std::string quoted = "\"";
-    for (const char character : text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = utf8_length(text, at);
+        const char character = text[at];
         const auto byte = static_cast<unsigned char>(character);
+        if (length == 0) {
+            quoted += "\\ufffd";
+            at += 1;
+            continue;
+        }
         if (character == '"' || character == '\\') {
             quoted += '\\';
             quoted += character;
@@ -32,10 +87,31 @@ std::string json_string(const std::string& text) {
             quoted += hex_digits[byte >> 4];
             quoted += hex_digits[byte & 0x0F];
         } else {
-            quoted += character;
+            quoted.append(text, at, length);
         }
+        at += length;
     }
     return quoted + "\"";
+}
+
+// A name that is no valid UTF-8, kept for a reader who must find the file:
+// every byte outside printable ASCII as \xHH, a backslash as \\.
+std::string escaped_bytes(const std::string& text) {
+    static constexpr char hex_digits[] = "0123456789abcdef";
+    std::string escaped;
+    for (const char character : text) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (byte == '\\') {
+            escaped += "\\\\";
+        } else if (byte < 0x20 || byte >= 0x7F) {
+            escaped += "\\x";
+            escaped += hex_digits[byte >> 4];
+            escaped += hex_digits[byte & 0x0F];
+        } else {
+            escaped += character;
+        }
+    }
+    return escaped;
 }
 
 // JSON has no inf or nan: a value that is not finite is null.
@@ -111,7 +187,9 @@ std::string json_export(const comparison_table& table) {
     for (const column& label : table.columns) {
         for (const run_results& run : label.runs) {
             json += std::string(first ? "" : ",") + "\n    {\"label\": " + json_string(label.label) +
-                    ", \"file\": " + json_string(run.file) + ", \"time_stamp\": " + json_string(run.time_stamp) +
+                    ", \"file\": " + json_string(run.file) +
+                    (valid_utf8(run.file) ? "" : ", \"file_bytes\": " + json_string(escaped_bytes(run.file))) +
+                    ", \"time_stamp\": " + json_string(run.time_stamp) +
                     ", \"threads\": " + std::to_string(run.threads) + "}";
             first = false;
         }
