@@ -145,6 +145,49 @@ TEST(ResultsFileOpen, TakesTheFirstFreeNameAndLeavesTheTakenOnesAsTheyWere) {
     }
 }
 
+// Every name the run may save under taken, for each second it may start
+// in: no results file is saved, standard error says so, and the path line
+// names the run's own name, not the last copy tried (someone else's file).
+TEST(OwnFiles, WithEveryResultsNameTakenTheRunSaysNoneWasSaved) {
+    scratch_directory directory;
+    const std::time_t now = std::time(nullptr);
+    std::vector<std::string> first_names;
+    for (int second = 0; second < 3; ++second) {
+        first_names.push_back(results_file_name_at(now + second));
+        std::ofstream(directory.file(first_names.back()));
+        for (int copy = 2; copy <= last_results_copy; ++copy) {
+            std::ofstream(directory.file(copy_name(first_names.back(), copy)));
+        }
+    }
+    testing::current_directory inside(directory.path());
+    std::ostringstream console;
+    std::istringstream input("\n");
+    ::testing::internal::CaptureStderr();
+    const int status = run_sequence(run_counts{16, access_counts{4096, 2048}, 8192}, console, input);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(told.find("strovane: found no free name for the results file: results_strovane_windows_mac_mx @ "),
+              std::string::npos)
+        << told;
+    EXPECT_NE(told.find(" and its copies up to (9999) are all taken; no results file was saved"), std::string::npos)
+        << told;
+
+    testing::report_reader on_console(testing::split_lines(console.str()));
+    testing::read_run_report(on_console, testing::sink_kind::console, processor_team_size(),
+                             testing::work_done{16, 4096 + 2048, 8192});
+    const std::string path = testing::read_closing(on_console);
+    bool own_name = false;
+    for (const std::string& name : first_names) {
+        own_name = own_name || path == results_path(testing::taken_working_directory().c_str(), name.c_str());
+    }
+    EXPECT_TRUE(own_name) << path;
+    std::size_t results_files = 0;
+    for (const std::string& entry : directory.entries()) {
+        results_files += entry.rfind(results_name_start, 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(results_files, 3u * last_results_copy) << "a file was added";
+}
+
 // A whole run at small counts among hard links to files elsewhere, under
 // every scratch name and under the results file's names for the seconds in
 // which it may start, with an earlier run's results under the next names:

@@ -34,6 +34,10 @@ bool open_free_results_file(results_file& results_stream, char (&results_file_na
             return false;
         }
     }
+    // Every copy's name is someone's file: the name to show is the run's
+    // own, not the last one tried.
+    std::snprintf(results_file_name, sizeof results_file_name, "%s", first.c_str());
+    errno = EEXIST;
     return false;
 }
 

@@ -29,8 +29,8 @@ void build_results_file_name(const std::tm& start, char (&time_stamp)[name_buffe
 // each keep their own results file: the first free one of
 // `results_file_name`, then "... time HH.MM.SS (2).txt", "(3)" and so on up
 // to `last_results_copy`. `results_file_name` is left holding the name
-// opened (or the last one tried); false, with errno, when none could be
-// made.
+// opened, or the one that failed; false, with errno, when none could be
+// made: EEXIST, and the first name again, when every copy's name is taken.
 inline constexpr int last_results_copy = 9999;
 bool open_free_results_file(results_file& results_stream, char (&results_file_name)[name_buffer_size]);
 

@@ -64,7 +64,12 @@ int run_sequence(const run_counts& counts, std::ostream& console, std::istream& 
 
     results_file results_stream;
     const bool results_opened = open_free_results_file(results_stream, results_file_name);
-    if (!results_opened) {
+    if (!results_opened && errno == EEXIST) {
+        run->diagnostics.diagnose(std::string("found no free name for the results file: ") + results_file_name +
+                                      " and its copies up to (" + std::to_string(last_results_copy) +
+                                      ") are all taken; no results file was saved",
+                                  EEXIST);
+    } else if (!results_opened) {
         run->diagnostics.diagnose(std::string("cannot create the results file ") + results_file_name, errno);
     }
 
