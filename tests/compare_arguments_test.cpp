@@ -66,5 +66,33 @@ TEST(CompareArguments, ThePageBesideTheFirstInputTakesAFreeName) {
     EXPECT_EQ(compare::free_page_beside("results.txt"), "strovane-compare.html");
 }
 
+// Folder and file names in the scripts of most users match a pattern typed
+// in the other case, as cmd.exe's own wildcards would match them.
+TEST(CompareArguments, AWildcardMatchesLettersOfOtherScriptsInEitherCase) {
+    testing::scratch_directory directory;
+    struct case_pair {
+        std::string file;     // as on disk
+        std::string pattern;  // typed in the other case
+    };
+    const case_pair cases[] = {
+        {"r\xc3\xa9sultats_1.txt", "R\xc3\x89SULTATS_*.TXT"},                 // résultats / RÉSULTATS
+        {"\xc5\x82\xc3\xb3" "d\xc5\xba_1.txt", "\xc5\x81\xc3\x93" "D\xc5\xb9_?.txt"},  // łódź / ŁÓDŹ
+        {"\xce\xb4\xce\xbf\xce\xba\xce\xb9\xce\xbc\xce\xae.txt",
+         "\xce\x94\xce\x9f\xce\x9a\xce\x99\xce\x9c\xce\x89.*"},  // δοκιμή / ΔΟΚΙΜΉ
+        {"\xd1\x82\xd0\xb5\xd1\x81\xd1\x82_\xd1\x91.txt",
+         "\xd0\xa2\xd0\x95\xd0\xa1\xd0\xa2_\xd0\x81.txt"},  // тест_ё / ТЕСТ_Ё
+    };
+    for (const case_pair& example : cases) {
+        std::ofstream(file_path(directory.file(example.file))) << "x";
+    }
+    for (const case_pair& example : cases) {
+        EXPECT_EQ(compare::matching_files(directory.path() + "/" + example.pattern),
+                  std::vector<std::string>{directory.path() + "/" + example.file})
+            << example.pattern;
+    }
+    // Letters that only look alike stay apart: Latin "E" is not Cyrillic "Е".
+    EXPECT_EQ(compare::matching_files(directory.path() + "/TECT_*"), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace strovane

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -442,6 +443,7 @@ TEST(CompareOutputs, ALinkUnderTheTemporaryNameIsNeverWrittenThrough) {
     const std::string temporary = page + ".new";
     const pid_t swapper = fork();
     if (swapper == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // ends with the test, however the test ends
         for (;;) {
             symlink(victim.c_str(), temporary.c_str());
             unlink(temporary.c_str());
@@ -488,6 +490,7 @@ TEST(CompareInputs, AFifoSwappedInUnderAnInputIsNeverWaitedOn) {
     const std::string copy = setup.file("copy.tmp");
     const pid_t swapper = fork();
     if (swapper == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // ends with the test, however the test ends
         for (;;) {
             mkfifo(fifo.c_str(), 0600);
             rename(fifo.c_str(), input.c_str());

@@ -149,6 +149,11 @@ TEST(ResultsFileOpen, TakesTheFirstFreeNameAndLeavesTheTakenOnesAsTheyWere) {
 // in: no results file is saved, standard error says so, and the path line
 // names the run's own name, not the last copy tried (someone else's file).
 TEST(OwnFiles, WithEveryResultsNameTakenTheRunSaysNoneWasSaved) {
+    // 30000 files take a second on Linux and many minutes under Wine; the
+    // naming is the same code on every system.
+    if (path_separator == '\\') {
+        GTEST_SKIP() << "runs where making 30000 files is quick: on POSIX systems";
+    }
     scratch_directory directory;
     const std::time_t now = std::time(nullptr);
     std::vector<std::string> first_names;

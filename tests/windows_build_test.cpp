@@ -167,6 +167,13 @@ TEST(WindowsBuild, CompareTakesWildcardsAndNamesInAnyScriptUnderWine) {
          {}},
         {"a labelled wildcard", {"new=res*.txt"}, 0, {"new (median of 2)"}, {}},
         {"a wildcard that matches nothing", {"nothing_*.txt"}, 2, {}, {"nothing_*.txt: no file matches"}},
+        // Refused before anything is written, not after.
+        {"a device's name for the page", {"--html", "NUL", "results_*.txt"}, 2, {}, {"NUL names a device"}},
+        {"a device's name in a folder for the page",
+         {"--html", windows_path(folder + "/COM1"), "results_*.txt"},
+         2,
+         {},
+         {"COM1 names a device"}},
         {"a missing file named in its script",
          {windows_path(folder + "/absent.txt")},
          2,

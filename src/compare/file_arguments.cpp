@@ -37,7 +37,51 @@ std::u32string code_points(const std::string& text) {
     return points;
 }
 
-char32_t folded(char32_t point) { return point >= U'A' && point <= U'Z' ? point - U'A' + U'a' : point; }
+// A letter's small form by Unicode's simple case mapping, as Windows file
+// systems compare names, for the scripts of most users' folder names:
+// Latin (ASCII, Latin-1, Latin Extended-A), Greek and Cyrillic. Other
+// characters stand for themselves.
+char32_t folded(char32_t point) {
+    if ((point >= U'A' && point <= U'Z') || (point >= 0xC0 && point <= 0xDE && point != 0xD7)) {
+        return point + 0x20;  // ASCII and Latin-1: A-Z, À-Þ but ×
+    }
+    if (point >= 0x100 && point <= 0x17F) {
+        // Latin Extended-A: capital and small side by side, the capital on
+        // the even code point except in the two runs that start odd.
+        if (point == 0x130 || point == 0x131 || point == 0x138 || point == 0x149 || point == 0x17F) {
+            return point;  // İ, ı, ĸ, ŉ, ſ have no partner in the pairs
+        }
+        if (point == 0x178) {
+            return 0xFF;  // Ÿ, whose small form is in Latin-1
+        }
+        const bool odd_capitals = (point >= 0x139 && point <= 0x148) || (point >= 0x179 && point <= 0x17E);
+        const bool capital = odd_capitals ? point % 2 == 1 : point % 2 == 0;
+        return capital ? point + 1 : point;
+    }
+    if (point >= 0x391 && point <= 0x3AB && point != 0x3A2) {
+        return point + 0x20;  // Greek capitals Α-Ϋ
+    }
+    if (point == 0x3C2) {
+        return 0x3C3;  // final sigma is sigma
+    }
+    switch (point) {
+        case 0x386: return 0x3AC;
+        case 0x388: return 0x3AD;
+        case 0x389: return 0x3AE;
+        case 0x38A: return 0x3AF;
+        case 0x38C: return 0x3CC;
+        case 0x38E: return 0x3CD;
+        case 0x38F: return 0x3CE;
+        default: break;
+    }
+    if (point >= 0x410 && point <= 0x42F) {
+        return point + 0x20;  // Cyrillic А-Я
+    }
+    if (point >= 0x400 && point <= 0x40F) {
+        return point + 0x50;  // Cyrillic Ѐ-Џ
+    }
+    return point;
+}
 
 // '*' and '?' against a whole name, the usual way: on a mismatch after a
 // '*', that '*' takes one character more.

@@ -15,8 +15,9 @@ bool has_wildcard(const std::string& utf8_name);
 
 // The files that a wildcard argument names, for a shell that leaves the
 // expansion to the program: '*' stands for any run of characters and '?'
-// for one character (not byte), in the argument's last part only; ASCII
-// letters match in either case, as Windows file systems compare names.
+// for one character (not byte), in the argument's last part only; letters
+// match in either case, as Windows file systems compare names (Latin,
+// Greek and Cyrillic by Unicode's simple case mapping).
 // Directories are left out; the names come sorted, each behind the
 // argument's own folder text. Empty when nothing matches.
 std::vector<std::string> matching_files(const std::string& utf8_pattern);

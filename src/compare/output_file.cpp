@@ -48,6 +48,9 @@ constexpr int most_new_names = 1000;
 }  // namespace
 
 std::string output_target_refusal(const std::string& target, const std::string& start, const std::string& kind) {
+    if (system_file::names_a_device(target.c_str())) {
+        return "names a device";
+    }
     const fs::path file = file_path(target);
     std::error_code error;
     const fs::file_status status = fs::symlink_status(file, error);

@@ -71,6 +71,11 @@ struct file_identity {
 file_identity identity_of(int handle);
 file_identity identity_of_named(const char* utf8_name, bool through_links = false);
 
+// Whether the name stands for a device whatever folder it is in: Windows'
+// reserved names (NUL, CON, COM1, aux.txt on older systems). On POSIX a
+// device is a file of its own kind, which the opens refuse.
+bool names_a_device(const char* utf8_name);
+
 // Deletes a file by UTF-8 name; on POSIX safe in a signal handler.
 int remove_named(const char* utf8_name);
 

@@ -143,6 +143,8 @@ int permissions_of(const char* utf8_name) {
 
 int remove_named(const char* utf8_name) { return ::unlink(utf8_name); }
 
+bool names_a_device(const char*) { return false; }
+
 namespace {
 
 file_identity identity_from(const struct stat& status) {

@@ -167,6 +167,13 @@ std::int64_t size_of(int handle) {
 
 int permissions_of(const char*) { return -1; }
 
+bool names_a_device(const char* utf8_name) {
+    // The system makes a reserved name the device's own path, "\\.\NUL".
+    wchar_t full[1024];
+    const DWORD size = GetFullPathNameW(wide_name(utf8_name).c_str(), 1024, full, nullptr);
+    return size >= 4 && size < 1024 && full[0] == L'\\' && full[1] == L'\\' && full[2] == L'.' && full[3] == L'\\';
+}
+
 int remove_named(const char* utf8_name) { return _wremove(wide_name(utf8_name).c_str()); }
 
 namespace {
