@@ -199,5 +199,67 @@ TEST(WindowsBuild, CompareTakesWildcardsAndNamesInAnyScriptUnderWine) {
 #endif
 }
 
+// Files dropped on strovane-compare.exe in Explorer: the program is the only
+// process of a console of its own, as under Wine on a terminal of its own.
+// It writes the page beside the first file under a free name, shows the
+// page's path and waits for Enter; with its output redirected it does none
+// of that.
+TEST(WindowsBuild, DroppedFilesGiveAPageBesideTheFirstUnderWine) {
+#if !defined(STROVANE_WINE_EXEC) || !defined(STROVANE_WINE_LOADER)
+    GTEST_SKIP() << "no Wine was found when the tests were configured";
+#else
+    const char* const windows_exe = std::getenv("STROVANE_WINDOWS_EXE");
+    if (windows_exe == nullptr || *windows_exe == '\0') {
+        GTEST_SKIP() << "no Windows build to run: set STROVANE_WINDOWS_EXE to a strovane.exe (see the README)";
+    }
+    const std::string compare_exe =
+        std::filesystem::path(windows_exe).parent_path().string() + "/strovane-compare.exe";
+    testing::scratch_directory directory;
+    const std::vector<std::string> files = testing::small_results_files(directory, 2);
+    ASSERT_EQ(files.size(), 2u);
+    const std::string folder = files[0].substr(0, files[0].rfind('/'));
+
+    struct dropped_case {
+        const char* what;
+        bool on_terminal;
+        std::string page;  // "" where no page may be made
+    };
+    const dropped_case cases[] = {
+        {"dropped", true, "strovane-compare.html"},
+        {"dropped again: the first page stays", true, "strovane-compare (2).html"},
+        {"output redirected", false, ""},
+    };
+    for (const dropped_case& example : cases) {
+        SCOPED_TRACE(example.what);
+        const auto before = testing::scratch_directory::entries_of(folder);
+        testing::program_start start;
+        start.directory = directory.path();
+        start.arguments = {STROVANE_WINE_LOADER, compare_exe, windows_path(files[0]), windows_path(files[1])};
+        start.on_terminal = example.on_terminal;
+        start.terminal_columns = 200;
+        start.input_from_terminal = example.on_terminal;
+        start.answer_after = "Press Enter to Exit.";
+        start.answer = "\r";
+        start.time_limit_seconds = 120;
+        const testing::program_run run = testing::run_program(STROVANE_WINE_EXEC, start);
+        const std::string shown = example.on_terminal ? testing::screen_text(run.terminal) : run.standard_output;
+        EXPECT_FALSE(run.timed_out) << "it went on waiting:\n" << shown;
+        EXPECT_EQ(run.exit_status, 0) << shown << run.standard_error;
+        const auto after = testing::scratch_directory::entries_of(folder);
+        if (example.page.empty()) {
+            EXPECT_EQ(after, before) << "a page was made with the output redirected";
+            EXPECT_EQ(shown.find("Press Enter"), std::string::npos) << shown;
+            continue;
+        }
+        EXPECT_EQ(after.size(), before.size() + 1);
+        EXPECT_NE(testing::read_file(folder + "/" + example.page).find("<svg"), std::string::npos)
+            << "no page " << example.page << " beside the first file";
+        EXPECT_NE(shown.find("The page has been saved at:"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(example.page), std::string::npos) << shown;
+        EXPECT_NE(shown.find("Press Enter to Exit."), std::string::npos) << shown;
+    }
+#endif
+}
+
 }  // namespace
 }  // namespace strovane

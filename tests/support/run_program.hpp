@@ -37,6 +37,12 @@ struct program_start {
     // `terminal_columns` wide where that is not 0 (otherwise of no size).
     bool on_terminal = false;
     int terminal_columns = 0;
+    // With `on_terminal`: standard input is the terminal too, and once the
+    // terminal shows `answer_after` (as screen_text reads it), `answer` is
+    // typed on it.
+    bool input_from_terminal = false;
+    std::string answer_after;
+    std::string answer;
     // Standard output or standard error closed when the program starts.
     bool standard_output_closed = false;
     bool standard_error_closed = false;
@@ -50,6 +56,11 @@ struct program_start {
     // a program that might wait for ever ends all the same.
     int time_limit_seconds = 0;
 };
+
+// What a terminal's bytes put on the screen as text: a cursor moved right
+// (ESC [ n C) as n blanks, every other control sequence left out. Wine's
+// console draws each character between such sequences.
+std::string screen_text(const std::string& terminal);
 
 // Runs `program` to its end and collects both output streams.
 program_run run_program(const std::string& program, const program_start& start);
