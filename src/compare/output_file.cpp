@@ -109,8 +109,10 @@ bool write_output(const std::string& target, const std::string& text, std::strin
             fs::rename(file_path(fresh), file_path(target), rename_error);
         }
         moved = still_ours && !rename_error && made == system_file::identity_of_named(target.c_str());
+        // A move that failed on a name still the file written failed for
+        // the system's reason; otherwise the name was taken from it.
         if (!moved) {
-            why = still_ours && rename_error
+            why = rename_error && made == system_file::identity_of_named(fresh.c_str())
                       ? "cannot be put in place (" + rename_error.message() + ")"
                       : "was not written: another program took the new file's name before it was in place";
         }
