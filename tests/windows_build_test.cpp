@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "phases/team_size.hpp"
@@ -149,6 +150,19 @@ TEST(WindowsBuild, CompareTakesWildcardsAndNamesInAnyScriptUnderWine) {
         stamps.push_back(file.substr(at, 10) + " " + file.substr(at + 16, file.size() - 4 - at - 16));
     }
 
+    // A folder whose path is longer than Windows' plain calls take (260).
+    std::string deep = folder;
+    std::string deep_relative;
+    for (const char part : {'a', 'b', 'c'}) {
+        deep += "/" + std::string(100, part);
+        deep_relative += std::string(100, part) + "\\";
+        ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+    }
+    {
+        std::ifstream from(folder + "/" + files[0], std::ios::binary);
+        std::ofstream(deep + "/results_deep.txt", std::ios::binary) << from.rdbuf();
+    }
+
     struct compare_case {
         const char* what;
         std::vector<std::string> arguments;
@@ -166,6 +180,12 @@ TEST(WindowsBuild, CompareTakesWildcardsAndNamesInAnyScriptUnderWine) {
          {ete},
          {}},
         {"a labelled wildcard", {"new=res*.txt"}, 0, {"new (median of 2)"}, {}},
+        {"a wildcard in a folder past 260 characters",
+         {"deep=" + deep_relative + "RESULTS_*.txt", "..\\" + folder.substr(folder.rfind('/') + 1) + "\\" +
+                                                           deep_relative + "results_deep.txt"},
+         2,
+         {"  deep"},
+         {"is the same file as"}},
         {"a wildcard that matches nothing", {"nothing_*.txt"}, 2, {}, {"nothing_*.txt: no file matches"}},
         // Refused before anything is written, not after.
         {"a device's name for the page", {"--html", "NUL", "results_*.txt"}, 2, {}, {"NUL names a device"}},

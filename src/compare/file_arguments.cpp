@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/system_file.hpp"
+
 namespace strovane::compare {
 namespace {
 
@@ -110,15 +112,11 @@ bool matches(const std::u32string& pattern, const std::u32string& name) {
     return p == pattern.size();
 }
 
-std::string utf8_of(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 }  // namespace
 
 std::filesystem::path file_path(const std::string& utf8_name) {
-    return std::filesystem::path(std::u8string(utf8_name.begin(), utf8_name.end()));
+    const std::string name = system_file::long_name_form(utf8_name);
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
 
 bool has_wildcard(const std::string& utf8_name) {
@@ -130,13 +128,7 @@ std::vector<std::string> matching_files(const std::string& utf8_pattern) {
     const std::string folder = utf8_pattern.substr(0, name_start);
     const std::u32string pattern = code_points(utf8_pattern.substr(name_start));
     std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(file_path(folder.empty() ? "." : folder), error)) {
-        std::error_code kind_error;
-        if (entry.is_directory(kind_error)) {
-            continue;
-        }
-        const std::string name = utf8_of(entry.path().filename());
+    for (const std::string& name : system_file::file_names_in(folder.empty() ? "." : folder)) {
         if (matches(pattern, code_points(name))) {
             names.push_back(name);
         }

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // The one system call of the write path, from the folder of the platform
 // being built.
@@ -70,6 +72,17 @@ struct file_identity {
 };
 file_identity identity_of(int handle);
 file_identity identity_of_named(const char* utf8_name, bool through_links = false);
+
+// The name in the form the system takes at any length: on Windows a name
+// of 248 characters or more, which the plain calls refuse or cut, as a
+// whole "\\?\" path (made absolute and normalised first, since such a
+// path is taken as it stands); elsewhere the name as it is.
+std::string long_name_form(const std::string& utf8_name);
+
+// The names of the entries of a folder that are not folders themselves, in
+// UTF-8, in the order the system gives them; empty where the folder cannot
+// be read. A folder of any path length.
+std::vector<std::string> file_names_in(const std::string& utf8_folder);
 
 // Whether the name stands for a device whatever folder it is in: Windows'
 // reserved names (NUL, CON, COM1, aux.txt on older systems). On POSIX a

@@ -1,5 +1,6 @@
 #include "platform/system_file.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -144,6 +145,31 @@ int permissions_of(const char* utf8_name) {
 int remove_named(const char* utf8_name) { return ::unlink(utf8_name); }
 
 bool names_a_device(const char*) { return false; }
+
+std::string long_name_form(const std::string& utf8_name) { return utf8_name; }
+
+std::vector<std::string> file_names_in(const std::string& utf8_folder) {
+    std::vector<std::string> names;
+    DIR* const folder = ::opendir(utf8_folder.c_str());
+    if (folder == nullptr) {
+        return names;
+    }
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        // Asked of the entry itself where the system does not say: a link
+        // to a file counts as a file, as the open that follows takes it.
+        struct stat status {};
+        if (::fstatat(::dirfd(folder), entry->d_name, &status, 0) == 0 && S_ISDIR(status.st_mode)) {
+            continue;
+        }
+        names.push_back(name);
+    }
+    ::closedir(folder);
+    return names;
+}
 
 namespace {
 

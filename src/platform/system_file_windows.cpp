@@ -119,7 +119,11 @@ bool is_terminal(int handle) { return _isatty(handle) != 0; }
 
 namespace {
 
-std::wstring wide_name(const char* utf8_name) {
+// Below this many characters a name needs no "\\?\" form (MAX_PATH less
+// room for a file name in a folder).
+constexpr std::size_t longest_plain_name = 247;
+
+std::wstring plain_wide_name(const char* utf8_name) {
     const int size = MultiByteToWideChar(CP_UTF8, 0, utf8_name, -1, nullptr, 0);
     std::wstring wide(size > 0 ? static_cast<std::size_t>(size) : 1, L'\0');
     if (size > 0) {
@@ -128,6 +132,30 @@ std::wstring wide_name(const char* utf8_name) {
     wide.resize(wide.size() - 1);
     return wide;
 }
+
+std::wstring long_form(const std::wstring& name) {
+    if (name.size() <= longest_plain_name || name.rfind(L"\\\\?\\", 0) == 0) {
+        return name;
+    }
+    // GetFullPathNameW works on the text alone: it makes the name absolute,
+    // turns '/' into '\\' and takes "." and ".." out, at any length.
+    const DWORD size = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    if (size == 0) {
+        return name;
+    }
+    std::wstring full(size, L'\0');
+    const DWORD written = GetFullPathNameW(name.c_str(), size, full.data(), nullptr);
+    if (written == 0 || written >= size) {
+        return name;
+    }
+    full.resize(written);
+    if (full.rfind(L"\\\\", 0) == 0) {
+        return L"\\\\?\\UNC\\" + full.substr(2);  // \\server\share
+    }
+    return L"\\\\?\\" + full;
+}
+
+std::wstring wide_name(const char* utf8_name) { return long_form(plain_wide_name(utf8_name)); }
 
 }  // namespace
 
@@ -167,10 +195,50 @@ std::int64_t size_of(int handle) {
 
 int permissions_of(const char*) { return -1; }
 
+std::string long_name_form(const std::string& utf8_name) {
+    const std::wstring wide = wide_name(utf8_name.c_str());
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) {
+        return utf8_name;
+    }
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, utf8.data(), size, nullptr, nullptr);
+    utf8.resize(utf8.size() - 1);
+    return utf8;
+}
+
+std::vector<std::string> file_names_in(const std::string& utf8_folder) {
+    std::vector<std::string> names;
+    std::wstring pattern = wide_name(utf8_folder.empty() ? "." : utf8_folder.c_str());
+    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') {
+        pattern += L'\\';
+    }
+    pattern += L'*';
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return names;
+    }
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            continue;
+        }
+        const int size = WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, nullptr, 0, nullptr, nullptr);
+        if (size > 1) {
+            std::string name(static_cast<std::size_t>(size), '\0');
+            WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, name.data(), size, nullptr, nullptr);
+            name.resize(name.size() - 1);
+            names.push_back(name);
+        }
+    } while (FindNextFileW(search, &found) != 0);
+    FindClose(search);
+    return names;
+}
+
 bool names_a_device(const char* utf8_name) {
     // The system makes a reserved name the device's own path, "\\.\NUL".
     wchar_t full[1024];
-    const DWORD size = GetFullPathNameW(wide_name(utf8_name).c_str(), 1024, full, nullptr);
+    const DWORD size = GetFullPathNameW(plain_wide_name(utf8_name).c_str(), 1024, full, nullptr);
     return size >= 4 && size < 1024 && full[0] == L'\\' && full[1] == L'\\' && full[2] == L'.' && full[3] == L'\\';
 }
 
