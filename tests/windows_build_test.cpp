@@ -45,6 +45,16 @@ using testing::sink_kind;
     return "Z:" + unix_path;
 }
 
+// strovane-compare.exe beside the strovane.exe named in the environment, or
+// "" where none is named.
+[[maybe_unused]] std::string compare_exe_to_run() {
+    const char* const windows_exe = std::getenv("STROVANE_WINDOWS_EXE");
+    if (windows_exe == nullptr || *windows_exe == '\0') {
+        return "";
+    }
+    return std::filesystem::path(windows_exe).parent_path().string() + "/strovane-compare.exe";
+}
+
 // The Windows build to run is named in the environment, so that the native
 // test build runs it without being built again.
 TEST(WindowsBuild, FullRunUnderWine) {
@@ -119,12 +129,10 @@ TEST(WindowsBuild, CompareTakesWildcardsAndNamesInAnyScriptUnderWine) {
 #ifndef STROVANE_WINE_LOADER
     GTEST_SKIP() << "no Wine was found when the tests were configured";
 #else
-    const char* const windows_exe = std::getenv("STROVANE_WINDOWS_EXE");
-    if (windows_exe == nullptr || *windows_exe == '\0') {
+    const std::string compare_exe = compare_exe_to_run();
+    if (compare_exe.empty()) {
         GTEST_SKIP() << "no Windows build to run: set STROVANE_WINDOWS_EXE to a strovane.exe (see the README)";
     }
-    const std::string compare_exe =
-        std::filesystem::path(windows_exe).parent_path().string() + "/strovane-compare.exe";
 
     testing::scratch_directory outer;
     const std::string folder = outer.path() + "/donn\xc3\xa9" "es \xe6\xb8\xac\xe8\xa9\xa6";
@@ -228,12 +236,10 @@ TEST(WindowsBuild, DroppedFilesGiveAPageBesideTheFirstUnderWine) {
 #if !defined(STROVANE_WINE_EXEC) || !defined(STROVANE_WINE_LOADER)
     GTEST_SKIP() << "no Wine was found when the tests were configured";
 #else
-    const char* const windows_exe = std::getenv("STROVANE_WINDOWS_EXE");
-    if (windows_exe == nullptr || *windows_exe == '\0') {
+    const std::string compare_exe = compare_exe_to_run();
+    if (compare_exe.empty()) {
         GTEST_SKIP() << "no Windows build to run: set STROVANE_WINDOWS_EXE to a strovane.exe (see the README)";
     }
-    const std::string compare_exe =
-        std::filesystem::path(windows_exe).parent_path().string() + "/strovane-compare.exe";
     testing::scratch_directory directory;
     const std::vector<std::string> files = testing::small_results_files(directory, 2);
     ASSERT_EQ(files.size(), 2u);

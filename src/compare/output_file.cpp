@@ -23,17 +23,9 @@ bool starts_with(const std::string& name, const std::string& start) {
         return false;
     }
     std::string read(start.size(), '\0');
-    std::size_t got = 0;
-    while (got < read.size()) {
-        const std::int64_t part = system_file::read_some(handle, read.data() + got,
-                                                         static_cast<std::int64_t>(read.size() - got));
-        if (part <= 0) {
-            break;
-        }
-        got += static_cast<std::size_t>(part);
-    }
+    const std::int64_t got = system_file::read_up_to(handle, read.data(), static_cast<std::int64_t>(read.size()));
     system_file::close(handle);
-    return got == start.size() && read == start;
+    return got == static_cast<std::int64_t>(start.size()) && read == start;
 }
 
 std::string system_reason(int error) { return std::strerror(error); }

@@ -325,17 +325,8 @@ reading read_results_file(const std::string& path) {
         return refuse("is " + std::to_string(size) + " bytes, too large for a results file");
     }
     std::string content(static_cast<std::size_t>(size), '\0');
-    std::size_t got = 0;
-    while (got < content.size()) {
-        const std::int64_t part = system_file::read_some(handle, content.data() + got,
-                                                         static_cast<std::int64_t>(content.size() - got));
-        if (part <= 0) {
-            break;
-        }
-        got += static_cast<std::size_t>(part);
-    }
+    content.resize(static_cast<std::size_t>(system_file::read_up_to(handle, content.data(), size)));
     system_file::close(handle);
-    content.resize(got);
     std::istringstream text(content);
     return read_results(path, text);
 }

@@ -126,6 +126,19 @@ inline bool write_all(int handle, const char* data, std::int64_t size) {
 }
 
 std::int64_t read_some(int handle, char* data, std::int64_t size);
+// Reads until `size` bytes are in, the file ends or a read fails; how many
+// came.
+inline std::int64_t read_up_to(int handle, char* data, std::int64_t size) {
+    std::int64_t got = 0;
+    while (got < size) {
+        const std::int64_t part = read_some(handle, data + got, size - got);
+        if (part <= 0) {
+            break;
+        }
+        got += part;
+    }
+    return got;
+}
 
 enum class origin { beginning, current, end };
 std::int64_t seek(int handle, std::int64_t offset, origin from);
