@@ -7,11 +7,13 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include "app/results_location.hpp"
 #include "app/run_sequence.hpp"
@@ -155,14 +157,27 @@ TEST(OwnFiles, WithEveryResultsNameTakenTheRunSaysNoneWasSaved) {
         GTEST_SKIP() << "runs where making 30000 files is quick: on POSIX systems";
     }
     scratch_directory directory;
-    const std::time_t now = std::time(nullptr);
+    // The names of two seconds a little ahead are taken, then the run starts
+    // in the first of them: however long making the files took, the run's
+    // second is one whose names are all taken.
     std::vector<std::string> first_names;
-    for (int second = 0; second < 3; ++second) {
-        first_names.push_back(results_file_name_at(now + second));
-        std::ofstream(directory.file(first_names.back()));
-        for (int copy = 2; copy <= last_results_copy; ++copy) {
-            std::ofstream(directory.file(copy_name(first_names.back(), copy)));
+    std::time_t start_second = 0;
+    for (int attempt = 0; attempt < 3 && start_second == 0; ++attempt) {
+        const std::time_t ahead = std::time(nullptr) + 4;
+        for (const std::time_t second : {ahead, ahead + 1}) {
+            first_names.push_back(results_file_name_at(second));
+            std::ofstream(directory.file(first_names.back()));
+            for (int copy = 2; copy <= last_results_copy; ++copy) {
+                std::ofstream(directory.file(copy_name(first_names.back(), copy)));
+            }
         }
+        start_second = std::time(nullptr) < ahead ? ahead : 0;
+    }
+    if (start_second == 0) {
+        GTEST_SKIP() << "this machine made 20000 files too slowly (over 4 s) to take the names of a second ahead";
+    }
+    while (std::time(nullptr) < start_second) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     testing::current_directory inside(directory.path());
     std::ostringstream console;
@@ -190,7 +205,7 @@ TEST(OwnFiles, WithEveryResultsNameTakenTheRunSaysNoneWasSaved) {
     for (const std::string& entry : directory.entries()) {
         results_files += entry.rfind(results_name_start, 0) == 0 ? 1 : 0;
     }
-    EXPECT_EQ(results_files, 3u * last_results_copy) << "a file was added";
+    EXPECT_EQ(results_files, first_names.size() * last_results_copy) << "a file was added";
 }
 
 // A whole run at small counts among hard links to files elsewhere, under

@@ -200,7 +200,10 @@ std::string bar_svg(const chart_scale& scale, const column& shown_column, const 
     }
     const double y = scale.y_of(*cell.median);
     const bool shown_faded = faded(shown_cell.mark);
-    const char* const fill = (shown_faded ? faded_palette : palette)[colour % std::size(palette)];
+    // Through a pointer: GCC 12 with the sanitizers indexes
+    // `(faded ? faded_palette : palette)[i]` in the wrong array.
+    const char* const* colours = shown_faded ? faded_palette : palette;
+    const char* const fill = colours[colour % std::size(palette)];
     const std::string outline = shown_faded ? std::string("\" stroke=\"") + palette[colour % std::size(palette)] +
                                                   "\" stroke-dasharray=\"4 2\" class=\"bar faded"
                                             : std::string("\" class=\"bar");
