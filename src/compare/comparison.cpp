@@ -36,13 +36,23 @@ std::optional<double> median_of(std::vector<double> values) {
     return std::isfinite(mean) ? mean : values[middle - 1] / 2.0 + values[middle] / 2.0;
 }
 
-summary summarize(const column& runs, figure which) {
+namespace {
+
+// A column's runs that have the figure.
+std::vector<double> values_of(const column& runs, figure which) {
     std::vector<double> values;
     for (const run_results& run : runs.runs) {
         if (run[which] && !std::isnan(*run[which])) {
             values.push_back(*run[which]);
         }
     }
+    return values;
+}
+
+}  // namespace
+
+summary summarize(const column& runs, figure which) {
+    const std::vector<double> values = values_of(runs, which);
     summary result;
     result.runs = static_cast<int>(values.size());
     result.median = median_of(values);
@@ -75,16 +85,6 @@ bool put_first(std::vector<column>& columns, const std::string& label) {
 }
 
 namespace {
-
-std::vector<double> values_of(const column& runs, figure which) {
-    std::vector<double> values;
-    for (const run_results& run : runs.runs) {
-        if (run[which] && !std::isnan(*run[which])) {
-            values.push_back(*run[which]);
-        }
-    }
-    return values;
-}
 
 table_cell cell_of(const std::vector<column>& columns, std::size_t index, figure which) {
     table_cell cell;
