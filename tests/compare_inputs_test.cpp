@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -477,6 +481,70 @@ TEST(CompareOutputs, ALinkUnderTheTemporaryNameIsNeverWrittenThrough) {
     EXPECT_EQ(testing::read_file(victim), "the user's own\n") << "written through the link";
     EXPECT_GT(written, 0);
     std::cout << written << " pages written, " << refused << " refused as the name was taken meanwhile\n";
+}
+
+// The name of the first file that `watch` (inotify, on a folder) saw made
+// within `seconds`, or "" when none was.
+std::string first_made(int watch, int seconds) {
+    pollfd ready{watch, POLLIN, 0};
+    if (poll(&ready, 1, seconds * 1000) <= 0) {
+        return "";
+    }
+    alignas(inotify_event) char events[4096];
+    const ssize_t got = read(watch, events, sizeof events);
+    if (got < static_cast<ssize_t>(sizeof(inotify_event))) {
+        return "";
+    }
+    const auto* first = reinterpret_cast<const inotify_event*>(events);
+    return first->len > 0 ? std::string(first->name) : "";
+}
+
+// An interrupt while a page is being written takes its new file with it:
+// nothing half done is left beside the target, and no target appears. The
+// program is stopped the moment the new file is made (seen by inotify), so
+// that the interrupt lands inside that window however fast the machine is;
+// a try in which the file had already been put in place is made again.
+TEST(CompareOutputs, AnInterruptWhileAPageIsWrittenLeavesNothingBehind) {
+    const compare_setup setup;
+    const std::string page = setup.file("out.html");
+    const std::vector<std::string> before = setup.directory.entries();
+    int caught = 0;
+    int attempts = 0;
+    for (; attempts < 300 && caught < 5; ++attempts) {
+        unlink(page.c_str());
+        const int watch = inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(inotify_add_watch(watch, setup.directory.path().c_str(), IN_CREATE), 0) << std::strerror(errno);
+        bool stopped_inside = false;
+        std::string made;
+        testing::program_start start;
+        start.arguments = {"--html", page, setup.files[0], setup.files[1]};
+        start.time_limit_seconds = 60;
+        start.just_started = [&](int process) {
+            made = first_made(watch, 30);
+            kill(process, SIGSTOP);
+            siginfo_t stop{};
+            // Not reaped: the run's own wait collects how it ended.
+            waitid(P_PID, static_cast<id_t>(process), &stop, WSTOPPED | WEXITED | WNOWAIT);
+            stopped_inside = stop.si_code == CLD_STOPPED && testing::file_exists(page + ".new") &&
+                             !testing::file_exists(page);
+            kill(process, SIGINT);
+            kill(process, SIGCONT);
+        };
+        const testing::program_run run = testing::run_strovane_compare(start);
+        close(watch);
+        if (!stopped_inside) {
+            continue;
+        }
+        ++caught;
+        EXPECT_EQ(made, "out.html.new");
+        EXPECT_FALSE(run.exited) << "exit status " << run.exit_status << "; " << run.standard_error;
+        EXPECT_EQ(run.signal, SIGINT);
+        EXPECT_EQ(setup.directory.entries(), before) << "attempt " << attempts;
+    }
+    if (caught == 0) {
+        GTEST_SKIP() << "in " << attempts << " tries the page was always in place before the program stopped";
+    }
+    std::cout << caught << " interrupts inside the window in " << attempts << " tries\n";
 }
 
 // A FIFO renamed in under an input's name while the program looks at it,

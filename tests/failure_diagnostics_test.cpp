@@ -29,17 +29,29 @@ struct diagnosis_case {
 TEST(FailureTables, TellEachKindThatHappenedInTableOrder) {
     const std::string no_file = failure_reason(ENOENT);
     const std::string no_space = failure_reason(ENOSPC);
+    // What a missing or short file the run had made, in a folder that is
+    // still there, can only mean.
+    const std::string taken = " (another program is using the run's files: is a second run going on in this folder?)";
     const diagnosis_case cases[] = {
-        {"handling: creations and deletions, no others",
+        {"handling: creations and deletions, no others; no file to delete after a refused create",
          [](failure_diagnostics& diagnostics) {
              handling_failures failures;
              failures[handling_failure::remove].count(ENOENT);
-             failures[handling_failure::create].count(ENOENT);
+             failures[handling_failure::create].count(EACCES);
              failures[handling_failure::create].count(ENOSPC);
              diagnostics.diagnose("file handling", "a.tmp", failures);
          },
-         "strovane: file handling: cannot create a.tmp (2 failed creations): " + no_file + "\n" +
+         "strovane: file handling: cannot create a.tmp (2 failed creations): " + failure_reason(EACCES) + "\n" +
              "strovane: file handling: cannot delete a.tmp (1 failed deletions): " + no_file + "\n"},
+        {"handling: a create finds no folder entry in a folder that is there, as when another run deletes it",
+         [](failure_diagnostics& diagnostics) {
+             handling_failures failures;
+             failures[handling_failure::create].count(ENOENT);
+             failures[handling_failure::remove].count(ENOENT);
+             diagnostics.diagnose("file handling", "a.tmp", failures);
+         },
+         "strovane: file handling: cannot create a.tmp (1 failed creations): " + no_file + taken + "\n" +
+             "strovane: file handling: cannot delete a.tmp (1 failed deletions): " + no_file + taken + "\n"},
         {"a reopen names the file as opened for reading",
          [](failure_diagnostics& diagnostics) {
              handling_failures failures;
@@ -50,13 +62,14 @@ TEST(FailureTables, TellEachKindThatHappenedInTableOrder) {
         {"access write: a failed open is told alone, with the puts it cost",
          [](failure_diagnostics& diagnostics) {
              access_write_failures failures;
-             failures[access_write_failure::open].count(ENOENT);
+             failures[access_write_failure::open].count(EACCES);
              failures[access_write_failure::put].count(EBADF);
              failures[access_write_failure::put].count(EBADF);
              failures[access_write_failure::seek].count(EBADF);
              diagnostics.diagnose("small-access write", "a.tmp", failures);
          },
-         "strovane: small-access write: cannot open a.tmp for writing (2 failed puts): " + no_file + "\n"},
+         "strovane: small-access write: cannot open a.tmp for writing (2 failed puts): " + failure_reason(EACCES) +
+             "\n"},
         {"access read: an open that worked leaves every kind its own line",
          [](failure_diagnostics& diagnostics) {
              access_read_failures failures;
@@ -64,7 +77,7 @@ TEST(FailureTables, TellEachKindThatHappenedInTableOrder) {
              failures[access_read_failure::seek].count(ENOSPC);
              diagnostics.diagnose("small-access read", "a.tmp", failures);
          },
-         "strovane: small-access read: cannot read a.tmp (1 failed gets): the file ended early\n"
+         "strovane: small-access read: cannot read a.tmp (1 failed gets): the file ended early" + taken + "\n"
          "strovane: small-access read: cannot seek in a.tmp (1 failed seeks): " +
              no_space + "\n"},
         {"bulk: a team's merged tallies say in how many threads",
@@ -81,6 +94,62 @@ TEST(FailureTables, TellEachKindThatHappenedInTableOrder) {
              diagnostics.diagnose("parallel bulk write", "b-<thread>", merged);
          },
          "strovane: parallel bulk write: cannot write b-<thread> (2 failed writes in 2 threads): " + no_space + "\n"},
+        {"handling: the file is gone between the create and the reopen, and at the delete",
+         [](failure_diagnostics& diagnostics) {
+             handling_failures failures;
+             failures[handling_failure::reopen].count(ENOENT);
+             failures[handling_failure::remove].count(ENOENT);
+             failures[handling_failure::remove].count(ENOENT);
+             diagnostics.diagnose("file handling", "a.tmp", failures);
+         },
+         "strovane: file handling: cannot open a.tmp for reading (1 failed opens): " + no_file + taken + "\n" +
+             "strovane: file handling: cannot delete a.tmp (2 failed deletions): " + no_file + taken + "\n"},
+        {"bulk read: the file an earlier phase wrote is gone",
+         [](failure_diagnostics& diagnostics) {
+             bulk_read_failures failures;
+             failures[bulk_read_failure::open].count(ENOENT);
+             diagnostics.diagnose("bulk read", "a.tmp", failures);
+         },
+         "strovane: bulk read: cannot open a.tmp for reading (1 failed opens): " + no_file + taken + "\n"},
+        {"access read: a failed open is told alone, and the file was the run's",
+         [](failure_diagnostics& diagnostics) {
+             access_read_failures failures;
+             failures[access_read_failure::open].count(ENOENT);
+             failures[access_read_failure::get].count(EBADF);
+             diagnostics.diagnose("small-access read", "a.tmp", failures);
+         },
+         "strovane: small-access read: cannot open a.tmp for reading (1 failed gets): " + no_file + taken + "\n"},
+        {"after an earlier failure a missing file may be its consequence: told bare",
+         [](failure_diagnostics& diagnostics) {
+             access_write_failures written;
+             written[access_write_failure::put].count(ENOSPC);
+             diagnostics.diagnose("small-access write", "a.tmp", written);
+             access_read_failures read;
+             read[access_read_failure::get].count(early_end_of_file);
+             diagnostics.diagnose("small-access read", "a.tmp", read);
+         },
+         "strovane: small-access write: cannot write a.tmp (1 failed puts): " + no_space + "\n" +
+             "strovane: small-access read: cannot read a.tmp (1 failed gets): the file ended early\n"},
+        {"a file taken by another program does not make the next missing file the run's own doing",
+         [](failure_diagnostics& diagnostics) {
+             handling_failures handled;
+             handled[handling_failure::remove].count(ENOENT);
+             diagnostics.diagnose("file handling", "a.tmp", handled);
+             bulk_read_failures read;
+             read[bulk_read_failure::open].count(ENOENT);
+             diagnostics.diagnose("bulk read", "a.tmp", read);
+         },
+         "strovane: file handling: cannot delete a.tmp (1 failed deletions): " + no_file + taken + "\n" +
+             "strovane: bulk read: cannot open a.tmp for reading (1 failed opens): " + no_file + taken + "\n"},
+        {"after a failure of the run's own, a missing file is told bare",
+         [](failure_diagnostics& diagnostics) {
+             diagnostics.diagnose("cannot create the results file r.txt", ENOSPC);
+             bulk_read_failures read;
+             read[bulk_read_failure::open].count(ENOENT);
+             diagnostics.diagnose("bulk read", "a.tmp", read);
+         },
+         "strovane: cannot create the results file r.txt: " + no_space + "\n" +
+             "strovane: bulk read: cannot open a.tmp for reading (1 failed opens): " + no_file + "\n"},
         {"nothing failed: nothing told",
          [](failure_diagnostics& diagnostics) {
              diagnostics.diagnose("bulk read", "a.tmp", bulk_read_failures{});

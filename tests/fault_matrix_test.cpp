@@ -399,6 +399,9 @@ TEST_P(FaultMatrix, FinishesReportsInFullSaysWhatFailedAndExitsWithOne) {
         EXPECT_NE(run.standard_error.find(expected), std::string::npos)
             << "missing: " << expected << "\nin:\n" << run.standard_error;
     }
+    // Each condition is the folder's or the process's own, never a second
+    // program at work on the run's files.
+    EXPECT_EQ(run.standard_error.find("another program"), std::string::npos) << run.standard_error;
 
     const std::string name = testing::results_file_in(setup.work);
     if (condition.results == results_file::none) {

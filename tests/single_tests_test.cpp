@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "phases/single_tests.hpp"
+#include "report/failure_diagnostics.hpp"
 #include "support/report_layout.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/sinks_in_scratch_directory.hpp"
@@ -126,6 +128,23 @@ TEST_F(SingleTests, BulkWithoutAScratchFileTransfersNothingAndSaysSo) {
     EXPECT_TRUE(run->diagnostics.run_has_failed());
 }
 
+// What a second run in the same folder does to this one: the scratch file
+// the small accesses wrote is gone when the bulk read opens it.
+TEST_F(SingleTests, AScratchFileTakenAwayIsToldAsAnotherProgramsDoing) {
+    single_access_test(*run, sinks, small_access);
+    run->single_streams.access_output.close();
+    ASSERT_TRUE(std::filesystem::remove(directory.file(scratch_file_name)));
+    ::testing::internal::CaptureStderr();
+    single_bulk_test(*run, sinks, small_work.bulk_bytes);
+    const std::string diagnostics = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(diagnostics, "strovane: bulk read: cannot open data-windows-mac-mx.tmp for reading (1 failed opens): " +
+                               failure_reason(ENOENT) +
+                               " (another program is using the run's files: is a second run going on in this "
+                               "folder?)\n");
+    EXPECT_EQ(directory.entries(), std::vector<std::string>{bulk_copy_file_name});
+}
+
 TEST_F(SingleTests, ADirectoryUnderTheScratchNameEndsTheReadsAndIsKept) {
     // A directory opens for reading on some systems but never reaches an end
     // of file; the read pass must still end.
@@ -196,6 +215,8 @@ TEST_F(RemovedDirectory, EveryTestStillReportsAndTheReadSaysUnableToOpen) {
          }) {
         EXPECT_NE(diagnostics.find(expected), std::string::npos) << "missing: " << expected << "\nin:\n" << diagnostics;
     }
+    // The folder went, not a file from under the run.
+    EXPECT_EQ(diagnostics.find("another program"), std::string::npos) << diagnostics;
     EXPECT_TRUE(run->diagnostics.run_has_failed());
 }
 

@@ -73,18 +73,25 @@ bool write_output(const std::string& target, const std::string& text, std::strin
     std::string fresh;
     int handle = system_file::no_handle;
     int error = EEXIST;
-    for (int copy = 1; copy <= most_new_names && handle == system_file::no_handle && error == EEXIST; ++copy) {
-        fresh = target + ".new" + (copy > 1 ? std::to_string(copy) : "");
-        // Created exclusively, never through a link: a name someone else
-        // placed there is passed over, never written.
-        handle = system_file::create_new_named(fresh.c_str(), permissions);
-        error = errno;
+    {
+        // An interrupt waits until the new file and the call that takes it
+        // away are both there: none falls between them.
+        const interrupts_held held;
+        for (int copy = 1; copy <= most_new_names && handle == system_file::no_handle && error == EEXIST; ++copy) {
+            fresh = target + ".new" + (copy > 1 ? std::to_string(copy) : "");
+            // Created exclusively, never through a link: a name someone
+            // else placed there is passed over, never written.
+            handle = system_file::create_new_named(fresh.c_str(), permissions);
+            error = errno;
+        }
+        if (handle != system_file::no_handle) {
+            call_before_interrupted_end(remove_on_interrupt, fresh.data());
+        }
     }
     if (handle == system_file::no_handle) {
         why = "cannot be written (" + system_reason(error) + ")";
         return false;
     }
-    call_before_interrupted_end(remove_on_interrupt, fresh.data());
     // The move goes by name: in a folder others may write to, the new
     // file's name may have been taken from it and given to something else
     // meanwhile. What is moved, and what is then in place, is checked to be

@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <initializer_list>
 
 #include "platform/interrupt_call.hpp"
@@ -43,6 +44,26 @@ void call_before_interrupted_end(void (*before_ending)(void* context) noexcept, 
         sigemptyset(&action.sa_mask);
         ::sigaction(signal_number, &action, nullptr);
     }
+}
+
+interrupts_held::interrupts_held() noexcept {
+    // Kept in the object's own bytes, so that its header needs no system header.
+    static_assert(sizeof(sigset_t) <= sizeof kept_);
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaddset(&held, signal_number);
+    }
+    sigset_t before;
+    sigemptyset(&before);
+    ::pthread_sigmask(SIG_BLOCK, &held, &before);
+    std::memcpy(kept_, &before, sizeof before);
+}
+
+interrupts_held::~interrupts_held() {
+    sigset_t before;
+    std::memcpy(&before, kept_, sizeof before);
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 }  // namespace strovane

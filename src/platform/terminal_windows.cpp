@@ -4,12 +4,21 @@
 #include <io.h>
 #include <windows.h>
 
+#include <atomic>
+
 #include "platform/interrupt_call.hpp"
 
 namespace strovane {
 namespace {
 
+// The console's handler runs on a thread of its own: an interrupt that
+// comes while the main thread holds interrupts waits for it here.
+std::atomic<int> holders{0};
+
 BOOL WINAPI on_console_event(DWORD) {
+    while (holders.load(std::memory_order_acquire) > 0) {
+        Sleep(1);
+    }
     make_interrupt_call();
     // Not handled: the next handler, the system's, ends the process.
     return FALSE;
@@ -33,5 +42,9 @@ void call_before_interrupted_end(void (*before_ending)(void* context) noexcept, 
     }
     SetConsoleCtrlHandler(on_console_event, TRUE);
 }
+
+interrupts_held::interrupts_held() noexcept : kept_{} { holders.fetch_add(1, std::memory_order_acq_rel); }
+
+interrupts_held::~interrupts_held() { holders.fetch_sub(1, std::memory_order_acq_rel); }
 
 }  // namespace strovane

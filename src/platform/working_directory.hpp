@@ -7,4 +7,7 @@ namespace strovane {
 // because the directory has been removed).
 char* take_working_directory();
 
+// False once the current directory has been removed (its files with it).
+bool working_directory_is_present();
+
 }  // namespace strovane

@@ -32,4 +32,8 @@ char* take_working_directory() {
     return utf8;
 }
 
+// Windows keeps a process's current folder from being removed; Wine, on a
+// POSIX file system, does not.
+bool working_directory_is_present() { return GetFileAttributesW(L".") != INVALID_FILE_ATTRIBUTES; }
+
 }  // namespace strovane

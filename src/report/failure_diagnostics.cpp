@@ -1,9 +1,11 @@
 #include "report/failure_diagnostics.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/system_file.hpp"
+#include "platform/working_directory.hpp"
 
 namespace strovane {
 std::string failure_reason(int error) {
@@ -26,7 +28,7 @@ void failure_diagnostics::write_diagnostic(const std::string& line) {
 }
 
 void failure_diagnostics::diagnose(const char* test, const char* action, const std::string& file,
-                                   const failure_tally& tally, const char* what_failed) {
+                                   const failure_tally& tally, const char* what_failed, bool taken_by_another) {
     if (!tally) {
         return;
     }
@@ -47,11 +49,18 @@ void failure_diagnostics::diagnose(const char* test, const char* action, const s
     }
     line += "): ";
     line += failure_reason(tally.first_error);
+    if (taken_by_another && (tally.first_error == ENOENT || tally.first_error == early_end_of_file) &&
+        working_directory_is_present()) {
+        line += " (another program is using the run's files: is a second run going on in this folder?)";
+    } else {
+        failed_otherwise_ = true;
+    }
     line += '\n';
     write_diagnostic(line);
 }
 
 void failure_diagnostics::diagnose(const std::string& message, int error) {
+    failed_otherwise_ = true;
     write_diagnostic("strovane: " + message + ": " + failure_reason(error) + '\n');
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <string>
 
 #include "workloads/failure_tally.hpp"
@@ -15,24 +16,37 @@ public:
     //   writing (25165824 failed puts): Permission denied
     // and the run is marked as failed. Nothing is written when `tally` is
     // empty. `what_failed` names what the count counts ("failed puts").
+    //
+    // `taken_by_another` says that nothing the run did could have left the
+    // file missing or short: then, while the folder is still there, another
+    // program removed or cut it (a second run in the same folder, say), and
+    // the line says so.
     void diagnose(const char* test, const char* action, const std::string& file, const failure_tally& tally,
-                  const char* what_failed);
+                  const char* what_failed, bool taken_by_another = false);
 
     // A line for each kind of failure of a workload that happened, in the
     // order of its table.
     template <const auto& Table>
     void diagnose(const char* test, const std::string& file, const failure_tallies<Table>& failures) {
+        // Taken before this workload's first line. A failure of another
+        // kind told before (a full disk, say) may be why a file is missing
+        // or short now; one told as another program's doing is not.
+        const bool sound_so_far = !failed_otherwise_;
         const std::size_t counted = Table.counted_after_failed_open;
         if (counted != 0 && failures[0]) {
             failure_tally told = failures[counted];
             told.first_error = failures[0].first_error;
             diagnose(test, Table.kinds[0].action, file + Table.kinds[0].object, told,
-                     Table.kinds[counted].what_failed);
+                     Table.kinds[counted].what_failed, sound_so_far);
             return;
         }
+        // A step after an open that failed for a reason of its own (a folder
+        // that may not be written to) finds no file because of that open.
+        const bool opened = !failures[0] || failures[0].first_error == ENOENT;
         for (std::size_t kind = 0; kind < failures.kinds; ++kind) {
             const failure_kind& text = Table.kinds[kind];
-            diagnose(test, text.action, file + text.object, failures[kind], text.what_failed);
+            diagnose(test, text.action, file + text.object, failures[kind], text.what_failed,
+                     sound_so_far && (kind == 0 || opened));
         }
     }
 
@@ -46,6 +60,8 @@ private:
     void write_diagnostic(const std::string& line);
 
     bool failed_ = false;
+    // Failed for a reason other than another program's use of its files.
+    bool failed_otherwise_ = false;
 };
 
 std::string failure_reason(int error);

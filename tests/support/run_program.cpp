@@ -109,6 +109,9 @@ program_run run_program(const std::string& program, const program_start& start) 
     }
     close(out_pipe[1]);
     close(err_pipe[1]);
+    if (start.just_started) {
+        start.just_started(child);
+    }
     bool prompt_shown = false;
     auto typed_at = std::chrono::steady_clock::now();
     pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};

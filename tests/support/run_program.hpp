@@ -31,6 +31,11 @@ struct program_start {
     // process id and what it has written so far; for conditions that arise
     // during the run.
     std::function<void(int process_id, const program_run& so_far)> while_running;
+    // Called in the parent once the program is started, with its process
+    // id, before its output is read; for a moment of the program's own,
+    // watched for outside it (the output it writes meanwhile waits in its
+    // pipes). It must not reap the process.
+    std::function<void(int process_id)> just_started;
     // Standard error goes to this file instead of being collected.
     std::string standard_error_file;
     // Standard output and standard error both go to one pseudo-terminal,
