@@ -41,7 +41,8 @@ extern "C" void* __libc_malloc(std::size_t size);  // NOLINT: glibc's own, under
 
 namespace {
 
-std::atomic<bool> counting{false};
+// Set by each thread around its measured loop alone.
+thread_local bool counting = false;
 std::atomic<std::uint64_t> allocations{0};
 
 }  // namespace
@@ -49,7 +50,7 @@ std::atomic<std::uint64_t> allocations{0};
 // Every allocation of the process passes here, C++'s included (libstdc++'s
 // operator new calls malloc).
 extern "C" void* malloc(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) {
+    if (counting) {
         allocations.fetch_add(1, std::memory_order_relaxed);
     }
     return __libc_malloc(size);
@@ -105,6 +106,7 @@ struct plain_reader {
             next = 0;
             end = got;
         }
+        keep_in_register(buffer[next]);  // as the program's gets hold each byte
         return static_cast<unsigned char>(buffer[next++]);
     }
 };
@@ -146,6 +148,7 @@ void run_program_loop(run_state& run, loop_kind kind, int thread_slot, bool sing
     const std::string name = file_for(thread_slot);
     progress_counter& progress = run.progress[thread_slot];
     const access_counts counts{count, count / 2};
+    counting = true;
     switch (kind) {
         case loop_kind::handling: {
             handling_failures failures;
@@ -177,13 +180,16 @@ void run_program_loop(run_state& run, loop_kind kind, int thread_slot, bool sing
                 bulk_write_failures failures;
                 bulk_write(streams.bulk_output, name.c_str(), data, bulk_file_bytes, failures);
                 streams.bulk_output.close();
+                ::unlink(name.c_str());  // each call makes the copy anew, as a run in a fresh folder does
             }
             break;
     }
+    counting = false;
 }
 
 void run_plain_loop(loop_kind kind, int thread_slot, std::uint64_t count, const char* data) {
     const std::string name = file_for(thread_slot);
+    counting = true;
     switch (kind) {
         case loop_kind::handling:
             bench::raw_handling_rounds(name.c_str(), count);
@@ -202,9 +208,11 @@ void run_plain_loop(loop_kind kind, int thread_slot, std::uint64_t count, const 
         case loop_kind::bulk_write:
             for (std::uint64_t call = 0; call < count; ++call) {
                 bench::raw_bulk_write(name.c_str(), data, bulk_file_bytes);
+                ::unlink(name.c_str());
             }
             break;
     }
+    counting = false;
 }
 
 }  // namespace
@@ -240,7 +248,6 @@ int main(int argc, char** argv) {
         prepare(loop->kind, slot, count);
     }
     run->status_line.begin_phase(loop->name, operations(loop->kind, count), team);
-    counting = true;
     if (single) {
         program ? run_program_loop(*run, loop->kind, 0, true, count, data.data())
                 : run_plain_loop(loop->kind, 0, count, data.data());
@@ -252,7 +259,6 @@ int main(int argc, char** argv) {
                     : run_plain_loop(loop->kind, slot, count, data.data());
         }
     }
-    counting = false;
     run->status_line.end_phase();
     run->status_line.stop();
     for (int slot = 0; slot < team; ++slot) {

@@ -73,6 +73,63 @@ TEST(OutputFileStream, DestroyingAnOpenStreamWritesOutItsBuffer) {
     EXPECT_EQ(read_file(path), "k");
 }
 
+// The measured loop's run of flushed bytes must leave the file and the
+// stream exactly as put and flush one byte at a time would.
+TEST(OutputFileStream, ARunOfFlushedBytesWritesEachAndStopsAtTheFirstFailure) {
+    scratch_directory directory;
+    const std::string path = directory.file("out.tmp");
+    output_file_stream out;
+    out.open(path.c_str());
+    EXPECT_EQ(out.put_flushed('k', 5), 5u);
+    EXPECT_EQ(read_file(path), "kkkkk");
+    EXPECT_TRUE(out.good());
+    out.put('b');
+    EXPECT_EQ(out.put_flushed('k', 3), 0u) << "a byte still buffered goes first, by put and flush";
+    EXPECT_EQ(read_file(path), "kkkkk");
+    out.close();
+    EXPECT_EQ(read_file(path), "kkkkkb");
+    EXPECT_EQ(out.put_flushed('k', 3), 0u) << "a closed stream makes no call";
+
+    if (!testing::file_exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full here to fail a write";
+    }
+    output_file_stream full;
+    full.open("/dev/full", system_file::file_kind::any_kind);
+    ASSERT_TRUE(full.is_open());
+    errno = 0;
+    EXPECT_EQ(full.put_flushed('k', 5), 1u) << "the failed byte counts as made, and nothing after it";
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_TRUE(full.bad());
+    EXPECT_EQ(full.put_flushed('k', 5), 0u);
+    full.close();
+}
+
+// The same for the gets: across a refill of the buffer, and at the end of the
+// file, where the failed get counts as made and leaves end of file.
+TEST(InputFileStream, ARunOfSyncedGetsTakesEachByteAndStopsAtTheEnd) {
+    scratch_directory directory;
+    const std::string path = directory.file("in.tmp");
+    const std::int64_t size = 2 * file_stream_buffer_size + 5;
+    std::string text;
+    for (std::int64_t index = 0; index < size; ++index) {
+        text += static_cast<char>('a' + index % 26);
+    }
+    write_text(path, text);
+    input_file_stream in;
+    in.open(path.c_str());
+    const std::uint64_t first = static_cast<std::uint64_t>(file_stream_buffer_size) + 3;
+    EXPECT_EQ(in.get_synced(first), first);
+    EXPECT_EQ(in.gcount(), 1);
+    EXPECT_EQ(in.tellg(), static_cast<std::int64_t>(first));
+    EXPECT_EQ(in.get(), static_cast<unsigned char>(text[first]));
+    const std::uint64_t left = static_cast<std::uint64_t>(size) - first - 1;
+    EXPECT_EQ(in.get_synced(left + 10), left + 1);
+    EXPECT_TRUE(in.eof());
+    EXPECT_TRUE(in.fail());
+    EXPECT_FALSE(in.bad());
+    EXPECT_EQ(in.get_synced(10), 1u) << "a failed stream fails each get at once";
+}
+
 TEST(InputFileStream, GetsToTheEndThenAcceptsSeeksOnceCleared) {
     scratch_directory directory;
     const std::string path = directory.file("in.tmp");

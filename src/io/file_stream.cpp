@@ -5,33 +5,24 @@
 
 namespace strovane {
 
-bool file_stream::open_with(int (*system_open)(const char*, system_file::file_kind), const char* file_name,
-                            system_file::file_kind kind) {
+bool file_stream::prepare() {
+    if (buffer_ == nullptr) {
+        buffer_.reset(new (std::nothrow) char[file_stream_buffer_size]);
+    }
+    return buffer_ != nullptr;
+}
+
+bool file_stream::may_open_slowly() {
     if (is_open()) {
         setstate(fail_bit);
         return false;
     }
-    if (buffer_ == nullptr) {
-        buffer_.reset(new (std::nothrow) char[file_stream_buffer_size]);
-        if (buffer_ == nullptr) {
-            errno = ENOMEM;
-            setstate(fail_bit);
-            return false;
-        }
-    }
-    handle_ = system_open(file_name, kind);
-    if (handle_ == system_file::no_handle) {
+    if (!prepare()) {
+        errno = ENOMEM;
         setstate(fail_bit);
         return false;
     }
-    clear();
     return true;
-}
-
-bool file_stream::release_handle() {
-    const bool closed = system_file::close(handle_) == 0;
-    handle_ = system_file::no_handle;
-    return closed;
 }
 
 }  // namespace strovane

@@ -17,10 +17,23 @@ public:
     ~output_file_stream();
 
     // Creates or truncates `file_name` for writing.
-    void open(const char* file_name, system_file::file_kind kind = system_file::file_kind::regular_only);
+    void open(const char* file_name, system_file::file_kind kind = system_file::file_kind::regular_only) {
+        if (may_open() && take_handle(system_file::open_for_writing(file_name, kind))) {
+            used_ = 0;
+        }
+    }
     // Writes out what is buffered and closes; sets the fail flag when either
     // fails or when nothing was open.
-    void close();
+    void close() {
+        if (!is_open()) [[unlikely]] {
+            setstate(fail_bit);
+            return;
+        }
+        const bool written = write_out();
+        if (!release_handle() || !written) [[unlikely]] {
+            setstate(fail_bit);
+        }
+    }
 
     // The two calls of the single-byte write loop stay inline: a byte costs
     // its write call and next to nothing else.
@@ -39,13 +52,50 @@ public:
         return *this;
     }
 
-    output_file_stream& write(const char* data, std::int64_t size);
+    // `count` one-byte writes of `byte`, each a write call of its own, as
+    // put and flush in turn make them on a sound stream with nothing
+    // buffered, without their checks around every byte. Stops after the
+    // first that fails, leaving the stream as put and flush would (bad, the
+    // system's reason in errno). Returns how many were made, the failed one
+    // included; 0 when the stream is not fit for them (put and flush then
+    // fail and say why).
+    std::uint64_t put_flushed(char byte, std::uint64_t count) {
+        if (!good() || !is_open() || used_ != 0) [[unlikely]] {
+            return 0;
+        }
+        buffer_[0] = byte;
+        const char* const data = buffer_.get();
+        for (std::uint64_t made = 0; made < count; ++made) {
+            const std::int64_t written = system_file::write_call(handle_, data, 1);
+            if (written != 1) [[unlikely]] {
+                if (!byte_write_failed(written)) {
+                    return made + 1;
+                }
+            }
+        }
+        return count;
+    }
+
+    // What is buffered, then `size` bytes in one request.
+    output_file_stream& write(const char* data, std::int64_t size) {
+        if (ready_for_output() && write_out()) {
+            write_through(data, size);
+        }
+        return *this;
+    }
     output_file_stream& seekp(std::int64_t position);
 
 private:
     output_file_stream& put_slow(char byte);
     // False, with the bad flag, when the stream cannot take output.
-    bool ready_for_output();
+    bool ready_for_output() {
+        if (good() && is_open()) [[likely]] {
+            return true;
+        }
+        return refuse_output();
+    }
+    // Sets the flag that says why the stream cannot take output; false.
+    bool refuse_output();
     // Writes `size` bytes through to the system: one write call when it
     // takes them all, as it does for a flushed byte, and system_file's
     // write_all for the rest. False, with the bad flag, when it refuses.
@@ -57,6 +107,10 @@ private:
         return written == size || write_rest(data, size, written);
     }
 
+    // After a one-byte write call of put_flushed that took `written` (0, or
+    // -1 for a failure): tries again while a signal interrupted it, as
+    // write_some does; false, with the bad flag, when the byte did not go.
+    bool byte_write_failed(std::int64_t written);
     // Goes on after a first write call that took `written` bytes (or failed).
     bool write_rest(const char* data, std::int64_t size, std::int64_t written);
 

@@ -4,6 +4,13 @@
 
 namespace strovane {
 
-run_state::run_state(int team_size) : team_size(std::clamp(team_size, 1, max_thread_slots)) {}
+run_state::run_state(int team_size) : team_size(std::clamp(team_size, 1, max_thread_slots)) {
+    // A stream without its buffer would allocate at its first open, inside
+    // a timed span. Slots beyond the team stay without.
+    single_streams.prepare();
+    for (int slot = 0; slot < this->team_size; ++slot) {
+        team_streams[slot].prepare();
+    }
+}
 
 }  // namespace strovane

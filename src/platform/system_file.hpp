@@ -2,12 +2,13 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
-// The one system call of the write path, from the folder of the platform
+// The calls of the measured loops, inline, from the folder of the platform
 // being built.
-#include "write_call.hpp"
+#include "system_calls.hpp"
 
 namespace strovane {
 
@@ -33,8 +34,25 @@ enum class file_kind { regular_only, any_kind };
 // emptied, where that file has no other name; otherwise (a hard link to a
 // file elsewhere) the name is removed and a new file made under it, so that
 // the other name's file keeps every byte.
-int open_for_writing(const char* file_name, file_kind kind = file_kind::regular_only);
-int open_for_reading(const char* file_name, file_kind kind = file_kind::regular_only);
+//
+// The exclusive create is the whole open where nothing stands under the
+// name, as in every file-handling round; a name already taken goes the
+// longer way, out of line (`open_taken`).
+int open_taken(const char* file_name, file_kind kind);
+inline int open_for_writing(const char* file_name, file_kind kind = file_kind::regular_only) {
+    const int handle = create_new_call(file_name);
+    if (handle != no_handle || errno != EEXIST) [[likely]] {
+        return handle;
+    }
+    return open_taken(file_name, kind);
+}
+// `handle` where it is a regular file or `kind` takes any; otherwise closed,
+// with EISDIR or not_regular_file in errno, and no_handle.
+int checked(int handle, file_kind kind);
+inline int open_for_reading(const char* file_name, file_kind kind = file_kind::regular_only) {
+    const int handle = open_for_reading_call(file_name);
+    return kind == file_kind::any_kind ? handle : checked(handle, kind);
+}
 // The results file: always a new regular file, in text mode (Windows writes
 // each newline as CR LF); fails with EEXIST where anything stands under the
 // name, which is left as it is.
@@ -125,7 +143,18 @@ inline bool write_all(int handle, const char* data, std::int64_t size) {
     return true;
 }
 
-std::int64_t read_some(int handle, char* data, std::int64_t size);
+// The cold path of read_some after a failed call, as write's.
+std::int64_t read_after_failure(int handle, char* data, std::int64_t size);
+
+// One read call; what it gave (0 at the end of the file), or -1 with errno.
+inline std::int64_t read_some(int handle, char* data, std::int64_t size) {
+    const std::int64_t request = size < largest_request ? size : largest_request;
+    const std::int64_t got = read_call(handle, data, request);
+    if (got < 0) [[unlikely]] {
+        return read_after_failure(handle, data, request);
+    }
+    return got;
+}
 // Reads until `size` bytes are in, the file ends or a read fails; how many
 // came.
 inline std::int64_t read_up_to(int handle, char* data, std::int64_t size) {
@@ -141,12 +170,16 @@ inline std::int64_t read_up_to(int handle, char* data, std::int64_t size) {
 }
 
 enum class origin { beginning, current, end };
-std::int64_t seek(int handle, std::int64_t offset, origin from);
+// The new position, or -1 with errno.
+inline std::int64_t seek(int handle, std::int64_t offset, origin from) {
+    return seek_call(handle, offset,
+                     from == origin::beginning ? SEEK_SET : from == origin::current ? SEEK_CUR : SEEK_END);
+}
 
-int close(int handle);
+inline int close(int handle) { return close_call(handle); }
 
 // Deletes a file by name; a directory of that name is left alone.
-int remove(const char* file_name);
+inline int remove(const char* file_name) { return remove_call(file_name); }
 
 inline constexpr int standard_error = 2;
 bool is_terminal(int handle);

@@ -8,23 +8,20 @@
 #include <cerrno>
 
 namespace strovane::system_file {
-// O_NOFOLLOW: a link under a scratch name could lead anywhere (as root, to
-// any file or device); O_NONBLOCK: a FIFO would hold the open for ever. On a
-// regular file O_NONBLOCK changes nothing.
-constexpr int open_flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
 int checked(int handle, file_kind kind) {
     if (handle == no_handle || kind == file_kind::any_kind) {
         return handle;
     }
-    struct stat status {};
-    if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
-        const int error = S_ISDIR(status.st_mode) ? EISDIR : not_regular_file;
-        ::close(handle);
-        errno = error;
-        return no_handle;
+    struct stat status;  // NOLINT: filled by fstat, read only where it succeeded
+    const bool known = ::fstat(handle, &status) == 0;
+    if (known && S_ISREG(status.st_mode)) [[likely]] {
+        return handle;
     }
-    return handle;
+    const int error = known && S_ISDIR(status.st_mode) ? EISDIR : not_regular_file;
+    ::close(handle);
+    errno = error;
+    return no_handle;
 }
 
 namespace {
@@ -37,9 +34,7 @@ int close_after_failure(int handle) {
     return no_handle;
 }
 
-int create_new(const char* file_name) {
-    return ::open(file_name, O_WRONLY | O_CREAT | O_EXCL | open_flags, 0666);
-}
+}  // namespace
 
 // What stands under the name when the exclusive create found it taken: a
 // file of the program's own (one name) is emptied and written again; a file
@@ -47,7 +42,7 @@ int create_new(const char* file_name) {
 // is taken from it for a new file and the other name's file stays as it
 // was. A link, a directory or a FIFO without a reader fails here as it did
 // in the create.
-int reopen_taken(const char* file_name, file_kind kind) {
+int open_taken(const char* file_name, file_kind kind) {
     const int handle = ::open(file_name, O_WRONLY | open_flags);
     if (handle == no_handle) {
         return handle;
@@ -69,49 +64,13 @@ int reopen_taken(const char* file_name, file_kind kind) {
     if (::unlink(file_name) != 0) {
         return no_handle;
     }
-    return create_new(file_name);
-}
-
-}  // namespace
-
-int open_for_writing(const char* file_name, file_kind kind) {
-    // The exclusive create is the whole open where nothing stands under the
-    // name, as in every file-handling round; only a name already taken costs
-    // more, once per open.
-    const int handle = create_new(file_name);
-    if (handle != no_handle || errno != EEXIST) {
-        return handle;
-    }
-    return reopen_taken(file_name, kind);
-}
-
-int open_for_reading(const char* file_name, file_kind kind) {
-    return checked(::open(file_name, O_RDONLY | open_flags), kind);
+    return create_new_call(file_name);
 }
 
 // Only ever a new file: whatever stands under the name (an earlier run's
 // results, a link) fails the open with EEXIST and stays as it is.
-int create_text_for_writing(const char* file_name) { return create_new(file_name); }
+int create_text_for_writing(const char* file_name) { return create_new_call(file_name); }
 
-std::int64_t read_some(int handle, char* data, std::int64_t size) {
-    ssize_t got;
-    do {
-        got = ::read(handle, data, static_cast<std::size_t>(size < largest_request ? size : largest_request));
-    } while (got < 0 && errno == EINTR);
-    return got;
-}
-
-std::int64_t seek(int handle, std::int64_t offset, origin from) {
-    const int whence = from == origin::beginning ? SEEK_SET : from == origin::current ? SEEK_CUR : SEEK_END;
-    return ::lseek(handle, static_cast<off_t>(offset), whence);
-}
-
-int close(int handle) { return ::close(handle); }
-
-
-// unlink, not remove(): remove() would also take away an empty directory of
-// that name.
-int remove(const char* file_name) { return ::unlink(file_name); }
 
 bool is_terminal(int handle) { return ::isatty(handle) != 0; }
 

@@ -58,10 +58,12 @@ int close_after_failure(int handle) {
     return no_handle;
 }
 
+}  // namespace
+
 // As on POSIX: a file of the program's own under the name is emptied; a file
 // with another name too keeps its bytes, and this name is taken for a new
 // file; anything but a regular file is left to `checked`.
-int reopen_taken(const char* file_name, file_kind kind) {
+int open_taken(const char* file_name, file_kind kind) {
     int handle = no_handle;
     _sopen_s(&handle, file_name, _O_WRONLY | _O_BINARY, _SH_DENYNO, 0);
     if (handle == no_handle) {
@@ -81,39 +83,10 @@ int reopen_taken(const char* file_name, file_kind kind) {
     if (std::remove(file_name) != 0) {
         return no_handle;
     }
-    return create_new(file_name, _O_BINARY);
-}
-
-}  // namespace
-
-int open_for_writing(const char* file_name, file_kind kind) {
-    const int handle = create_new(file_name, _O_BINARY);
-    if (handle != no_handle || errno != EEXIST) {
-        return handle;
-    }
-    return reopen_taken(file_name, kind);
-}
-
-int open_for_reading(const char* file_name, file_kind kind) {
-    int handle = no_handle;
-    _sopen_s(&handle, file_name, _O_RDONLY | _O_BINARY, _SH_DENYNO, 0);
-    return checked(handle, kind);
+    return create_new_call(file_name);
 }
 
 int create_text_for_writing(const char* file_name) { return create_new(file_name, _O_TEXT); }
-
-std::int64_t read_some(int handle, char* data, std::int64_t size) {
-    return _read(handle, data, static_cast<unsigned int>(size < largest_request ? size : largest_request));
-}
-
-std::int64_t seek(int handle, std::int64_t offset, origin from) {
-    const int whence = from == origin::beginning ? SEEK_SET : from == origin::current ? SEEK_CUR : SEEK_END;
-    return _lseeki64(handle, offset, whence);
-}
-
-int close(int handle) { return _close(handle); }
-
-int remove(const char* file_name) { return std::remove(file_name); }
 
 bool is_terminal(int handle) { return _isatty(handle) != 0; }
 

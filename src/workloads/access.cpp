@@ -7,28 +7,47 @@
 namespace strovane {
 namespace {
 
-// `done` counts the phase's accesses for the progress line.
+// The byte loops go in runs of calls up to the next progress store, so that
+// each byte costs its call and the loop, and a failure is tallied where the
+// run stops on it. `done` counts the phase's accesses for the progress line.
+
+std::uint64_t run_to_next_store(std::uint64_t left, std::uint64_t done) {
+    const std::uint64_t to_store = progress_step - done % progress_step;
+    return left < to_store ? left : to_store;
+}
+
 void put_flushed_bytes(output_file_stream& out, std::uint64_t count, failure_tally& failed_puts,
                        progress_tally& progress, std::uint64_t& done) {
-    for (std::uint64_t index = 0; index < count; ++index) {
-        out.put(written_byte);
-        out.flush();
+    std::uint64_t index = 0;
+    while (index < count) {
+        std::uint64_t made = out.put_flushed(written_byte, run_to_next_store(count - index, done));
+        if (made == 0) {
+            // A stream unfit for writing: each put and flush fails, and
+            // counts, on its own.
+            out.put(written_byte);
+            out.flush();
+            made = 1;
+        }
         if (!out.good()) {
             failed_puts.count(errno);
         }
-        progress.note(++done);
+        index += made;
+        done += made;
+        progress.note(done);
     }
 }
 
 void get_synced_bytes(input_file_stream& in, std::uint64_t count, failure_tally& failed_gets, progress_tally& progress,
                       std::uint64_t& done) {
-    for (std::uint64_t index = 0; index < count; ++index) {
-        in.get();
-        in.sync();
+    std::uint64_t index = 0;
+    while (index < count) {
+        const std::uint64_t made = in.get_synced(run_to_next_store(count - index, done));
         if (!in.good()) {
             failed_gets.count(in.bad() ? errno : early_end_of_file);
         }
-        progress.note(++done);
+        index += made;
+        done += made;
+        progress.note(done);
     }
 }
 
@@ -57,9 +76,8 @@ void access_read(input_file_stream& in, const char* file_name, const access_coun
         // another reason (a read error, a directory under the file's name)
         // never reaches the end of the file and would spin here for ever.
         while (in.good()) {
-            in.get();
-            in.sync();
-            tally.note(++done);
+            done += in.get_synced(run_to_next_store(~std::uint64_t{0}, done));
+            tally.note(done);
         }
         if (in.bad()) {
             failures[access_read_failure::get].count(errno);

@@ -18,6 +18,15 @@ struct thread_streams {
     // Reads the scratch file, a byte at a time and then whole.
     input_file_stream scratch_input;
     output_file_stream bulk_output;
+
+    // Gives every stream its buffer, before anything is timed.
+    void prepare() {
+        handling_output.prepare();
+        handling_input.prepare();
+        access_output.prepare();
+        scratch_input.prepare();
+        bulk_output.prepare();
+    }
 };
 
 }  // namespace strovane
