@@ -12,7 +12,8 @@ namespace strovane::compare {
 std::vector<column> columns_of(const std::vector<std::pair<std::string, run_results>>& labelled_runs) {
     std::vector<column> columns;
     for (const auto& [label, run] : labelled_runs) {
-        auto found = std::find_if(columns.begin(), columns.end(), [&](const column& c) { return c.label == label; });
+        auto found = std::find_if(columns.begin(), columns.end(),
+                                  [&label = label](const column& c) { return c.label == label; });
         if (found == columns.end()) {
             columns.push_back({label, {}});
             found = columns.end() - 1;
@@ -190,7 +191,7 @@ std::string ratio_with_verdict(const table_cell& cell, std::size_t column_index)
     }
     // Literals go first as strings of their own: GCC 12 warns falsely
     // (-Wrestrict) on a literal put before a temporary string.
-    const std::string ratio = std::string("x") + ratio_text(*cell.ratio);
+    std::string ratio = std::string("x") + ratio_text(*cell.ratio);
     const std::string runs = "n=" + std::to_string(cell.first_runs) + "+" + std::to_string(cell.figures.runs);
     switch (cell.mark) {
         case verdict::beyond_noise: return ratio + " " + p_text(*cell.p_value) + " " + runs;

@@ -13,7 +13,7 @@ namespace {
 // spreadsheets themselves take for "text"; quoted where CSV needs it.
 std::string csv_field(const std::string& raw) {
     const bool formula_like = !raw.empty() && std::string("=+-@\t\r").find(raw.front()) != std::string::npos;
-    const std::string text = formula_like ? "'" + raw : raw;
+    std::string text = formula_like ? "'" + raw : raw;
     if (text.find_first_of(",\"\r\n") == std::string::npos) {
         return text;
     }

@@ -143,7 +143,7 @@ std::vector<std::string> matching_files(const std::string& utf8_pattern) {
 std::string free_page_beside(const std::string& first_input) {
     const std::string folder = first_input.substr(0, last_part(first_input));
     for (int copy = 1;; ++copy) {
-        const std::string page =
+        std::string page =
             folder + (copy == 1 ? std::string("strovane-compare.html")
                                 : "strovane-compare (" + std::to_string(copy) + ").html");
         std::error_code error;

@@ -22,7 +22,7 @@ std::vector<long long> doubled_ranks(const std::vector<double>& values) {
         while (end + 1 < order.size() && values[order[end + 1]] == values[order[start]]) {
             ++end;
         }
-        const auto doubled = static_cast<long long>(start + 1 + end + 1);
+        const auto doubled = static_cast<long long>(start) + 1 + static_cast<long long>(end) + 1;
         for (std::size_t at = start; at <= end; ++at) {
             ranks[order[at]] = doubled;
         }

@@ -1,5 +1,6 @@
 #include "report/progress_line.hpp"
 
+#include <cmath>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -36,7 +37,7 @@ std::string describe_time_left(double seconds) {
     if (seconds < 0) {
         return "estimating";
     }
-    const auto whole = static_cast<long long>(seconds + 0.5);
+    const long long whole = std::llround(seconds);
     if (whole < 60) {
         return "about " + std::to_string(whole) + " s left";
     }
