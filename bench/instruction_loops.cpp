@@ -114,8 +114,7 @@ struct plain_reader {
 void plain_gets(const char* name, std::uint64_t file_bytes, std::uint64_t second_pass_bytes) {
     auto reader = std::make_unique<plain_reader>();
     reader->handle = ::open(name, O_RDONLY);
-    while (reader->get() >= 0) {
-    }
+    while (reader->get() >= 0) {}
     ::lseek(reader->handle, 0, SEEK_SET);
     ::lseek(reader->handle, static_cast<off_t>(second_pass_bytes), SEEK_SET);
     reader->next = reader->end = 0;
@@ -231,9 +230,10 @@ int main(int argc, char** argv) {
     char* count_end = nullptr;
     const std::uint64_t count = argc == 5 ? std::strtoull(argv[4], &count_end, 10) : 0;
     if (loop == nullptr || !(program || plain) || !(single || parallel) || count == 0 || *count_end != '\0') {
-        std::fputs("usage: strovane_instruction_loops handling|write|get|bulk-read|bulk-write program|plain "
-                   "single|parallel COUNT\n",
-                   stderr);
+        std::fputs(
+            "usage: strovane_instruction_loops handling|write|get|bulk-read|bulk-write program|plain "
+            "single|parallel COUNT\n",
+            stderr);
         return 2;
     }
     const int team = parallel ? processor_team_size() : 1;

@@ -9,8 +9,8 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <unistd.h>
 #include <omp.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
@@ -21,14 +21,14 @@
 #include <vector>
 
 #include "phases/run_state.hpp"
+#include "platform/monotonic_clock.hpp"
 #include "raw_loops.hpp"
-#include "workloads/bulk.hpp"
+#include "report/progress_line.hpp"
 #include "workloads/access.hpp"
+#include "workloads/bulk.hpp"
 #include "workloads/handling.hpp"
 #include "workloads/scratch_file_names.hpp"
 #include "workloads/work_counts.hpp"
-#include "report/progress_line.hpp"
-#include "platform/monotonic_clock.hpp"
 
 namespace strovane::bench {
 namespace {
@@ -135,8 +135,7 @@ using work = void (*)(bench_state& bench, int slot);
 // Every iteration runs the kernel and then the raw loop, so both see the
 // same moment of a shared, noisy machine. The reported time is the kernel's;
 // the counters carry the raw loop's time and raw / kernel.
-void kernel_against_raw(benchmark::State& state, bench_state* bench, work kernel, work raw,
-                        bool needs_scratch_files) {
+void kernel_against_raw(benchmark::State& state, bench_state* bench, work kernel, work raw, bool needs_scratch_files) {
     const bool team = state.range(0) != 0;
     if (needs_scratch_files) {
         prepare_scratch_files(*bench);

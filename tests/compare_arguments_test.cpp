@@ -19,8 +19,8 @@ TEST(CompareArguments, AWildcardNamesTheFilesOfItsFolderSortedInEitherCaseByChar
     // "été 測試" in UTF-8: a folder name in two scripts.
     const std::string folder = directory.path() + "/\xc3\xa9t\xc3\xa9 \xe6\xb8\xac\xe8\xa9\xa6";
     std::filesystem::create_directory(file_path(folder));
-    for (const std::string name : {"results_a.txt", "results_B.txt", "results_\xc3\xa9\xe6\xb8\xac.txt", "other.txt",
-                                   "results_a.txt.bak"}) {
+    for (const std::string name :
+         {"results_a.txt", "results_B.txt", "results_\xc3\xa9\xe6\xb8\xac.txt", "other.txt", "results_a.txt.bak"}) {
         std::ofstream(file_path(folder + "/" + name)) << name;
     }
     std::filesystem::create_directory(file_path(folder + "/results_d.txt"));
@@ -75,8 +75,11 @@ TEST(CompareArguments, AWildcardMatchesLettersOfOtherScriptsInEitherCase) {
         std::string pattern;  // typed in the other case
     };
     const case_pair cases[] = {
-        {"r\xc3\xa9sultats_1.txt", "R\xc3\x89SULTATS_*.TXT"},                 // résultats / RÉSULTATS
-        {"\xc5\x82\xc3\xb3" "d\xc5\xba_1.txt", "\xc5\x81\xc3\x93" "D\xc5\xb9_?.txt"},  // łódź / ŁÓDŹ
+        {"r\xc3\xa9sultats_1.txt", "R\xc3\x89SULTATS_*.TXT"},  // résultats / RÉSULTATS
+        {"\xc5\x82\xc3\xb3"
+         "d\xc5\xba_1.txt",
+         "\xc5\x81\xc3\x93"
+         "D\xc5\xb9_?.txt"},  // łódź / ŁÓDŹ
         {"\xce\xb4\xce\xbf\xce\xba\xce\xb9\xce\xbc\xce\xae.txt",
          "\xce\x94\xce\x9f\xce\x9a\xce\x99\xce\x9c\xce\x89.*"},  // δοκιμή / ΔΟΚΙΜΉ
         {"\xd1\x82\xd0\xb5\xd1\x81\xd1\x82_\xd1\x91.txt",

@@ -73,8 +73,14 @@ TEST(CompareExports, CsvAndJsonReadBackAsTheFiguresToTheLastBit) {
     const std::string label_b = "vm \xe6\xb8\xac\xe8\xa9\xa6";
 
     testing::program_start start;
-    start.arguments = {"--csv", directory.file("figures.csv"), "--json", directory.file("figures.json"), "--markdown",
-                       label_a + "=" + files[0], label_a + "=" + files[1], label_b + "=" + files[2]};
+    start.arguments = {"--csv",
+                       directory.file("figures.csv"),
+                       "--json",
+                       directory.file("figures.json"),
+                       "--markdown",
+                       label_a + "=" + files[0],
+                       label_a + "=" + files[1],
+                       label_b + "=" + files[2]};
     const testing::program_run run = testing::run_strovane_compare(start);
     ASSERT_EQ(run.exit_status, 0) << run.standard_error;
 
@@ -182,8 +188,12 @@ TEST(CompareExports, NamesFromOutsideNeitherRunInASpreadsheetNorBreakTheJson) {
     std::ofstream(odd_name, std::ios::binary) << testing::read_file(files[1]);
 
     testing::program_start start;
-    start.arguments = {"--csv", directory.file("f.csv"), "--json", directory.file("f.json"),
-                       "+HYPERLINK(\"http://x\")=" + files[0], "@SUM(A1)=" + odd_name};
+    start.arguments = {"--csv",
+                       directory.file("f.csv"),
+                       "--json",
+                       directory.file("f.json"),
+                       "+HYPERLINK(\"http://x\")=" + files[0],
+                       "@SUM(A1)=" + odd_name};
     const testing::program_run run = testing::run_strovane_compare(start);
     ASSERT_EQ(run.exit_status, 0) << run.standard_error;
 

@@ -5,8 +5,8 @@
 // writes over nothing but a page of its own.
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -65,58 +65,81 @@ struct input_case {
 
 TEST(CompareInputs, EachProblemIsNamedAndTheRestCompared) {
     const input_case cases[] = {
-        {"nan", [](const compare_setup& s) { return std::vector<std::string>{s.edited("a.txt", "nan"), s.files[1]}; },
-         2, {"a.txt:", "File handling, one thread: \"nan\" is no finite, non-negative figure"},
+        {"nan",
+         [](const compare_setup& s) {
+             return std::vector<std::string>{s.edited("a.txt", "nan"), s.files[1]};
+         },
+         2,
+         {"a.txt:", "File handling, one thread: \"nan\" is no finite, non-negative figure"},
          {"File handling, team"}},
-        {"inf", [](const compare_setup& s) { return std::vector<std::string>{s.edited("a.txt", "inf"), s.files[1]}; },
-         2, {"\"inf\" is no finite, non-negative figure"}},
+        {"inf",
+         [](const compare_setup& s) {
+             return std::vector<std::string>{s.edited("a.txt", "inf"), s.files[1]};
+         },
+         2,
+         {"\"inf\" is no finite, non-negative figure"}},
         {"a negative figure",
-         [](const compare_setup& s) { return std::vector<std::string>{s.edited("a.txt", "-5000"), s.files[1]}; }, 2,
+         [](const compare_setup& s) {
+             return std::vector<std::string>{s.edited("a.txt", "-5000"), s.files[1]};
+         },
+         2,
          {"\"-5000\" is no finite, non-negative figure"}},
         {"a terminal's escape sequence in the first line",
          [](const compare_setup& s) {
              write_file(s.file("esc.txt"), "\x1b]0;owned\x07\x1b[2J\n" + s.original);
              return std::vector<std::string>{s.file("esc.txt"), s.files[1]};
          },
-         2, {"\\x1b]0;owned\\x07\\x1b[2J"}},
+         2,
+         {"\\x1b]0;owned\\x07\\x1b[2J"}},
         {"a line far too long",
          [](const compare_setup& s) {
              write_file(s.file("long.txt"), with_line(s.original, handling_line, std::string(500, 'x')));
              return std::vector<std::string>{s.file("long.txt"), s.files[1]};
          },
-         2, {"long.txt:", "a line of 500 bytes: not a strovane results file"}},
+         2,
+         {"long.txt:", "a line of 500 bytes: not a strovane results file"}},
         {"a file far too large",
          [](const compare_setup& s) {
              write_file(s.file("large.txt"), s.original + std::string(2 * 1024 * 1024, '\n'));
              return std::vector<std::string>{s.file("large.txt"), s.files[1]};
          },
-         2, {"too large for a results file"}},
+         2,
+         {"too large for a results file"}},
         {"a directory",
          [](const compare_setup& s) {
              return std::vector<std::string>{s.directory.path(), s.files[1]};
          },
-         2, {"is a directory, not a results file"}},
+         2,
+         {"is a directory, not a results file"}},
         {"a FIFO",
          [](const compare_setup& s) {
              mkfifo(s.file("fifo").c_str(), 0600);
              return std::vector<std::string>{s.file("fifo"), s.files[1]};
          },
-         2, {"is not a regular file"}},
+         2,
+         {"is not a regular file"}},
         {"the same file by two paths",
          [](const compare_setup& s) {
-             const std::string other_path = s.directory.path() + "/./run0/../" +
-                                            s.files[0].substr(s.directory.path().size() + 1);
+             const std::string other_path =
+                 s.directory.path() + "/./run0/../" + s.files[0].substr(s.directory.path().size() + 1);
              return std::vector<std::string>{"x=" + s.files[0], "x=" + other_path};
          },
-         2, {"is the same file as", "it is counted once"}},
-        {"a label and no file", [](const compare_setup& s) { return std::vector<std::string>{"x=", s.files[1]}; }, 2,
+         2,
+         {"is the same file as", "it is counted once"}},
+        {"a label and no file",
+         [](const compare_setup& s) {
+             return std::vector<std::string>{"x=", s.files[1]};
+         },
+         2,
          {"x=: names no file after the label"}},
         {"figures at the ends of a double, with a page",
          [](const compare_setup& s) {
              return std::vector<std::string>{"--html", s.file("ends.html"), s.edited("big.txt", "1.7e308"),
                                              s.edited("tiny.txt", "4e-324"), s.files[1]};
          },
-         0, {}, {"1.7e+308"}},
+         0,
+         {},
+         {"1.7e+308"}},
     };
     for (const input_case& example : cases) {
         SCOPED_TRACE(example.what);
@@ -303,43 +326,62 @@ TEST(CompareOutputs, NothingRawReachesTheConsoleAndNoOutputIsLost) {
          [](const compare_setup& s) {
              return std::vector<std::string>{"\x1b]0;x\x07\x1b[31mRED=" + s.files[0], s.files[1]};
          },
-         0, {"\\x1b]0;x\\x07\\x1b[31mRED"}},
+         0,
+         {"\\x1b]0;x\\x07\\x1b[31mRED"}},
         {"the same in the Markdown table",
          [](const compare_setup& s) {
              return std::vector<std::string>{"--markdown", "\x1b[2J=" + s.files[0], s.files[1]};
          },
-         0, {"| \\\\x1b[2J |"}},
+         0,
+         {"| \\\\x1b[2J |"}},
         {"a C1 control and a newline in labels",
          [](const compare_setup& s) {
-             return std::vector<std::string>{"\xc2\x9b" "31m=" + s.files[0], "two\nlines=" + s.files[1]};
+             return std::vector<std::string>{
+                 "\xc2\x9b"
+                 "31m=" +
+                     s.files[0],
+                 "two\nlines=" + s.files[1]};
          },
-         0, {"\\xc2\\x9b31m", "two\\x0alines"}},
+         0,
+         {"\\xc2\\x9b31m", "two\\x0alines"}},
         {"escape bytes in a results file's name",
          [stamp](const compare_setup& s) {
              const std::string name = s.file(stamp + "\x1b]0;PWN\x07\x1b[2J. time 12.00.00.txt");
              write_file(name, s.original);
              return std::vector<std::string>{name, s.files[1]};
          },
-         0, {"File handling, one thread"}},
+         0,
+         {"File handling, one thread"}},
         {"one file for two outputs",
          [](const compare_setup& s) {
              return std::vector<std::string>{"--html", s.file("same.out"), "--csv", s.file("./same.out"), s.files[0]};
          },
-         2, {}, {"--html and --csv name one file"}, {"same.out"}},
+         2,
+         {},
+         {"--html and --csv name one file"},
+         {"same.out"}},
         {"an empty name for the page",
-         [](const compare_setup& s) { return std::vector<std::string>{"--html", "", s.files[0]}; }, 2, {},
+         [](const compare_setup& s) {
+             return std::vector<std::string>{"--html", "", s.files[0]};
+         },
+         2,
+         {},
          {"--html needs the name of the file to write, not \"\""}},
         {"an option where the page's name belongs",
          [](const compare_setup& s) {
              return std::vector<std::string>{"--html", "--csv", s.file("out.csv"), s.files[0]};
          },
-         2, {}, {"--html needs the name of the file to write, not \"--csv\""}, {"--csv", "out.csv"}},
+         2,
+         {},
+         {"--html needs the name of the file to write, not \"--csv\""},
+         {"--csv", "out.csv"}},
         {"-- before a file whose name starts with dashes",
          [](const compare_setup& s) {
              write_file(s.file("--run.txt"), s.original);
              return std::vector<std::string>{"--", "--run.txt", s.files[1]};
          },
-         0, {"File handling, one thread"}},
+         0,
+         {"File handling, one thread"}},
     };
     for (const output_case& example : cases) {
         SCOPED_TRACE(example.what);
@@ -467,9 +509,9 @@ TEST(CompareOutputs, ALinkUnderTheTemporaryNameIsNeverWrittenThrough) {
                              testing::read_file(page).rfind(compare::page_start, 0) == 0;
         if (run.exit_status == 0) {
             ++written;
-            EXPECT_TRUE(is_page) << "success told, and no page in place (attempt " << attempt << "): mode "
-                                 << std::oct << status.st_mode << std::dec << " " << testing::read_file(page).size()
-                                 << " bytes; " << run.standard_error;
+            EXPECT_TRUE(is_page) << "success told, and no page in place (attempt " << attempt << "): mode " << std::oct
+                                 << status.st_mode << std::dec << " " << testing::read_file(page).size() << " bytes; "
+                                 << run.standard_error;
         } else {
             ++refused;
             EXPECT_NE(run.standard_error.find("another program took the new file's name"), std::string::npos)
@@ -525,8 +567,8 @@ TEST(CompareOutputs, AnInterruptWhileAPageIsWrittenLeavesNothingBehind) {
             siginfo_t stop{};
             // Not reaped: the run's own wait collects how it ended.
             waitid(P_PID, static_cast<id_t>(process), &stop, WSTOPPED | WEXITED | WNOWAIT);
-            stopped_inside = stop.si_code == CLD_STOPPED && testing::file_exists(page + ".new") &&
-                             !testing::file_exists(page);
+            stopped_inside =
+                stop.si_code == CLD_STOPPED && testing::file_exists(page + ".new") && !testing::file_exists(page);
             kill(process, SIGINT);
             kill(process, SIGCONT);
         };

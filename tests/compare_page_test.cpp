@@ -91,10 +91,19 @@ TEST(ComparePage, ShowsTheBarsOfEveryLabelInABrowser) {
     EXPECT_NE(page.find("within the noise of the first column"), std::string::npos) << "no legend for the faded bar";
 
     testing::program_start start;
-    start.arguments = {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-                       "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                       "--hide-scrollbars", "--user-data-dir=" + directory.file("profile"),
-                       "--window-size=1000,2200", "--screenshot=" + shot_path, "file://" + page_path};
+    start.arguments = {"--headless",
+                       "--no-sandbox",
+                       "--disable-gpu",
+                       "--disable-quic",
+                       "--no-first-run",
+                       "--disable-background-networking",
+                       "--disable-component-update",
+                       "--disable-sync",
+                       "--hide-scrollbars",
+                       "--user-data-dir=" + directory.file("profile"),
+                       "--window-size=1000,2200",
+                       "--screenshot=" + shot_path,
+                       "file://" + page_path};
     const testing::program_run run = testing::run_program(browser, start);
     if (!testing::file_exists(shot_path)) {
         GTEST_SKIP() << "Chromium made no screenshot here (exit " << run.exit_status << "): " << run.standard_error;
@@ -142,21 +151,36 @@ TEST(CompareProgram, TablesGoodFilesAndRefusesBadInputWithStatusTwo) {
         std::vector<std::string> in_errors;
     };
     const program_case cases[] = {
-        {"labels, one of them repeated", {"old=" + files[0], "new=" + files[1], "new=" + files[2]}, 0,
-         {"old", "new (median of 2)", "File handling, one thread", "Bulk write, improvement"}, {}},
-        {"a missing file among good ones", {files[0], directory.file("absent.txt")}, 2,
-         {"File handling, one thread"}, {directory.file("absent.txt") + ": cannot open: No such file or directory"}},
-        {"a killed run's file", {"a=" + files[0], "b=" + cut}, 2, {"Small reads, one thread"},
+        {"labels, one of them repeated",
+         {"old=" + files[0], "new=" + files[1], "new=" + files[2]},
+         0,
+         {"old", "new (median of 2)", "File handling, one thread", "Bulk write, improvement"},
+         {}},
+        {"a missing file among good ones",
+         {files[0], directory.file("absent.txt")},
+         2,
+         {"File handling, one thread"},
+         {directory.file("absent.txt") + ": cannot open: No such file or directory"}},
+        {"a killed run's file",
+         {"a=" + files[0], "b=" + cut},
+         2,
+         {"Small reads, one thread"},
          {cut + ":", "the file ends before these figures", "Bulk read, one thread"}},
         {"a page over an input file", {"--html", files[1], files[1]}, 2, {}, {"is one of the results files"}},
         // `--html` taking the first results file for the page's name.
         {"a page over a results file", {"--html", files[0], files[1]}, 2, {}, {"is a strovane results file"}},
         {"no file at all", {}, 2, {}, {"usage: strovane-compare"}},
         // A POSIX shell leaves a pattern with a label before it as it is.
-        {"a label before a pattern", {"all=" + directory.file("many/results_*.txt"), "one=" + files[0]}, 0,
-         {"all (median of 3)", "one "}, {}},
-        {"a label before a pattern that matches nothing", {"none=" + directory.file("many/nothing_*.txt")}, 2,
-         {}, {"nothing_*.txt: no file matches"}},
+        {"a label before a pattern",
+         {"all=" + directory.file("many/results_*.txt"), "one=" + files[0]},
+         0,
+         {"all (median of 3)", "one "},
+         {}},
+        {"a label before a pattern that matches nothing",
+         {"none=" + directory.file("many/nothing_*.txt")},
+         2,
+         {},
+         {"nothing_*.txt: no file matches"}},
     };
     for (const program_case& example : cases) {
         SCOPED_TRACE(example.what);

@@ -191,12 +191,14 @@ TEST_F(CompareReading, NamesTheFileAndLineOfWhatItCannotRead) {
     const bad_case cases[] = {
         {"foreign text", "hello\nworld\n", false, "run.txt:1: not a strovane results file"},
         {"empty file", "", false, "run.txt:0: empty: not a strovane results file"},
-        {"newer layout", newer, false, "run.txt:1: results of strovane 2031.01.01, whose layout this program does not know"},
+        {"newer layout", newer, false,
+         "run.txt:1: results of strovane 2031.01.01, whose layout this program does not know"},
         // A run killed during the single-byte writes: the handling figure is
         // there, everything after it is missing.
         {"killed run", first_lines(real, 12), true,
          "run.txt:12: the file ends before these figures (a run that did not finish?): File handling, team total"},
-        {"a number that is not one", [&] {
+        {"a number that is not one",
+         [&] {
              std::string broken = real;
              const std::size_t at = broken.find("The system could process  ") + 26;
              broken.replace(at, broken.find(' ', at) - at, "fast");
@@ -286,7 +288,7 @@ TEST(CompareNumbers, FourSignificantDigitsWithoutExponentsWherePeopleReadThem) {
         const char* figure;
     };
     const shown_case cases[] = {
-        {74872.6, "74873"}, {550.533, "550.5"}, {0.569517, "0.5695"}, {110.0, "110"},     {1.65, "1.65"},
+        {74872.6, "74873"}, {550.533, "550.5"}, {0.569517, "0.5695"}, {110.0, "110"},        {1.65, "1.65"},
         {0.001, "0.001"},   {0.0, "0"},         {1e-25, "1e-25"},     {1.7e308, "1.7e+308"}, {9999.7, "10000"},
     };
     for (const shown_case& example : cases) {

@@ -52,7 +52,7 @@ std::vector<double> from(double start, int count, double step = 1.0) {
 // The CSV line of `figure` and `label`, split at its commas (the figure's
 // name is the one quoted field).
 std::vector<std::string> csv_row(const std::string& csv, const std::string& figure, const std::string& label) {
-    const std::string start = "\"" + figure + "\"," ;
+    const std::string start = "\"" + figure + "\",";
     for (const std::string& line : testing::split_lines(csv)) {
         if (line.rfind(start, 0) != 0) {
             continue;
@@ -87,21 +87,83 @@ TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
     ASSERT_NE(line_start, 0u);
 
     const verdict_case cases[] = {
-        {"1+1", {100}, {200}, {}, 0, "? x2.00 n=1+1", "? x1.00 n=1+1", "x1.07 (of 10 rates: 10 ?)", "1",
-         "too_few_runs", "Too few runs to tell a difference from the noise: a needs 3 more runs, b needs 3 more runs"},
-        {"3+3 apart, still undecided", from(100, 3), from(200, 3), {}, 0, "? x1.99 n=3+3", "? x1.00 n=3+3",
-         "x1.07 (of 10 rates: 10 ?)", "0.1", "too_few_runs",
+        {"1+1",
+         {100},
+         {200},
+         {},
+         0,
+         "? x2.00 n=1+1",
+         "? x1.00 n=1+1",
+         "x1.07 (of 10 rates: 10 ?)",
+         "1",
+         "too_few_runs",
+         "Too few runs to tell a difference from the noise: a needs 3 more runs, b needs 3 more runs"},
+        {"3+3 apart, still undecided",
+         from(100, 3),
+         from(200, 3),
+         {},
+         0,
+         "? x1.99 n=3+3",
+         "? x1.00 n=3+3",
+         "x1.07 (of 10 rates: 10 ?)",
+         "0.1",
+         "too_few_runs",
          "Too few runs to tell a difference from the noise: a needs 1 more run, b needs 1 more run"},
-        {"5+5 apart: beyond the noise", from(100, 5), from(200, 5), {}, 0, "x1.98 p=0.008 n=5+5",
-         "~ x1.00 p=1.00 n=5+5", "x1.07 (of 10 rates: 1 higher, 9 ~)", "0.007936507936507936", "beyond_noise", ""},
-        {"5+5 interleaved: within the noise", from(100, 5, 2.0), from(101, 5, 2.0), {}, 0,
-         "~ x1.01 p=0.69 n=5+5", "~ x1.00 p=1.00 n=5+5", "x1.00 (of 10 rates: 10 ~)", "0.6904761904761905",
-         "within_noise", ""},
-        {"4+6 apart", from(100, 4), from(200, 6), {}, 0, "x2.00 p=0.010 n=4+6", "~ x1.00 p=1.00 n=4+6",
-         "x1.07 (of 10 rates: 1 higher, 9 ~)", "0.009523809523809525", "beyond_noise", ""},
-        {"the second label as baseline", from(100, 5), from(200, 5), {"--baseline", "b"}, 0,
-         "x0.50 p=0.008 n=5+5", "~ x1.00 p=1.00 n=5+5", "x0.93 (of 10 rates: 1 lower, 9 ~)", "", "reference", ""},
-        {"an unknown baseline", from(100, 5), from(200, 5), {"--baseline", "c"}, 2, "", "", "", "", "", "",
+        {"5+5 apart: beyond the noise",
+         from(100, 5),
+         from(200, 5),
+         {},
+         0,
+         "x1.98 p=0.008 n=5+5",
+         "~ x1.00 p=1.00 n=5+5",
+         "x1.07 (of 10 rates: 1 higher, 9 ~)",
+         "0.007936507936507936",
+         "beyond_noise",
+         ""},
+        {"5+5 interleaved: within the noise",
+         from(100, 5, 2.0),
+         from(101, 5, 2.0),
+         {},
+         0,
+         "~ x1.01 p=0.69 n=5+5",
+         "~ x1.00 p=1.00 n=5+5",
+         "x1.00 (of 10 rates: 10 ~)",
+         "0.6904761904761905",
+         "within_noise",
+         ""},
+        {"4+6 apart",
+         from(100, 4),
+         from(200, 6),
+         {},
+         0,
+         "x2.00 p=0.010 n=4+6",
+         "~ x1.00 p=1.00 n=4+6",
+         "x1.07 (of 10 rates: 1 higher, 9 ~)",
+         "0.009523809523809525",
+         "beyond_noise",
+         ""},
+        {"the second label as baseline",
+         from(100, 5),
+         from(200, 5),
+         {"--baseline", "b"},
+         0,
+         "x0.50 p=0.008 n=5+5",
+         "~ x1.00 p=1.00 n=5+5",
+         "x0.93 (of 10 rates: 1 lower, 9 ~)",
+         "",
+         "reference",
+         ""},
+        {"an unknown baseline",
+         from(100, 5),
+         from(200, 5),
+         {"--baseline", "c"},
+         2,
+         "",
+         "",
+         "",
+         "",
+         "",
+         "",
          "strovane-compare: --baseline c: no column has that label (a, b)\n"},
     };
     for (const verdict_case& example : cases) {
@@ -111,9 +173,8 @@ TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
         for (const auto& [label, values] : {std::pair{"a", &example.first}, std::pair{"b", &example.second}}) {
             for (const double value : *values) {
                 const std::string file = directory.file("run" + std::to_string(++file_number) + ".txt");
-                std::ofstream(file, std::ios::binary)
-                    << original.substr(0, line_start) << handling_line << value << " Files/sec."
-                    << original.substr(line_end);
+                std::ofstream(file, std::ios::binary) << original.substr(0, line_start) << handling_line << value
+                                                      << " Files/sec." << original.substr(line_end);
                 inputs.push_back(std::string(label) + "=" + file);
             }
         }
@@ -148,9 +209,9 @@ TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
             const bool rate = lines[row].find("improvement") == std::string::npos;
             const bool handling = lines[row].rfind("File handling, one thread", 0) == 0;
             if (handling) {
-                EXPECT_TRUE(lines[row].size() >= example.cell.size() &&
-                            lines[row].compare(lines[row].size() - example.cell.size(), std::string::npos,
-                                               example.cell) == 0)
+                EXPECT_TRUE(
+                    lines[row].size() >= example.cell.size() &&
+                    lines[row].compare(lines[row].size() - example.cell.size(), std::string::npos, example.cell) == 0)
                     << lines[row];
             } else if (rate) {
                 EXPECT_NE(lines[row].find(example.other_rates), std::string::npos) << lines[row];

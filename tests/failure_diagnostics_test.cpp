@@ -77,8 +77,9 @@ TEST(FailureTables, TellEachKindThatHappenedInTableOrder) {
              failures[access_read_failure::seek].count(ENOSPC);
              diagnostics.diagnose("small-access read", "a.tmp", failures);
          },
-         "strovane: small-access read: cannot read a.tmp (1 failed gets): the file ended early" + taken + "\n"
-         "strovane: small-access read: cannot seek in a.tmp (1 failed seeks): " +
+         "strovane: small-access read: cannot read a.tmp (1 failed gets): the file ended early" + taken +
+             "\n"
+             "strovane: small-access read: cannot seek in a.tmp (1 failed seeks): " +
              no_space + "\n"},
         {"bulk: a team's merged tallies say in how many threads",
          [](failure_diagnostics& diagnostics) {

@@ -106,10 +106,14 @@ void nothing_left_behind(const fault_setup& setup) {
 
 const std::vector<std::string> removed_directory_diagnostics = {
     "strovane: cannot create the results file results_strovane_windows_mac_mx @ local date ",
-    "strovane: file handling: cannot create data-windows-mac-mx.tmp " + failed(matrix_counts.handling_iterations, "creations") + ": No such file or "
-    "directory",
-    "strovane: small-access write: cannot open data-windows-mac-mx.tmp for writing " + failed(matrix_counts.access.accesses(), "puts") + ": ",
-    "strovane: small-access read: cannot open data-windows-mac-mx.tmp for reading " + failed(matrix_counts.access.second_pass_bytes, "gets") + ": ",
+    "strovane: file handling: cannot create data-windows-mac-mx.tmp " +
+        failed(matrix_counts.handling_iterations, "creations") +
+        ": No such file or "
+        "directory",
+    "strovane: small-access write: cannot open data-windows-mac-mx.tmp for writing " +
+        failed(matrix_counts.access.accesses(), "puts") + ": ",
+    "strovane: small-access read: cannot open data-windows-mac-mx.tmp for reading " +
+        failed(matrix_counts.access.second_pass_bytes, "gets") + ": ",
     "strovane: bulk read: cannot open data-windows-mac-mx.tmp for reading (1 failed opens): ",
     "strovane: bulk write: cannot create data-windows-mac-mx (1 failed creations): ",
     "strovane: parallel file handling: cannot create data-windows-mac-mx-<thread>.tmp (",
@@ -219,14 +223,21 @@ const fault_case fault_cases[] = {
      unable_lines::every_read, results_file::none, removed_directory_diagnostics},
     {"ReadOnlyDirectory",
      [](fault_setup& setup, std::string& why) { return tmpfs_of(setup, "1m", true, why); },
-     unable_lines::every_read, results_file::none,
+     unable_lines::every_read,
+     results_file::none,
      {"strovane: cannot create the results file results_strovane_windows_mac_mx @ local date ",
-      "strovane: file handling: cannot create data-windows-mac-mx.tmp " + failed(matrix_counts.handling_iterations, "creations") + ": Read-only file "
-      "system",
-      "strovane: small-access write: cannot open data-windows-mac-mx.tmp for writing " + failed(matrix_counts.access.accesses(), "puts") + ": "
-      "Read-only file system",
+      "strovane: file handling: cannot create data-windows-mac-mx.tmp " +
+          failed(matrix_counts.handling_iterations, "creations") +
+          ": Read-only file "
+          "system",
+      "strovane: small-access write: cannot open data-windows-mac-mx.tmp for writing " +
+          failed(matrix_counts.access.accesses(), "puts") +
+          ": "
+          "Read-only file system",
       "strovane: parallel small-access write: cannot open data-windows-mac-mx-<thread>.tmp for writing ("},
-     [](const fault_setup& setup) { EXPECT_EQ(scratch_directory::entries_of(setup.work), std::vector<std::string>{}); }},
+     [](const fault_setup& setup) {
+         EXPECT_EQ(scratch_directory::entries_of(setup.work), std::vector<std::string>{});
+     }},
     {"FullFileSystem",
      [](fault_setup& setup, std::string& why) {
          if (!tmpfs_of(setup, "1m", false, why)) {
@@ -234,23 +245,26 @@ const fault_case fault_cases[] = {
          }
          std::ofstream filler(setup.work + "/filler", std::ios::binary);
          const std::string block(4096, 'f');
-         while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
-         }
+         while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {}
          return true;
      },
-     unable_lines::none, results_file::prefix,
+     unable_lines::none,
+     results_file::prefix,
      {"strovane: cannot write the results file results_strovane_windows_mac_mx @ local date ",
       ": No space left on device",
-      "strovane: small-access write: cannot write data-windows-mac-mx.tmp " + failed(matrix_counts.access.accesses(), "puts") + ": No space left on "
-      "device"}},
+      "strovane: small-access write: cannot write data-windows-mac-mx.tmp " +
+          failed(matrix_counts.access.accesses(), "puts") +
+          ": No space left on "
+          "device"}},
     {"FileSystemTooSmallForTheFirstScratchFile",
      [](fault_setup& setup, std::string& why) { return tmpfs_of(setup, "32k", false, why); },
-     unable_lines::none, results_file::prefix,
-     {"strovane: small-access write: cannot write data-windows-mac-mx.tmp (",
-      "failed puts): No space left on device"}},
+     unable_lines::none,
+     results_file::prefix,
+     {"strovane: small-access write: cannot write data-windows-mac-mx.tmp (", "failed puts): No space left on device"}},
     {"FileSystemWithRoomForTheSingleThreadFilesOnly",
      [](fault_setup& setup, std::string& why) { return tmpfs_of(setup, "144k", false, why); },
-     unable_lines::none, results_file::prefix,
+     unable_lines::none,
+     results_file::prefix,
      {"strovane: parallel small-access write: cannot write data-windows-mac-mx-<thread>.tmp (",
       "strovane: parallel bulk write: cannot write data-windows-mac-mx-<thread> ("},
      [](const fault_setup& setup) {
@@ -269,12 +283,18 @@ const fault_case fault_cases[] = {
          }
          return true;
      },
-     unable_lines::every_read, results_file::whole,
-     {"strovane: file handling: cannot create data-windows-mac-mx.tmp " + failed(matrix_counts.handling_iterations, "creations") + ": Is a directory",
-      "strovane: small-access write: cannot open data-windows-mac-mx.tmp for writing " + failed(matrix_counts.access.accesses(), "puts") + ": Is a "
-      "directory",
-      "strovane: small-access read: cannot open data-windows-mac-mx.tmp for reading " + failed(matrix_counts.access.second_pass_bytes, "gets") + ": Is a "
-      "directory",
+     unable_lines::every_read,
+     results_file::whole,
+     {"strovane: file handling: cannot create data-windows-mac-mx.tmp " +
+          failed(matrix_counts.handling_iterations, "creations") + ": Is a directory",
+      "strovane: small-access write: cannot open data-windows-mac-mx.tmp for writing " +
+          failed(matrix_counts.access.accesses(), "puts") +
+          ": Is a "
+          "directory",
+      "strovane: small-access read: cannot open data-windows-mac-mx.tmp for reading " +
+          failed(matrix_counts.access.second_pass_bytes, "gets") +
+          ": Is a "
+          "directory",
       "strovane: bulk read: cannot open data-windows-mac-mx.tmp for reading (1 failed opens): Is a directory",
       "strovane: bulk write: cannot create data-windows-mac-mx (1 failed creations): Is a directory",
       "strovane: parallel small-access write: cannot open data-windows-mac-mx-<thread>.tmp for writing ("},
@@ -290,7 +310,10 @@ const fault_case fault_cases[] = {
     // copies' names keep their links, and those writes fail. The results
     // file's name is taken by a link: the results go under the next free
     // name, and nothing failed there.
-    {"LinksUnderEveryFileName", links_under_every_name, unable_lines::none, results_file::whole,
+    {"LinksUnderEveryFileName",
+     links_under_every_name,
+     unable_lines::none,
+     results_file::whole,
      {"strovane: file handling: cannot create data-windows-mac-mx.tmp (1 failed creations): Too many levels of "
       "symbolic links",
       "strovane: bulk write: cannot create data-windows-mac-mx (1 failed creations): Too many levels of symbolic "
@@ -299,7 +322,10 @@ const fault_case fault_cases[] = {
      link_targets_untouched},
     // Opened for writing, a FIFO without a reader fails at once; before,
     // an open for reading waited for a writer for ever.
-    {"FifosUnderEveryScratchName", fifos_under_every_name, unable_lines::none, results_file::whole,
+    {"FifosUnderEveryScratchName",
+     fifos_under_every_name,
+     unable_lines::none,
+     results_file::whole,
      {"strovane: file handling: cannot create data-windows-mac-mx.tmp (1 failed creations): No such device or "
       "address",
       "strovane: bulk write: cannot create data-windows-mac-mx (1 failed creations): No such device or address",
@@ -317,18 +343,25 @@ const fault_case fault_cases[] = {
          setup.start.standard_output_lines = 1;
          return true;
      },
-     unable_lines::none, results_file::whole, {"strovane: cannot write standard output: Broken pipe"},
-     [](const fault_setup& setup) { scratch_files_complete(setup, console_outliving_counts); }, console_report::cut,
-     1, 0, console_outliving_counts},
+     unable_lines::none,
+     results_file::whole,
+     {"strovane: cannot write standard output: Broken pipe"},
+     [](const fault_setup& setup) { scratch_files_complete(setup, console_outliving_counts); },
+     console_report::cut,
+     1,
+     0,
+     console_outliving_counts},
     // `strovane >&-`: no file of the run may land on descriptor 1.
     {"StandardOutputClosedAtStart",
      [](fault_setup& setup, std::string&) {
          setup.start.standard_output_closed = true;
          return true;
      },
-     unable_lines::none, results_file::whole,
+     unable_lines::none,
+     results_file::whole,
      {"strovane: standard output was closed at start, the console report is lost: Bad file descriptor"},
-     [](const fault_setup& setup) { scratch_files_complete(setup, matrix_counts); }, console_report::none},
+     [](const fault_setup& setup) { scratch_files_complete(setup, matrix_counts); },
+     console_report::none},
     // The program's team holds over OMP_DYNAMIC; a thread limit caps it, and
     // the report then shows the team that ran.
     {"OpenMpEnvironmentAskingForFewerThreads",
@@ -336,11 +369,15 @@ const fault_case fault_cases[] = {
          setup.start.environment = {"OMP_DYNAMIC=true", "OMP_THREAD_LIMIT=1"};
          return true;
      },
-     unable_lines::none, results_file::whole, {},
+     unable_lines::none,
+     results_file::whole,
+     {},
      [](const fault_setup& setup) {
          EXPECT_EQ(scratch_directory::entries_of(setup.work).size(), 5u) << "the files of one thread and the results";
      },
-     console_report::whole, 0, 1},
+     console_report::whole,
+     0,
+     1},
     // A directory name with a newline and a terminal's escape sequence in it
     // shows them escaped on the location line; a read-only file system keeps
     // the run short.
@@ -355,7 +392,8 @@ const fault_case fault_cases[] = {
          setup.start.directory = setup.work;
          return tmpfs_of(setup, "1m", true, why);
      },
-     unable_lines::every_read, results_file::none,
+     unable_lines::every_read,
+     results_file::none,
      {"strovane: cannot create the results file results_strovane_windows_mac_mx @ local date "}},
 };
 
@@ -396,8 +434,8 @@ TEST_P(FaultMatrix, FinishesReportsInFullSaysWhatFailedAndExitsWithOne) {
     }
 
     for (const std::string& expected : condition.diagnostics) {
-        EXPECT_NE(run.standard_error.find(expected), std::string::npos)
-            << "missing: " << expected << "\nin:\n" << run.standard_error;
+        EXPECT_NE(run.standard_error.find(expected), std::string::npos) << "missing: " << expected << "\nin:\n"
+                                                                        << run.standard_error;
     }
     // Each condition is the folder's or the process's own, never a second
     // program at work on the run's files.
@@ -460,8 +498,9 @@ TEST(KilledRun, LeavesOnlyCompleteLinesOfTheReport) {
     EXPECT_EQ(text.back(), '\n') << "a line reached the file without its end of line";
     report_reader results(split_lines(text));
     results.accept_early_end();
-    testing::read_run_report(results, sink_kind::results, processor_team_size(),
-                             testing::work_done{counts.handling_iterations, counts.access.accesses(), counts.bulk_bytes});
+    testing::read_run_report(
+        results, sink_kind::results, processor_team_size(),
+        testing::work_done{counts.handling_iterations, counts.access.accesses(), counts.bulk_bytes});
     results.expect_end();
     EXPECT_TRUE(results.ended_early());
 }

@@ -13,9 +13,7 @@ namespace {
 using testing::read_file;
 using testing::scratch_directory;
 
-void write_text(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+void write_text(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 TEST(OutputFileStream, FlushedBytesAreInTheFileWhileItIsStillOpen) {
     scratch_directory directory;

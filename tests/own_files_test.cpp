@@ -32,9 +32,7 @@ using testing::scratch_directory;
 
 const std::string others_bytes = "not the benchmark's to touch";
 
-void write_file(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void write_file(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // A file outside the work directory and a hard link to it under `name`;
 // false where this file system has no hard links.

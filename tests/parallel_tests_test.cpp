@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include <cerrno>
 #include <omp.h>
+#include <cerrno>
 
 #include <memory>
 #include <sstream>
@@ -10,10 +10,10 @@
 #include "phases/team_size.hpp"
 #include "phases/thread_results.hpp"
 #include "phases/thread_sums.hpp"
-#include "workloads/scratch_file_names.hpp"
 #include "support/report_layout.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/sinks_in_scratch_directory.hpp"
+#include "workloads/scratch_file_names.hpp"
 
 namespace strovane {
 namespace {
@@ -47,7 +47,7 @@ TEST(ThreadSums, AddTheRatesOfOnePhaseOverTheTeamOnly) {
     run->team_results[0].access_read.rate = 1.5;
     run->team_results[1].access_read.rate = 2.25;
     run->team_results[2].access_read.rate = 4.0;
-    run->team_results[3].access_read.rate = 100.0;  // a thread beyond the team, which must not count
+    run->team_results[3].access_read.rate = 100.0;    // a thread beyond the team, which must not count
     run->team_results[0].access_write.rate = 1000.0;  // another phase of the same threads
     run->team_results[1].bulk_read.rate = 2000.0;
 
@@ -93,9 +93,7 @@ constexpr testing::work_done small_work{16, 4096 + 2048, 8192};
 // Both regions with a team of one thread, small, in a scratch directory.
 class OneThreadTeam : public testing::sinks_in_scratch_directory {
 protected:
-    void run_regions() {
-        run_regions(*run);
-    }
+    void run_regions() { run_regions(*run); }
 
     // The regions with one thread, in a run that may have a larger team.
     void run_regions(run_state& team_run) {

@@ -93,9 +93,9 @@ TEST(ProcessConditions, AFileSizeLimitFailsTheWritesPastItAndTheRunGoesOn) {
 
     EXPECT_TRUE(run.exited) << "ended by signal " << run.signal;
     EXPECT_EQ(run.exit_status, 1);
-    for (const char* told : {"strovane: small-access write: cannot write data-windows-mac-mx.tmp (",
-                             "strovane: parallel small-access write: cannot write data-windows-mac-mx-<thread>.tmp (",
-                             "File too large"}) {
+    for (const char* told :
+         {"strovane: small-access write: cannot write data-windows-mac-mx.tmp (",
+          "strovane: parallel small-access write: cannot write data-windows-mac-mx-<thread>.tmp (", "File too large"}) {
         EXPECT_NE(run.standard_error.find(told), std::string::npos) << told << "\nin:\n" << run.standard_error;
     }
     report_reader console(testing::split_lines(run.standard_output));

@@ -9,9 +9,9 @@
 #include <memory>
 #include <set>
 
+#include "phases/team_size.hpp"
 #include "report/progress_line.hpp"
 #include "report/report_line.hpp"
-#include "phases/team_size.hpp"
 #include "support/report_layout.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_directory.hpp"
@@ -163,8 +163,9 @@ TEST(ProgressLine, ShowsOnATerminalAndIsErasedBeforeEveryReportLine) {
     EXPECT_EQ(transcript.report_bytes_over_status, 0) << "report text went out while a status line stood";
 
     report_reader console(testing::split_lines(transcript.report));
-    testing::read_run_report(console, sink_kind::console, processor_team_size(),
-                             testing::work_done{counts.handling_iterations, counts.access.accesses(), counts.bulk_bytes});
+    testing::read_run_report(
+        console, sink_kind::console, processor_team_size(),
+        testing::work_done{counts.handling_iterations, counts.access.accesses(), counts.bulk_bytes});
     testing::read_closing(console);
     console.expect_end();
 }

@@ -60,12 +60,19 @@ TEST(PrintablePath, EscapesControlBytesAndKeepsEverythingElse) {
         {"/tmp/\x1b[31mred\x1b[0m", "/tmp/\\x1b[31mred\\x1b[0m"},
         {std::string("/tmp/a\0b", 8), "/tmp/a\\x00b"},
         {"/tmp/tab\there\x7f", "/tmp/tab\\x09here\\x7f"},
-        {"/tmp/donn\xc3\xa9" "es-\xe6\xb8\xac\xe8\xa9\xa6", "/tmp/donn\xc3\xa9" "es-\xe6\xb8\xac\xe8\xa9\xa6"},
+        {"/tmp/donn\xc3\xa9"
+         "es-\xe6\xb8\xac\xe8\xa9\xa6",
+         "/tmp/donn\xc3\xa9"
+         "es-\xe6\xb8\xac\xe8\xa9\xa6"},
         // C1 controls (U+0080 to U+009F): U+009B is a terminal's CSI, U+0085
         // a next-line; U+00A0 and U+00C0, whose second bytes look alike, and
         // a C2 at the very end stay as they are.
-        {"/tmp/\xc2\x9b" "31mred", "/tmp/\\xc2\\x9b31mred"},
-        {"/tmp/a\xc2\x85\xc2\x80\xc2\x9f" "b", "/tmp/a\\xc2\\x85\\xc2\\x80\\xc2\\x9fb"},
+        {"/tmp/\xc2\x9b"
+         "31mred",
+         "/tmp/\\xc2\\x9b31mred"},
+        {"/tmp/a\xc2\x85\xc2\x80\xc2\x9f"
+         "b",
+         "/tmp/a\\xc2\\x85\\xc2\\x80\\xc2\\x9fb"},
         {"/tmp/\xc2\xa0\xc3\x80\xc2", "/tmp/\xc2\xa0\xc3\x80\xc2"},
         {"", ""},
     };

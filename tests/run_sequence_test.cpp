@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 #include "app/results_location.hpp"
@@ -108,7 +108,8 @@ TEST(RunSequence, EachRunOfAProcessHasItsOwnFailureState) {
 // as it is (UTF-8), not as the Windows ANSI code page's question marks.
 TEST(WorkingDirectory, IsTheCurrentDirectoryInUtf8WhateverItsScript) {
     testing::scratch_directory directory;
-    const std::filesystem::path named = std::filesystem::path(directory.path()) / std::filesystem::path(u8"données-測試");
+    const std::filesystem::path named =
+        std::filesystem::path(directory.path()) / std::filesystem::path(u8"données-測試");
     ASSERT_TRUE(std::filesystem::create_directory(named));
     testing::current_directory inside(named);
 
@@ -117,7 +118,10 @@ TEST(WorkingDirectory, IsTheCurrentDirectoryInUtf8WhateverItsScript) {
     ASSERT_NE(taken, nullptr);
     const std::u8string expected = std::filesystem::current_path().u8string();
     EXPECT_EQ(std::string(taken.get()), std::string(expected.begin(), expected.end()));
-    EXPECT_NE(std::string(taken.get()).find("donn\xc3\xa9" "es-\xe6\xb8\xac\xe8\xa9\xa6"), std::string::npos)
+    EXPECT_NE(std::string(taken.get())
+                  .find("donn\xc3\xa9"
+                        "es-\xe6\xb8\xac\xe8\xa9\xa6"),
+              std::string::npos)
         << taken.get();
 }
 

@@ -13,12 +13,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/run_sequence.hpp"
 #include "phases/team_size.hpp"
 #include "support/report_layout.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/strovane_program.hpp"
-#include "app/run_sequence.hpp"
 
 namespace strovane {
 namespace {
@@ -76,7 +76,9 @@ TEST(WindowsBuild, FullRunUnderWine) {
     // A folder named in other scripts than Latin: the run works there and
     // the location line shows the name as it is.
     testing::scratch_directory outer;
-    const std::string directory_path = outer.path() + "/donn\xc3\xa9" "es-\xe6\xb8\xac\xe8\xa9\xa6";
+    const std::string directory_path = outer.path() +
+                                       "/donn\xc3\xa9"
+                                       "es-\xe6\xb8\xac\xe8\xa9\xa6";
     ASSERT_EQ(mkdir(directory_path.c_str(), 0755), 0);
     testing::program_start start;
     start.directory = directory_path;
@@ -135,7 +137,9 @@ TEST(WindowsBuild, CompareTakesWildcardsAndNamesInAnyScriptUnderWine) {
     }
 
     testing::scratch_directory outer;
-    const std::string folder = outer.path() + "/donn\xc3\xa9" "es \xe6\xb8\xac\xe8\xa9\xa6";
+    const std::string folder = outer.path() +
+                               "/donn\xc3\xa9"
+                               "es \xe6\xb8\xac\xe8\xa9\xa6";
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     for (int run = 0; run < 2; ++run) {
         testing::current_directory inside(folder);
@@ -189,8 +193,8 @@ TEST(WindowsBuild, CompareTakesWildcardsAndNamesInAnyScriptUnderWine) {
          {}},
         {"a labelled wildcard", {"new=res*.txt"}, 0, {"new (median of 2)"}, {}},
         {"a wildcard in a folder past 260 characters",
-         {"deep=" + deep_relative + "RESULTS_*.txt", "..\\" + folder.substr(folder.rfind('/') + 1) + "\\" +
-                                                           deep_relative + "results_deep.txt"},
+         {"deep=" + deep_relative + "RESULTS_*.txt",
+          "..\\" + folder.substr(folder.rfind('/') + 1) + "\\" + deep_relative + "results_deep.txt"},
          2,
          {"  deep"},
          {"is the same file as"}},

@@ -115,8 +115,7 @@ std::optional<int> read_arguments(const std::vector<std::string>& arguments, set
         }
         // An empty name (an unset variable) or the next option is no file
         // to write; "./--name" names a file that starts with dashes.
-        if (index + 1 >= arguments.size() || arguments[index + 1].empty() ||
-            arguments[index + 1].rfind("--", 0) == 0) {
+        if (index + 1 >= arguments.size() || arguments[index + 1].empty() || arguments[index + 1].rfind("--", 0) == 0) {
             std::cerr << "strovane-compare: " << named->option << " needs the name of the file to write"
                       << (index + 1 < arguments.size() ? ", not " + shown_text(quoted(arguments[index + 1])) : "")
                       << "\n"
@@ -124,8 +123,8 @@ std::optional<int> read_arguments(const std::vector<std::string>& arguments, set
             return bad_input;
         }
         if (!named->file.empty()) {
-            std::cerr << "strovane-compare: " << named->option << " given twice (" << shown_text(named->file)
-                      << ", " << shown_text(arguments[index + 1]) << "); one " << named->kind << " is written\n";
+            std::cerr << "strovane-compare: " << named->option << " given twice (" << shown_text(named->file) << ", "
+                      << shown_text(arguments[index + 1]) << "); one " << named->kind << " is written\n";
             return bad_input;
         }
         named->file = arguments[++index];

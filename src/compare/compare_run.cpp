@@ -148,7 +148,8 @@ int compare(const std::vector<std::string>& arguments, bool own_console) {
     if (!labelled_runs.empty()) {
         std::vector<column> columns = columns_of(labelled_runs);
         if (given.baseline_given && !put_first(columns, given.baseline)) {
-            std::cerr << "strovane-compare: --baseline " << shown_text(given.baseline) << ": no column has that label (";
+            std::cerr << "strovane-compare: --baseline " << shown_text(given.baseline)
+                      << ": no column has that label (";
             for (std::size_t c = 0; c < columns.size(); ++c) {
                 std::cerr << (c == 0 ? "" : ", ") << shown_text(columns[c].label);
             }
@@ -175,6 +176,5 @@ int compare(const std::vector<std::string>& arguments, bool own_console) {
     }
     return given.problems || labelled_runs.empty() ? bad_input : 0;
 }
-
 
 }  // namespace strovane::compare

@@ -126,10 +126,8 @@ column_summary summary_of(const comparison_table& table, std::size_t index) {
         result.lower += cell.mark == verdict::beyond_noise && *cell.ratio < 1.0 ? 1 : 0;
         // Runs that differ with equal medians point neither way: counted
         // with those within the noise.
-        result.within += cell.mark == verdict::within_noise ||
-                                 (cell.mark == verdict::beyond_noise && *cell.ratio == 1.0)
-                             ? 1
-                             : 0;
+        result.within +=
+            cell.mark == verdict::within_noise || (cell.mark == verdict::beyond_noise && *cell.ratio == 1.0) ? 1 : 0;
         result.too_few += cell.mark == verdict::too_few_runs ? 1 : 0;
     }
     if (result.rates > 0) {
@@ -194,10 +192,14 @@ std::string ratio_with_verdict(const table_cell& cell, std::size_t column_index)
     std::string ratio = std::string("x") + ratio_text(*cell.ratio);
     const std::string runs = "n=" + std::to_string(cell.first_runs) + "+" + std::to_string(cell.figures.runs);
     switch (cell.mark) {
-        case verdict::beyond_noise: return ratio + " " + p_text(*cell.p_value) + " " + runs;
-        case verdict::within_noise: return std::string("~ ") + ratio + " " + p_text(*cell.p_value) + " " + runs;
-        case verdict::too_few_runs: return std::string("? ") + ratio + " " + runs;
-        default: return ratio;
+        case verdict::beyond_noise:
+            return ratio + " " + p_text(*cell.p_value) + " " + runs;
+        case verdict::within_noise:
+            return std::string("~ ") + ratio + " " + p_text(*cell.p_value) + " " + runs;
+        case verdict::too_few_runs:
+            return std::string("? ") + ratio + " " + runs;
+        default:
+            return ratio;
     }
 }
 
@@ -216,8 +218,8 @@ std::string summary_text(const column_summary& summary, std::size_t column_index
             counts += (counts.empty() ? "" : ", ") + std::to_string(count) + what;
         }
     }
-    return std::string("x") + ratio_text(*summary.geometric_mean) + " (of " + std::to_string(summary.rates) + " rates: " + counts +
-           ")";
+    return std::string("x") + ratio_text(*summary.geometric_mean) + " (of " + std::to_string(summary.rates) +
+           " rates: " + counts + ")";
 }
 
 std::vector<std::string> table_notes(const comparison_table& table) {
@@ -226,8 +228,9 @@ std::vector<std::string> table_notes(const comparison_table& table) {
     };
     if (table.columns.size() > 1) {
         notes.push_back("Each xN is tested against the first column's runs: p from a two-sided Mann-Whitney U test,");
-        notes.push_back("n: runs of the first column + this one; ~: within the run-to-run noise (p >= 0.05); ?: too "
-                        "few runs to tell.");
+        notes.push_back(
+            "n: runs of the first column + this one; ~: within the run-to-run noise (p >= 0.05); ?: too "
+            "few runs to tell.");
         notes.push_back("overall: the geometric mean of the rates' xN, and how many differ beyond the noise.");
     }
     if (!table.short_of_runs.empty()) {

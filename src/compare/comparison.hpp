@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "compare/number_format.hpp"
 #include "compare/mann_whitney.hpp"
+#include "compare/number_format.hpp"
 #include "compare/results_reading.hpp"
 
 namespace strovane::compare {

@@ -41,14 +41,14 @@ std::size_t utf8_length(const std::string& text, std::size_t at) {
     }
     if (lead >= 0xE0 && lead <= 0xEF) {
         const unsigned second = byte(1);
-        const bool allowed = (lead == 0xE0 && second >= 0xA0) || (lead == 0xED && second < 0xA0) ||
-                             (lead != 0xE0 && lead != 0xED);
+        const bool allowed =
+            (lead == 0xE0 && second >= 0xA0) || (lead == 0xED && second < 0xA0) || (lead != 0xE0 && lead != 0xED);
         return allowed && continuation(1) && continuation(2) ? 3 : 0;
     }
     if (lead >= 0xF0 && lead <= 0xF4) {
         const unsigned second = byte(1);
-        const bool allowed = (lead == 0xF0 && second >= 0x90) || (lead == 0xF4 && second < 0x90) ||
-                             (lead != 0xF0 && lead != 0xF4);
+        const bool allowed =
+            (lead == 0xF0 && second >= 0x90) || (lead == 0xF4 && second < 0x90) || (lead != 0xF0 && lead != 0xF4);
         return allowed && continuation(1) && continuation(2) && continuation(3) ? 4 : 0;
     }
     return 0;
@@ -156,11 +156,16 @@ std::string markdown_cell(const std::string& raw) {
 
 const char* verdict_name(verdict mark) {
     switch (mark) {
-        case verdict::reference: return "reference";
-        case verdict::beyond_noise: return "beyond_noise";
-        case verdict::within_noise: return "within_noise";
-        case verdict::too_few_runs: return "too_few_runs";
-        default: return "";
+        case verdict::reference:
+            return "reference";
+        case verdict::beyond_noise:
+            return "beyond_noise";
+        case verdict::within_noise:
+            return "within_noise";
+        case verdict::too_few_runs:
+            return "too_few_runs";
+        default:
+            return "";
     }
 }
 
@@ -173,9 +178,8 @@ std::string csv_export(const comparison_table& table) {
         csv += csv_field(info_of(row.which).name) + "," + csv_field(info_of(row.which).unit) + "," +
                csv_field(row.label->label) + "," + std::to_string(figures.runs) + "," +
                (has ? exact_text(*figures.median) : "") + "," + (has ? exact_text(figures.minimum) : "") + "," +
-               (has ? exact_text(figures.maximum) : "") + "," +
-               (row.cell->ratio ? exact_text(*row.cell->ratio) : "") + "," +
-               (row.cell->p_value ? exact_text(*row.cell->p_value) : "") + "," +
+               (has ? exact_text(figures.maximum) : "") + "," + (row.cell->ratio ? exact_text(*row.cell->ratio) : "") +
+               "," + (row.cell->p_value ? exact_text(*row.cell->p_value) : "") + "," +
                (compared ? std::to_string(row.cell->first_runs) : "") + "," + verdict_name(row.cell->mark) + "\r\n";
     }
     return csv;
@@ -202,8 +206,8 @@ std::string json_export(const comparison_table& table) {
         const bool compared = row.cell->mark != verdict::reference;
         const std::string mark = verdict_name(row.cell->mark);
         json += std::string(first ? "" : ",") + "\n    {\"figure\": " + json_string(info_of(row.which).name) +
-                ", \"unit\": " + json_string(info_of(row.which).unit) + ", \"label\": " +
-                json_string(row.label->label) + ", \"runs\": " + std::to_string(figures.runs) +
+                ", \"unit\": " + json_string(info_of(row.which).unit) +
+                ", \"label\": " + json_string(row.label->label) + ", \"runs\": " + std::to_string(figures.runs) +
                 ", \"median\": " + json_number(figures.median) +
                 ", \"min\": " + json_number(has ? std::optional<double>(figures.minimum) : std::nullopt) +
                 ", \"max\": " + json_number(has ? std::optional<double>(figures.maximum) : std::nullopt) +
@@ -219,8 +223,9 @@ std::string json_export(const comparison_table& table) {
         json += std::string(c == 1 ? "" : ",") + "\n    {\"label\": " + json_string(table.columns[c].label) +
                 ", \"geometric_mean_ratio\": " + json_number(summary.geometric_mean) +
                 ", \"rates\": " + std::to_string(summary.rates) + ", \"higher\": " + std::to_string(summary.higher) +
-                ", \"lower\": " + std::to_string(summary.lower) + ", \"within_noise\": " +
-                std::to_string(summary.within) + ", \"too_few_runs\": " + std::to_string(summary.too_few) + "}";
+                ", \"lower\": " + std::to_string(summary.lower) +
+                ", \"within_noise\": " + std::to_string(summary.within) +
+                ", \"too_few_runs\": " + std::to_string(summary.too_few) + "}";
     }
     json += "\n  ],\n  \"short_of_runs\": [";
     for (std::size_t index = 0; index < table.short_of_runs.size(); ++index) {

@@ -21,11 +21,11 @@ std::u32string code_points(const std::string& text) {
     std::u32string points;
     for (std::size_t at = 0; at < text.size();) {
         const auto lead = static_cast<unsigned char>(text[at]);
-        const std::size_t length = lead < 0x80            ? 1
-                                   : (lead >> 5) == 0x6   ? 2
-                                   : (lead >> 4) == 0xE   ? 3
-                                   : (lead >> 3) == 0x1E  ? 4
-                                                          : 0;
+        const std::size_t length = lead < 0x80           ? 1
+                                   : (lead >> 5) == 0x6  ? 2
+                                   : (lead >> 4) == 0xE  ? 3
+                                   : (lead >> 3) == 0x1E ? 4
+                                                         : 0;
         bool valid = length > 0 && at + length <= text.size();
         char32_t point = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
         for (std::size_t next = 1; valid && next < length; ++next) {
@@ -67,14 +67,22 @@ char32_t folded(char32_t point) {
         return 0x3C3;  // final sigma is sigma
     }
     switch (point) {
-        case 0x386: return 0x3AC;
-        case 0x388: return 0x3AD;
-        case 0x389: return 0x3AE;
-        case 0x38A: return 0x3AF;
-        case 0x38C: return 0x3CC;
-        case 0x38E: return 0x3CD;
-        case 0x38F: return 0x3CE;
-        default: break;
+        case 0x386:
+            return 0x3AC;
+        case 0x388:
+            return 0x3AD;
+        case 0x389:
+            return 0x3AE;
+        case 0x38A:
+            return 0x3AF;
+        case 0x38C:
+            return 0x3CC;
+        case 0x38E:
+            return 0x3CD;
+        case 0x38F:
+            return 0x3CE;
+        default:
+            break;
     }
     if (point >= 0x410 && point <= 0x42F) {
         return point + 0x20;  // Cyrillic А-Я
@@ -143,9 +151,8 @@ std::vector<std::string> matching_files(const std::string& utf8_pattern) {
 std::string free_page_beside(const std::string& first_input) {
     const std::string folder = first_input.substr(0, last_part(first_input));
     for (int copy = 1;; ++copy) {
-        std::string page =
-            folder + (copy == 1 ? std::string("strovane-compare.html")
-                                : "strovane-compare (" + std::to_string(copy) + ").html");
+        std::string page = folder + (copy == 1 ? std::string("strovane-compare.html")
+                                               : "strovane-compare (" + std::to_string(copy) + ").html");
         std::error_code error;
         if (!std::filesystem::exists(std::filesystem::symlink_status(file_path(page), error))) {
             return page;

@@ -26,11 +26,20 @@ std::string escaped(const std::string& text) {
     std::string out;
     for (const char character : text) {
         switch (character) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += character;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += character;
         }
     }
     return out;
@@ -281,8 +290,7 @@ std::string chart(const comparison_table& table, const bar_chart& shown) {
     }
     const std::vector<legend_entry> legend =
         legend_layout(table.columns, any_faded, frame::left, frame::width - frame::right);
-    const double height =
-        frame::plot_area_height + frame::legend_row_height * (legend.empty() ? 0 : legend.back().row);
+    const double height = frame::plot_area_height + frame::legend_row_height * (legend.empty() ? 0 : legend.back().row);
     const chart_scale scale = scale_of(table, shown);
     return "<svg class=\"chart\" viewBox=\"0 0 " + coordinate(frame::width) + " " + coordinate(height) +
            "\" role=\"img\" aria-label=\"" + escaped(shown.title) + "\">\n" + axis_svg(scale, shown) +
@@ -339,8 +347,9 @@ std::string table(const comparison_table& table) {
 // Which file each column stands for: a reader sees which machine and how
 // many processors each column is.
 std::string runs_compared(const std::vector<column>& columns) {
-    std::string html = "<h2>Runs compared</h2>\n<table>\n<thead><tr><th>label</th><th>file</th><th>time stamp</th>"
-                       "<th>threads</th></tr></thead>\n<tbody>\n";
+    std::string html =
+        "<h2>Runs compared</h2>\n<table>\n<thead><tr><th>label</th><th>file</th><th>time stamp</th>"
+        "<th>threads</th></tr></thead>\n<tbody>\n";
     for (const column& label : columns) {
         for (const run_results& run : label.runs) {
             html += "<tr><td>" + escaped(label.label) + "</td><td>" + escaped(run.file) + "</td><td>" +
@@ -392,7 +401,8 @@ svg .range { stroke: #111; stroke-width: 1.5; }
         // writes: on one scale the writes would not show.
         {"Small accesses: writes", "M accesses/s", {figure::small_write_single, figure::small_write_team}},
         {"Small accesses: reads", "M accesses/s", {figure::small_read_single, figure::small_read_team}},
-        {"Bulk transfer", "MB/s",
+        {"Bulk transfer",
+         "MB/s",
          {figure::bulk_read_single, figure::bulk_read_team, figure::bulk_write_single, figure::bulk_write_team}},
     };
     for (const bar_chart& shown : charts) {

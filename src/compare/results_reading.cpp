@@ -52,9 +52,8 @@ std::string time_stamp_of(const std::string& file) {
     const std::string time = file.substr(at + marker.size() + 16, 8);
     const std::size_t copy_start = at + marker.size() + 24;
     const std::size_t copy_end = file.rfind(".txt");
-    const std::string copy = copy_end != std::string::npos && copy_end > copy_start
-                                 ? file.substr(copy_start, copy_end - copy_start)
-                                 : "";
+    const std::string copy =
+        copy_end != std::string::npos && copy_end > copy_start ? file.substr(copy_start, copy_end - copy_start) : "";
     const bool numbered = copy.size() > 3 && copy.compare(0, 2, " (") == 0 && copy.back() == ')' &&
                           copy.find_first_not_of("0123456789", 2) == copy.size() - 1;
     return date + " " + time + (numbered ? copy : "");
@@ -94,10 +93,20 @@ struct figure_line {
 };
 const figure_line figure_lines[] = {
     {false, section::handling, phase::any, "The system could process  ", " Files/sec.", figure::handling_single, {}},
-    {false, section::small_accesses, phase::write, "It was: ", " Millions Accesses/sec.", figure::small_write_single,
+    {false,
+     section::small_accesses,
+     phase::write,
+     "It was: ",
+     " Millions Accesses/sec.",
+     figure::small_write_single,
      {}},
-    {false, section::small_accesses, phase::not_write, "It was: ", " Millions Accesses/sec.",
-     figure::small_read_single, {}},
+    {false,
+     section::small_accesses,
+     phase::not_write,
+     "It was: ",
+     " Millions Accesses/sec.",
+     figure::small_read_single,
+     {}},
     {false, section::bulk, phase::write, "Conventionally, it was: ", " MB/sec.", figure::bulk_write_single, {}},
     {false, section::bulk, phase::not_write, "Conventionally, it was: ", " MB/sec.", figure::bulk_read_single, {}},
     {true, section::any, phase::any, "Overall, The system could process: ", " Files/sec.", figure::handling_team,

@@ -19,8 +19,8 @@ void parallel_handling_body(run_state& run, const report_sinks& sinks, std::uint
     char thread_scratch_file_name[thread_file_name_size];
     const phase_figures handling = time_phase(iterations, [&] {
         format_thread_scratch_file_name(thread_scratch_file_name, thread_slot);
-        handling_rounds(streams.handling_output, streams.handling_input, thread_scratch_file_name, iterations,
-                        failures, progress);
+        handling_rounds(streams.handling_output, streams.handling_input, thread_scratch_file_name, iterations, failures,
+                        progress);
     });
     run.team_results[thread_slot].handling = handling;
     run.team_results[thread_slot].failures.handling = failures;

@@ -1,8 +1,8 @@
 #include "platform/command_line.hpp"
 
 #define WIN32_LEAN_AND_MEAN
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 namespace strovane {
 namespace {

@@ -173,7 +173,9 @@ enum class origin { beginning, current, end };
 // The new position, or -1 with errno.
 inline std::int64_t seek(int handle, std::int64_t offset, origin from) {
     return seek_call(handle, offset,
-                     from == origin::beginning ? SEEK_SET : from == origin::current ? SEEK_CUR : SEEK_END);
+                     from == origin::beginning ? SEEK_SET
+                     : from == origin::current ? SEEK_CUR
+                                               : SEEK_END);
 }
 
 inline int close(int handle) { return close_call(handle); }

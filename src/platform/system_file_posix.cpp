@@ -71,13 +71,11 @@ int open_taken(const char* file_name, file_kind kind) {
 // results, a link) fails the open with EEXIST and stays as it is.
 int create_text_for_writing(const char* file_name) { return create_new_call(file_name); }
 
-
 bool is_terminal(int handle) { return ::isatty(handle) != 0; }
 
 int create_new_named(const char* utf8_name, int permissions) {
     // Written as the owner's alone until the bits it is to have are set.
-    const int handle =
-        ::open(utf8_name, O_WRONLY | O_CREAT | O_EXCL | open_flags, permissions >= 0 ? 0600 : 0666);
+    const int handle = ::open(utf8_name, O_WRONLY | O_CREAT | O_EXCL | open_flags, permissions >= 0 ? 0600 : 0666);
     if (handle == no_handle || permissions < 0) {
         return handle;
     }

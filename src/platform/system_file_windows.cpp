@@ -135,17 +135,17 @@ std::wstring wide_name(const char* utf8_name) { return long_form(plain_wide_name
 int create_new_named(const char* utf8_name, int) {
     // CREATE_NEW fails on a reparse point under the name; sharing deletion
     // lets the file be moved into place while it is still open.
-    const HANDLE file = CreateFileW(wide_name(utf8_name).c_str(), GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file =
+        CreateFileW(wide_name(utf8_name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        errno = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? EEXIST
-                : error == ERROR_ACCESS_DENIED                              ? EACCES
+        errno = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS      ? EEXIST
+                : error == ERROR_ACCESS_DENIED                                   ? EACCES
                 : error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND ? ENOENT
-                : error == ERROR_DISK_FULL                                   ? ENOSPC
-                : error == ERROR_FILENAME_EXCED_RANGE                        ? ENAMETOOLONG
-                                                                              : EIO;
+                : error == ERROR_DISK_FULL                                       ? ENOSPC
+                : error == ERROR_FILENAME_EXCED_RANGE                            ? ENAMETOOLONG
+                                                                                 : EIO;
         return no_handle;
     }
     const int handle = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);

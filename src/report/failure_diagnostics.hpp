@@ -36,8 +36,8 @@ public:
         if (counted != 0 && failures[0]) {
             failure_tally told = failures[counted];
             told.first_error = failures[0].first_error;
-            diagnose(test, Table.kinds[0].action, file + Table.kinds[0].object, told,
-                     Table.kinds[counted].what_failed, sound_so_far);
+            diagnose(test, Table.kinds[0].action, file + Table.kinds[0].object, told, Table.kinds[counted].what_failed,
+                     sound_so_far);
             return;
         }
         // A step after an open that failed for a reason of its own (a folder

@@ -39,9 +39,11 @@ void report_team_totals(const report_sinks& sinks, int leading_empty_lines, cons
     for (int line = 0; line < leading_empty_lines; ++line) {
         sinks.empty_line();
     }
-    report_total(sinks, totals.write_rate, " Millions Accesses/sec.to Write", "Conventionally, total writing speed was: ");
+    report_total(sinks, totals.write_rate, " Millions Accesses/sec.to Write",
+                 "Conventionally, total writing speed was: ");
     sinks.line("Multi-Thread Improvements: ", totals.write_rate / single_write_rate, " times.");
-    report_total(sinks, totals.read_rate, " Millions Accesses/sec.to Read", "Conventionally, total reading speed was: ");
+    report_total(sinks, totals.read_rate, " Millions Accesses/sec.to Read",
+                 "Conventionally, total reading speed was: ");
     sinks.line("Multi-Thread Improvements: ", totals.read_rate / single_read_rate, " times.");
     sinks.empty_line();
 }

@@ -1,8 +1,8 @@
 #include "report/progress_line.hpp"
 
-#include <cmath>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/system_file.hpp"

@@ -6,7 +6,8 @@
 
 namespace strovane {
 
-std::int64_t bulk_read(input_file_stream& in, const char* file_name, bulk_buffer& buffer, bulk_read_failures& failures) {
+std::int64_t bulk_read(input_file_stream& in, const char* file_name, bulk_buffer& buffer,
+                       bulk_read_failures& failures) {
     open_counted(in, file_name, failures[bulk_read_failure::open]);
     in.seekg(0, input_file_stream::seek_from::end);
     const std::int64_t bulk_file_size = in.tellg();

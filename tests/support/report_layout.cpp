@@ -51,8 +51,12 @@ struct thread_phase_sums {
 thread_phase_sums read_thread_phase_blocks(report_reader& reader, sink_kind sink, int threads, double count) {
     const std::string unit = on_console(sink) ? " Millions Access/sec." : " Millions Accesses/sec.";
     const std::vector<std::string> block = {
-        "Thread:~ The system spent: # Secs. to Write.", "Thread:~ It was: #" + unit, "Conventionally, it was: # MB/sec.",
-        "Thread:~ The system spent: # Secs. to Read.",  "Thread:~ It was: #" + unit, "Conventionally, it was: # MB/sec.",
+        "Thread:~ The system spent: # Secs. to Write.",
+        "Thread:~ It was: #" + unit,
+        "Conventionally, it was: # MB/sec.",
+        "Thread:~ The system spent: # Secs. to Read.",
+        "Thread:~ It was: #" + unit,
+        "Conventionally, it was: # MB/sec.",
     };
     thread_phase_sums sums;
     for (const auto& [thread, numbers] : reader.thread_blocks(threads, block)) {
@@ -200,14 +204,15 @@ void read_parallel_transfer(report_reader& reader, sink_kind sink, int threads, 
 
 void read_parallel_access(report_reader& reader, sink_kind sink, int threads, const work_done& work,
                           const single_figures& single) {
-    read_parallel_transfer(reader, sink, threads, "Low writing and reading speeds:",
-                           static_cast<double>(work.accesses), 2, single.low_write, single.low_read);
+    read_parallel_transfer(reader, sink, threads, "Low writing and reading speeds:", static_cast<double>(work.accesses),
+                           2, single.low_write, single.low_read);
 }
 
 void read_parallel_bulk(report_reader& reader, sink_kind sink, int threads, const work_done& work,
                         const single_figures& single) {
-    read_parallel_transfer(reader, sink, threads, "High writing and reading speeds:",
-                           static_cast<double>(work.bulk_bytes), 1, single.high_write, single.high_read);
+    read_parallel_transfer(reader, sink, threads,
+                           "High writing and reading speeds:", static_cast<double>(work.bulk_bytes), 1,
+                           single.high_write, single.high_read);
 }
 
 single_figures read_run_report(report_reader& reader, sink_kind sink, int threads, const work_done& work) {

@@ -57,8 +57,7 @@ void read_parallel_bulk(report_reader& reader, sink_kind sink, int threads, cons
 
 // Everything a run of `threads` threads writes to `sink` before the closing
 // lines; gives back the single-thread figures.
-single_figures read_run_report(report_reader& reader, sink_kind sink, int threads,
-                               const work_done& work = full_work);
+single_figures read_run_report(report_reader& reader, sink_kind sink, int threads, const work_done& work = full_work);
 
 // The console's closing lines; returns the path shown.
 std::string read_closing(report_reader& reader);

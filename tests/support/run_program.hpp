@@ -21,8 +21,8 @@ struct program_run {
 };
 
 struct program_start {
-    std::string directory;                   // where the program starts
-    std::vector<std::string> arguments;      // besides the program's name
+    std::string directory;                     // where the program starts
+    std::vector<std::string> arguments;        // besides the program's name
     std::string standard_input = "/dev/null";  // a file; empty: standard input closed
     // Runs in the child after it has entered `directory`, just before exec;
     // for conditions such as removing the directory it stands in.

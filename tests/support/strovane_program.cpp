@@ -103,5 +103,4 @@ std::vector<std::string> small_results_files(const scratch_directory& directory,
     return files;
 }
 
-
 }  // namespace strovane::testing

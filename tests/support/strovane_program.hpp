@@ -25,5 +25,4 @@ bool is_results_file_name(const std::string& name);
 // each in a folder of its own inside `directory`.
 std::vector<std::string> small_results_files(const scratch_directory& directory, int runs);
 
-
 }  // namespace strovane::testing
