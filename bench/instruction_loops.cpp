@@ -30,7 +30,6 @@
 #include <string>
 
 #include "phases/run_state.hpp"
-#include "phases/team_size.hpp"
 #include "platform/system_file.hpp"
 #include "raw_loops.hpp"
 #include "workloads/access.hpp"

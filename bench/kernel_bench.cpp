@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "phases/run_state.hpp"
-#include "platform/monotonic_clock.hpp"
+#include "platform/clock.hpp"
 #include "raw_loops.hpp"
 #include "report/progress_line.hpp"
 #include "workloads/access.hpp"

@@ -17,9 +17,9 @@
 
 #include "raw_loops.hpp"
 #include "workloads/access.hpp"
-#include "workloads/phase_timer.hpp"
 #include "workloads/progress_counter.hpp"
 #include "workloads/thread_streams.hpp"
+#include "workloads/time_phase.hpp"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <functional>
 
 #include "app/results_location.hpp"
-#include "phases/team_size.hpp"
+#include "phases/run_state.hpp"
 #include "support/private_mounts.hpp"
 #include "support/report_layout.hpp"
 #include "support/run_program.hpp"

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/monotonic_clock.hpp"
+#include "platform/clock.hpp"
 
 namespace strovane {
 namespace {

@@ -19,7 +19,8 @@
 #include "app/run_sequence.hpp"
 #include "io/output_file_stream.hpp"
 #include "io/results_file.hpp"
-#include "phases/team_size.hpp"
+#include "phases/run_state.hpp"
+#include "platform/system_file.hpp"
 #include "support/report_layout.hpp"
 #include "support/scratch_directory.hpp"
 #include "workloads/scratch_file_names.hpp"
@@ -151,7 +152,7 @@ TEST(ResultsFileOpen, TakesTheFirstFreeNameAndLeavesTheTakenOnesAsTheyWere) {
 TEST(OwnFiles, WithEveryResultsNameTakenTheRunSaysNoneWasSaved) {
     // 30000 files take a second on Linux and many minutes under Wine; the
     // naming is the same code on every system.
-    if (path_separator == '\\') {
+    if (system_file::path_separator == '\\') {
         GTEST_SKIP() << "runs where making 30000 files is quick: on POSIX systems";
     }
     scratch_directory directory;

@@ -7,7 +7,6 @@
 
 #include "phases/parallel_tests.hpp"
 #include "phases/run_state.hpp"
-#include "phases/team_size.hpp"
 #include "phases/thread_results.hpp"
 #include "phases/thread_sums.hpp"
 #include "support/report_layout.hpp"
@@ -20,13 +19,6 @@ namespace {
 
 using testing::report_reader;
 using testing::sink_kind;
-
-TEST(TeamSize, IsOneThreadPerProcessorUpToTheTableCapacity) {
-    const std::pair<int, int> cases[] = {{1, 1}, {2, 2}, {96, 96}, {4096, 4096}, {4097, 4096}, {65536, 4096}, {0, 1}};
-    for (const auto& [processors, team] : cases) {
-        EXPECT_EQ(team_size(processors), team) << "for " << processors << " processors";
-    }
-}
 
 TEST(ThreadFileNames, CarryTheThreadNumberInFull) {
     char name[thread_file_name_size];
@@ -79,7 +71,8 @@ TEST(ThreadSums, MergeEachWorkloadsFailuresOverTheTeam) {
 }
 
 TEST(RunState, KeepsItsTeamWithinTheTables) {
-    const std::pair<int, int> cases[] = {{1, 1}, {4, 4}, {4096, 4096}, {4097, 4096}, {0, 1}, {-3, 1}};
+    const std::pair<int, int> cases[] = {{1, 1},       {2, 2},        {4, 4}, {96, 96}, {4096, 4096},
+                                         {4097, 4096}, {65536, 4096}, {0, 1}, {-3, 1}};
     for (const auto& [asked, team] : cases) {
         const auto run = std::make_unique<run_state>(asked);
         EXPECT_EQ(run->team_size, team) << "for " << asked;

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "phases/team_size.hpp"
+#include "phases/run_state.hpp"
 #include "support/report_layout.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_directory.hpp"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <set>
 
-#include "phases/team_size.hpp"
+#include "phases/run_state.hpp"
 #include "report/progress_line.hpp"
 #include "report/report_line.hpp"
 #include "support/report_layout.hpp"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/results_location.hpp"
+#include "platform/terminal.hpp"
 
 namespace strovane {
 namespace {
@@ -77,7 +78,7 @@ TEST(PrintablePath, EscapesControlBytesAndKeepsEverythingElse) {
         {"", ""},
     };
     for (const shown_case& example : cases) {
-        EXPECT_EQ(printable(example.text), example.shown) << "for " << example.shown;
+        EXPECT_EQ(terminal_safe(example.text), example.shown) << "for " << example.shown;
     }
 }
 

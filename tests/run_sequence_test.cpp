@@ -15,8 +15,8 @@
 
 #include "app/results_location.hpp"
 #include "app/run_sequence.hpp"
-#include "phases/team_size.hpp"
-#include "platform/working_directory.hpp"
+#include "phases/run_state.hpp"
+#include "platform/process.hpp"
 #include "support/report_layout.hpp"
 #include "support/scratch_directory.hpp"
 #include "workloads/scratch_file_names.hpp"

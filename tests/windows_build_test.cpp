@@ -14,7 +14,7 @@
 #include <sstream>
 
 #include "app/run_sequence.hpp"
-#include "phases/team_size.hpp"
+#include "phases/run_state.hpp"
 #include "support/report_layout.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_directory.hpp"

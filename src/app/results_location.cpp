@@ -5,8 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/local_time.hpp"
-#include "platform/terminal_text.hpp"
+#include "platform/clock.hpp"
 
 namespace strovane {
 
@@ -40,8 +39,6 @@ bool open_free_results_file(results_file& results_stream, char (&results_file_na
     errno = EEXIST;
     return false;
 }
-
-std::string printable(const std::string& text) { return terminal_safe(text); }
 
 std::string results_path(const char* directory, const char* results_file_name, char separator) {
     std::string path = directory != nullptr ? directory : "(null)";

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "io/results_file.hpp"
-#include "platform/local_time.hpp"
+#include "platform/clock.hpp"
+#include "platform/system_file.hpp"
 
 namespace strovane {
 
@@ -37,13 +38,7 @@ bool open_free_results_file(results_file& results_stream, char (&results_file_na
 // The whole path of the results file, never shortened: the directory (or
 // "(null)" when it is unknown), one separator unless the directory already
 // ends with one, and the file name.
-std::string results_path(const char* directory, const char* results_file_name, char separator = path_separator);
-
-// `text` with every control character written as \xHH a byte, so that a
-// folder name holding a newline or a terminal's escape sequence shows as
-// what it is: the bytes below 0x20, 0x7F, and the C1 controls U+0080 to
-// U+009F as UTF-8 writes them (\xc2\x80 to \xc2\x9f). Every other byte,
-// UTF-8 included, stays as it is.
-std::string printable(const std::string& text);
+std::string results_path(const char* directory, const char* results_file_name,
+                         char separator = system_file::path_separator);
 
 }  // namespace strovane

@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "app/run_sequence.hpp"
-#include "platform/standard_streams.hpp"
+#include "platform/process.hpp"
 #include "report/failure_diagnostics.hpp"
 
 namespace strovane {

@@ -12,10 +12,9 @@
 #include "phases/parallel_tests.hpp"
 #include "phases/run_state.hpp"
 #include "phases/single_tests.hpp"
-#include "phases/team_size.hpp"
-#include "platform/console_code_page.hpp"
+#include "platform/process.hpp"
 #include "platform/system_file.hpp"
-#include "platform/working_directory.hpp"
+#include "platform/terminal.hpp"
 #include "report/report_sinks.hpp"
 
 namespace strovane {
@@ -105,7 +104,7 @@ int run_sequence(const run_counts& counts, std::ostream& console, std::istream& 
 
     // The closing lines are the console's alone.
     sinks.console_only("Results have been saved in a file and you can find it at: ",
-                       printable(results_path(working_directory.get(), results_file_name)).c_str());
+                       terminal_safe(results_path(working_directory.get(), results_file_name)).c_str());
     sinks.console_only();
     sinks.console_only();
     sinks.console_only("Press Enter to Exit.");

@@ -6,8 +6,8 @@
 #include "compare/exports.hpp"
 #include "compare/file_arguments.hpp"
 #include "compare/html_page.hpp"
-#include "compare/shown_text.hpp"
-#include "platform/command_line.hpp"
+#include "platform/process.hpp"
+#include "platform/terminal.hpp"
 
 namespace strovane::compare {
 
@@ -45,7 +45,8 @@ void take_input(const std::string& argument, settings& given) {
     const std::string label = labelled ? argument.substr(0, equals) : "";
     const std::string file = labelled ? argument.substr(equals + 1) : argument;
     if (file.empty()) {
-        std::cerr << "strovane-compare: " << shown_text(argument) << ": names no file after the label\n";
+        std::cerr << "strovane-compare: " << terminal_safe(argument, shown_name_bytes)
+                  << ": names no file after the label\n";
         given.problems = true;
         return;
     }
@@ -57,7 +58,7 @@ void take_input(const std::string& argument, settings& given) {
     }
     const std::vector<std::string> matched = matching_files(file);
     if (matched.empty()) {
-        std::cerr << "strovane-compare: " << shown_text(file) << ": no file matches\n";
+        std::cerr << "strovane-compare: " << terminal_safe(file, shown_name_bytes) << ": no file matches\n";
         given.problems = true;
     }
     for (const std::string& path : matched) {
@@ -117,14 +118,18 @@ std::optional<int> read_arguments(const std::vector<std::string>& arguments, set
         // to write; "./--name" names a file that starts with dashes.
         if (index + 1 >= arguments.size() || arguments[index + 1].empty() || arguments[index + 1].rfind("--", 0) == 0) {
             std::cerr << "strovane-compare: " << named->option << " needs the name of the file to write"
-                      << (index + 1 < arguments.size() ? ", not " + shown_text(quoted(arguments[index + 1])) : "")
+                      << (index + 1 < arguments.size()
+                              ? ", not " + terminal_safe(quoted(arguments[index + 1]), shown_name_bytes)
+                              : "")
                       << "\n"
                       << usage;
             return bad_input;
         }
         if (!named->file.empty()) {
-            std::cerr << "strovane-compare: " << named->option << " given twice (" << shown_text(named->file) << ", "
-                      << shown_text(arguments[index + 1]) << "); one " << named->kind << " is written\n";
+            std::cerr << "strovane-compare: " << named->option << " given twice ("
+                      << terminal_safe(named->file, shown_name_bytes) << ", "
+                      << terminal_safe(arguments[index + 1], shown_name_bytes) << "); one " << named->kind
+                      << " is written\n";
             return bad_input;
         }
         named->file = arguments[++index];
@@ -135,7 +140,7 @@ std::optional<int> read_arguments(const std::vector<std::string>& arguments, set
             const output& other = given.outputs[second];
             if (!one.file.empty() && !other.file.empty() && same_target(one.file, other.file)) {
                 std::cerr << "strovane-compare: " << one.option << " and " << other.option << " name one file ("
-                          << shown_text(other.file) << "); each output needs a file of its own\n";
+                          << terminal_safe(other.file, shown_name_bytes) << "); each output needs a file of its own\n";
                 return bad_input;
             }
         }

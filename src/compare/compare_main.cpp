@@ -1,8 +1,7 @@
 #include <iostream>
 
 #include "compare/compare_run.hpp"
-#include "platform/command_line.hpp"
-#include "platform/console_code_page.hpp"
+#include "platform/process.hpp"
 
 int main(int argc, char** argv) {
     // Names in any script reach the console as UTF-8, standard error too.

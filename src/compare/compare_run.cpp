@@ -12,8 +12,8 @@
 #include "compare/file_arguments.hpp"
 #include "compare/output_file.hpp"
 #include "compare/results_reading.hpp"
-#include "compare/shown_text.hpp"
 #include "platform/system_file.hpp"
+#include "platform/terminal.hpp"
 
 namespace strovane::compare {
 namespace {
@@ -56,7 +56,7 @@ bool outputs_may_be_written(const settings& given, const std::vector<system_file
             refusal = output_target_refusal(target.file, target.start, target.kind);
         }
         if (!refusal.empty()) {
-            std::cerr << "strovane-compare: " << shown_text(target.file) << " " << refusal
+            std::cerr << "strovane-compare: " << terminal_safe(target.file, shown_name_bytes) << " " << refusal
                       << "; it is not written over\n";
             return false;
         }
@@ -73,8 +73,10 @@ void drop_repeated_files(settings& given, const std::vector<system_file::file_id
         if (identity.known) {
             const auto [earlier, first] = first_named.emplace(identity, index);
             if (!first) {
-                std::cerr << "strovane-compare: " << shown_text(given.inputs[index].second) << " is the same file as "
-                          << shown_text(given.inputs[earlier->second].second) << "; it is counted once\n";
+                std::cerr << "strovane-compare: " << terminal_safe(given.inputs[index].second, shown_name_bytes)
+                          << " is the same file as "
+                          << terminal_safe(given.inputs[earlier->second].second, shown_name_bytes)
+                          << "; it is counted once\n";
                 given.problems = true;
                 continue;
             }
@@ -148,10 +150,10 @@ int compare(const std::vector<std::string>& arguments, bool own_console) {
     if (!labelled_runs.empty()) {
         std::vector<column> columns = columns_of(labelled_runs);
         if (given.baseline_given && !put_first(columns, given.baseline)) {
-            std::cerr << "strovane-compare: --baseline " << shown_text(given.baseline)
+            std::cerr << "strovane-compare: --baseline " << terminal_safe(given.baseline, shown_name_bytes)
                       << ": no column has that label (";
             for (std::size_t c = 0; c < columns.size(); ++c) {
-                std::cerr << (c == 0 ? "" : ", ") << shown_text(columns[c].label);
+                std::cerr << (c == 0 ? "" : ", ") << terminal_safe(columns[c].label, shown_name_bytes);
             }
             std::cerr << ")\n";
             return bad_input;
@@ -162,12 +164,13 @@ int compare(const std::vector<std::string>& arguments, bool own_console) {
         for (const output& target : given.outputs) {
             std::string why;
             if (!target.file.empty() && !write_output(target.file, target.make(table), why)) {
-                std::cerr << "strovane-compare: " << shown_text(target.file) << ": " << why << '\n';
+                std::cerr << "strovane-compare: " << terminal_safe(target.file, shown_name_bytes) << ": " << why
+                          << '\n';
                 return bad_input;
             }
         }
         if (own_console) {
-            std::cout << "\nThe page has been saved at: " << shown_text(page.file) << '\n';
+            std::cout << "\nThe page has been saved at: " << terminal_safe(page.file, shown_name_bytes) << '\n';
         }
     }
     if (!std::cout) {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "compare/shown_text.hpp"
+#include "platform/terminal.hpp"
 
 namespace strovane::compare {
 
@@ -237,7 +237,7 @@ std::vector<std::string> table_notes(const comparison_table& table) {
         std::string line = "Too few runs to tell a difference from the noise:";
         for (std::size_t index = 0; index < table.short_of_runs.size(); ++index) {
             const runs_short& label = table.short_of_runs[index];
-            line += (index == 0 ? " " : ", ") + shown_text(label.label) + " needs " +
+            line += (index == 0 ? " " : ", ") + terminal_safe(label.label, shown_name_bytes) + " needs " +
                     std::to_string(fewest_runs_to_decide - label.runs) + " more " +
                     (fewest_runs_to_decide - label.runs == 1 ? "run" : "runs");
         }
@@ -300,7 +300,7 @@ std::string text_table(const comparison_table& table) {
     // Labels come from outside (file names, arguments): a control byte in
     // one is shown escaped, never acted on by the terminal.
     for (const column& c : columns) {
-        heading.push_back(shown_text(c.label) + runs_note(c));
+        heading.push_back(terminal_safe(c.label, shown_name_bytes) + runs_note(c));
     }
     rows.push_back(heading);
     std::vector<std::size_t> widest_whole(columns.size(), 0);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <optional>
 
-#include "compare/shown_text.hpp"
+#include "platform/terminal.hpp"
 
 namespace strovane::compare {
 namespace {
@@ -141,7 +141,7 @@ std::vector<figure_row> figure_rows(const comparison_table& table) {
 // file: control bytes escaped as on the console, '|' and '\' as Markdown
 // needs.
 std::string markdown_cell(const std::string& raw) {
-    const std::string text = shown_text(raw);
+    const std::string text = terminal_safe(raw, shown_name_bytes);
     std::string escaped;
     for (const char character : text) {
         if (character == '|' || character == '\\') {

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <sstream>
 
-#include "compare/shown_text.hpp"
 #include "platform/system_file.hpp"
+#include "platform/terminal.hpp"
 
 namespace strovane::compare {
 namespace {
@@ -153,7 +153,8 @@ private:
 };
 
 void results_parser::problem(std::size_t number, const std::string& message) {
-    result_.problems.push_back(shown_text(result_.run.file) + ":" + std::to_string(number) + ": " + message);
+    result_.problems.push_back(terminal_safe(result_.run.file, shown_name_bytes) + ":" + std::to_string(number) + ": " +
+                               message);
 }
 
 void results_parser::take(figure which, std::size_t number, const std::string& text, const char* prefix,
@@ -163,14 +164,14 @@ void results_parser::take(figure which, std::size_t number, const std::string& t
     char* end = nullptr;
     const double value = std::strtod(number_text.c_str(), &end);
     if (number_text.empty() || end != number_text.c_str() + number_text.size()) {
-        problem(number, "no number where one belongs: \"" + shown_text(text, 120) + "\"");
+        problem(number, "no number where one belongs: \"" + terminal_safe(text, 120) + "\"");
         refused_[static_cast<int>(which)] = true;
         return;
     }
     // A rate is a count over seconds: finite and not negative. Anything
     // else was edited or broken, and would spoil the medians and ratios.
     if (!std::isfinite(value) || value < 0.0) {
-        problem(number, std::string(info_of(which).name) + ": \"" + shown_text(number_text, 40) +
+        problem(number, std::string(info_of(which).name) + ": \"" + terminal_safe(number_text, 40) +
                             "\" is no finite, non-negative figure");
         refused_[static_cast<int>(which)] = true;
         return;
@@ -181,7 +182,7 @@ void results_parser::take(figure which, std::size_t number, const std::string& t
 // The first line that is not empty names the program and the layout.
 void results_parser::banner(std::size_t number, const std::string& text) {
     if (!starts_with(text, banner_start)) {
-        problem(number, "not a strovane results file (its first line is \"" + shown_text(text, 80) + "\")");
+        problem(number, "not a strovane results file (its first line is \"" + terminal_safe(text, 80) + "\")");
         foreign_ = true;
         return;
     }
@@ -190,7 +191,7 @@ void results_parser::banner(std::size_t number, const std::string& text) {
         version.pop_back();
     }
     if (version != known_version) {
-        problem(number, "results of strovane " + shown_text(version, 40) +
+        problem(number, "results of strovane " + terminal_safe(version, 40) +
                             ", whose layout this program does not know (it reads " + known_version + ")");
         foreign_ = true;
         return;
@@ -295,8 +296,9 @@ reading read_results(const std::string& file, std::istream& text) {
             line.pop_back();
         }
         if (line.size() > longest_results_line) {
-            result.problems.push_back(shown_text(file) + ":" + std::to_string(number) + ": a line of " +
-                                      std::to_string(line.size()) + " bytes: not a strovane results file");
+            result.problems.push_back(terminal_safe(file, shown_name_bytes) + ":" + std::to_string(number) +
+                                      ": a line of " + std::to_string(line.size()) +
+                                      " bytes: not a strovane results file");
             result.usable = false;
             return result;
         }
@@ -310,7 +312,7 @@ reading read_results_file(const std::string& path) {
     reading result;
     result.run.file = path;
     const auto refuse = [&](const std::string& why) {
-        result.problems.push_back(shown_text(path) + ": " + why);
+        result.problems.push_back(terminal_safe(path, shown_name_bytes) + ": " + why);
         return result;
     };
     // Only a regular file of a results file's size is read: a FIFO, a device

@@ -1,8 +1,12 @@
 #include "phases/run_state.hpp"
 
+#include <omp.h>
+
 #include <algorithm>
 
 namespace strovane {
+
+int processor_team_size() { return std::min(omp_get_num_procs(), omp_get_thread_limit()); }
 
 run_state::run_state(int team_size) : team_size(std::clamp(team_size, 1, max_thread_slots)) {
     // A stream without its buffer would allocate at its first open, inside

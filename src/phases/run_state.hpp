@@ -19,6 +19,10 @@ namespace strovane {
 //
 // It is a few megabytes (a slot of each table per possible thread): make it
 // with std::make_unique.
+// The threads the machine gives a team: one per processor, within OpenMP's
+// thread limit. A run keeps at most max_thread_slots of them.
+int processor_team_size();
+
 class run_state {
 public:
     // `team_size` threads run the parallel tests, at most max_thread_slots.

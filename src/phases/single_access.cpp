@@ -2,8 +2,8 @@
 #include "report/rate_lines.hpp"
 #include "workloads/access.hpp"
 #include "workloads/counted_operations.hpp"
-#include "workloads/phase_timer.hpp"
 #include "workloads/scratch_file_names.hpp"
+#include "workloads/time_phase.hpp"
 
 namespace strovane {
 

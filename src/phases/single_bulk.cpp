@@ -3,8 +3,8 @@
 #include "workloads/access.hpp"
 #include "workloads/bulk.hpp"
 #include "workloads/counted_operations.hpp"
-#include "workloads/phase_timer.hpp"
 #include "workloads/scratch_file_names.hpp"
+#include "workloads/time_phase.hpp"
 
 namespace strovane {
 

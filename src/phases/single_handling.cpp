@@ -1,7 +1,7 @@
 #include "phases/single_tests.hpp"
 #include "workloads/handling.hpp"
-#include "workloads/phase_timer.hpp"
 #include "workloads/scratch_file_names.hpp"
+#include "workloads/time_phase.hpp"
 
 namespace strovane {
 

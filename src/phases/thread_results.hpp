@@ -3,7 +3,7 @@
 #include "workloads/access.hpp"
 #include "workloads/bulk.hpp"
 #include "workloads/handling.hpp"
-#include "workloads/phase_timer.hpp"
+#include "workloads/time_phase.hpp"
 #include "workloads/work_counts.hpp"
 
 namespace strovane {

@@ -184,6 +184,14 @@ inline int close(int handle) { return close_call(handle); }
 inline int remove(const char* file_name) { return remove_call(file_name); }
 
 inline constexpr int standard_error = 2;
+
+// The separator between a directory and a file name in a path shown to
+// people.
+#ifdef _WIN32
+inline constexpr char path_separator = '\\';
+#else
+inline constexpr char path_separator = '/';
+#endif
 bool is_terminal(int handle);
 
 }  // namespace system_file

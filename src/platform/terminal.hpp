@@ -1,6 +1,23 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
+
+// The terminal or console the program writes to: its width, text from
+// outside made safe for it, and what happens when the user interrupts.
 namespace strovane {
+
+// Text from outside (a folder's name, a line of a file) as a terminal may be
+// given it: every control character a terminal could act on, the bytes
+// below 0x20, 0x7F and the C1 controls U+0080 to U+009F as UTF-8 writes them
+// (\xc2\x80 to \xc2\x9f), written as \xHH a byte; every other byte, UTF-8
+// included, as it is. At most `limit` bytes of `text` are shown, "..."
+// marking a cut.
+std::string terminal_safe(const std::string& text, std::size_t limit = std::string::npos);
+
+// How much of a name from outside a message shows: a file name of up to
+// this many bytes is shown whole.
+inline constexpr std::size_t shown_name_bytes = 400;
 
 // The width in columns of the terminal or console window behind `handle`;
 // 0 when it is none or the system cannot tell.
@@ -27,5 +44,14 @@ public:
 private:
     unsigned char kept_[128];  // the thread's signal mask before, where there is one
 };
+
+// What the interrupt handlers of either system (terminal_*.cpp) call before
+// the process ends. The action is cleared before its context changes, so a
+// handler never pairs one with another's context.
+//
+// Sets the call; false when `action` is null (the call taken back).
+bool set_interrupt_call(void (*action)(void* context) noexcept, void* context) noexcept;
+// Makes the call, if one is set. Safe in a signal handler.
+void make_interrupt_call() noexcept;
 
 }  // namespace strovane

@@ -7,8 +7,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "platform/interrupt_call.hpp"
-
 namespace strovane {
 namespace {
 

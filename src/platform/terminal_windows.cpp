@@ -6,8 +6,6 @@
 
 #include <atomic>
 
-#include "platform/interrupt_call.hpp"
-
 namespace strovane {
 namespace {
 

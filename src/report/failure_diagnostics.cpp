@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/process.hpp"
 #include "platform/system_file.hpp"
-#include "platform/working_directory.hpp"
 
 namespace strovane {
 std::string failure_reason(int error) {

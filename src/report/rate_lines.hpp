@@ -1,7 +1,7 @@
 #pragma once
 
 #include "report/report_sinks.hpp"
-#include "workloads/phase_timer.hpp"
+#include "workloads/time_phase.hpp"
 
 namespace strovane {
 

@@ -1,6 +1,6 @@
 #include "scratch_directory.hpp"
 
-#include "platform/working_directory.hpp"
+#include "platform/process.hpp"
 #include "workloads/scratch_file_names.hpp"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 
 #include "app/results_location.hpp"
 #include "app/run_sequence.hpp"
-#include "phases/team_size.hpp"
+#include "phases/run_state.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace strovane::testing {

@@ -1,12 +1,24 @@
-#include "platform/standard_streams.hpp"
+#include "platform/process.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace strovane {
+
+std::vector<std::string> utf8_arguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
+
+bool shell_expands_wildcards() noexcept { return true; }
+
+bool console_is_own() noexcept { return false; }
+
+
+utf8_console::utf8_console() noexcept = default;
+utf8_console::~utf8_console() = default;
+
 namespace {
 
 // An open of the null device takes the lowest free descriptor, which is the
@@ -36,6 +48,16 @@ missing_standard_streams prepare_standard_streams() noexcept {
     // in the middle of its report.
     signal(SIGXFSZ, SIG_IGN);
     return missing;
+}
+
+
+char* take_working_directory() { return getcwd(nullptr, 0); }
+
+// A removed directory can still be stood in, and stat finds it, with no
+// name left for it.
+bool working_directory_is_present() {
+    struct stat status {};
+    return stat(".", &status) == 0 && status.st_nlink > 0;
 }
 
 }  // namespace strovane

@@ -1,4 +1,4 @@
-#include "platform/monotonic_clock.hpp"
+#include "platform/clock.hpp"
 
 #include <time.h>
 
@@ -8,6 +8,13 @@ double monotonic_seconds() noexcept {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+
+std::tm local_time(std::time_t moment) {
+    std::tm local{};
+    localtime_r(&moment, &local);
+    return local;
 }
 
 }  // namespace strovane

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "workloads/phase_timer.hpp"
+#include "workloads/time_phase.hpp"
 
 namespace strovane {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/monotonic_clock.hpp"
+#include "platform/clock.hpp"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -28,6 +28,13 @@ double monotonic_seconds() noexcept {
     const std::int64_t whole = now.QuadPart / ticks_per_second;
     const std::int64_t rest = now.QuadPart % ticks_per_second;
     return static_cast<double>(whole) + static_cast<double>(rest) / static_cast<double>(ticks_per_second);
+}
+
+
+std::tm local_time(std::time_t moment) {
+    std::tm local{};
+    localtime_s(&local, &moment);
+    return local;
 }
 
 }  // namespace strovane

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/monotonic_clock.hpp"
+#include "platform/clock.hpp"
 
 namespace strovane {
 

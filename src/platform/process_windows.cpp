@@ -1,0 +1,106 @@
+#include "platform/process.hpp"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+// After windows.h, whose definitions it uses.
+#include <io.h>
+#include <shellapi.h>
+
+#include <cstdlib>
+
+namespace strovane {
+namespace {
+
+std::string utf8_of(const wchar_t* text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1) {
+        return "";
+    }
+    std::string converted(static_cast<std::size_t>(size - 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, converted.data(), size, nullptr, nullptr);
+    return converted;
+}
+
+bool is_console(DWORD standard_handle) {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(standard_handle), &mode) != 0;
+}
+
+}  // namespace
+
+std::vector<std::string> utf8_arguments(int argc, char** argv) {
+    int count = 0;
+    wchar_t** const wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) {
+        return std::vector<std::string>(argv, argv + argc);
+    }
+    std::vector<std::string> arguments;
+    for (int index = 0; index < count; ++index) {
+        arguments.push_back(utf8_of(wide[index]));
+    }
+    LocalFree(wide);
+    return arguments;
+}
+
+bool shell_expands_wildcards() noexcept { return false; }
+
+bool console_is_own() noexcept {
+    DWORD processes[2];
+    return GetConsoleProcessList(processes, 2) == 1 && is_console(STD_INPUT_HANDLE) && is_console(STD_OUTPUT_HANDLE);
+}
+
+utf8_console::utf8_console() noexcept : previous_code_page_(GetConsoleOutputCP()) {
+    // Zero: no console attached, nothing to change.
+    if (previous_code_page_ != 0 && previous_code_page_ != CP_UTF8) {
+        SetConsoleOutputCP(CP_UTF8);
+    }
+}
+
+utf8_console::~utf8_console() {
+    if (previous_code_page_ != 0 && previous_code_page_ != CP_UTF8) {
+        SetConsoleOutputCP(previous_code_page_);
+    }
+}
+
+// The C runtime keeps descriptors 0, 1 and 2 for the standard streams even
+// when the process has no such handles, so no file the run opens lands on
+// them; and Windows has no signal for a broken pipe: the write fails. A
+// stream the process was started without has no operating-system handle.
+missing_standard_streams prepare_standard_streams() noexcept {
+    missing_standard_streams missing;
+    missing.input = _get_osfhandle(0) < 0;
+    missing.output = _get_osfhandle(1) < 0;
+    missing.error = _get_osfhandle(2) < 0;
+    return missing;
+}
+
+// The wide form and UTF-8, not the ANSI code page: a folder named in another
+// script (測試) would come out of _getcwd as question marks.
+char* take_working_directory() {
+    const DWORD wide_size = GetCurrentDirectoryW(0, nullptr);
+    if (wide_size == 0) {
+        return nullptr;
+    }
+    auto* wide = static_cast<wchar_t*>(std::malloc(wide_size * sizeof(wchar_t)));
+    if (wide == nullptr) {
+        return nullptr;
+    }
+    const DWORD wide_length = GetCurrentDirectoryW(wide_size, wide);
+    char* utf8 = nullptr;
+    if (wide_length > 0 && wide_length < wide_size) {
+        const int utf8_size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+        utf8 = utf8_size > 0 ? static_cast<char*>(std::malloc(static_cast<std::size_t>(utf8_size))) : nullptr;
+        if (utf8 != nullptr && WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8, utf8_size, nullptr, nullptr) == 0) {
+            std::free(utf8);
+            utf8 = nullptr;
+        }
+    }
+    std::free(wide);
+    return utf8;
+}
+
+// Windows keeps a process's current folder from being removed; Wine, on a
+// POSIX file system, does not.
+bool working_directory_is_present() { return GetFileAttributesW(L".") != INVALID_FILE_ATTRIBUTES; }
+
+}  // namespace strovane
