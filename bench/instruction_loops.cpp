@@ -239,8 +239,9 @@ int main(int argc, char** argv) {
     const auto run = std::make_unique<run_state>(team);
     // As the program: the status line's thread exists from the start when
     // standard error is a terminal, and draws during every phase.
+    report_sink console(std::cout);
     if (program && ::isatty(STDERR_FILENO) != 0) {
-        run->status_line.start(STDERR_FILENO, std::cout);
+        run->status_line.start(STDERR_FILENO, console);
     }
     const std::string data(bulk_file_bytes, '\x0B');
     for (int slot = 0; slot < team; ++slot) {

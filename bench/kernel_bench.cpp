@@ -168,10 +168,11 @@ void progress_cost(benchmark::State& state, bench_state* bench) {
     const int threads = team ? omp_get_max_threads() : 1;
     const int null_device = open("/dev/null", O_WRONLY);
     std::ostringstream ignored_console;
+    report_sink ignored_sink{ignored_console};
     double with_line = 0;
     double without_line = 0;
     for (auto _ : state) {
-        bench->run->status_line.start(null_device, ignored_console);
+        bench->run->status_line.start(null_device, ignored_sink);
         bench->run->status_line.begin_phase("flushed byte writes", bench_access.accesses(), threads);
         const double start = monotonic_seconds();
         on_team(team, *bench, byte_writes_kernel);

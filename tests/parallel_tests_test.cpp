@@ -103,7 +103,8 @@ protected:
     team_totals bulk_totals;
     // For summaries run again outside the run: their lines go nowhere.
     std::ostringstream ignored;
-    const report_sinks quiet{ignored, ignored};
+    report_sink ignored_sink{ignored};
+    const report_sinks quiet{ignored_sink, ignored_sink};
 
     testing::single_figures single_rates() const {
         testing::single_figures single;

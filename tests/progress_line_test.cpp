@@ -100,7 +100,8 @@ TEST(ProgressLine, DrawnAsAPhaseBeginsAndErasedBeforeAConsoleLine) {
 
     const auto counters = std::make_unique<progress_counters>();
     progress_line status_line(*counters);
-    status_line.start(shared[1], std::cout);
+    report_sink console(std::cout);
+    status_line.start(shared[1], console);
     (*counters)[0].done.store(70);  // left over from an earlier phase
     status_line.begin_phase("small-access write", 100, 1);
     // Drawn before begin_phase returns: there is something to read at once,
@@ -118,7 +119,7 @@ TEST(ProgressLine, DrawnAsAPhaseBeginsAndErasedBeforeAConsoleLine) {
 
     (*counters)[0].done.store(40);
     const bool redrawn = read_until(shared[0], shown, " 40%  1 thread  about ");
-    report_line(std::cout, "It was: ", 1.5, " Millions Accesses/sec.");
+    report_line(console, "It was: ", 1.5, " Millions Accesses/sec.");
     status_line.end_phase();
     status_line.stop();
 

@@ -74,7 +74,8 @@ protected:
 
 TEST(ReportLine, WritesPiecesWithoutSeparatorsThenNewlineAndFlush) {
     counting_buffer buffer;
-    std::ostream sink(&buffer);
+    std::ostream stream(&buffer);
+    report_sink sink(stream);
     report_line(sink, "Thread(s): ", 4);
     EXPECT_EQ(buffer.str(), "Thread(s): 4\n");
     EXPECT_EQ(buffer.syncs, 1);
@@ -86,10 +87,11 @@ TEST(ReportLine, WritesPiecesWithoutSeparatorsThenNewlineAndFlush) {
 
 TEST(ReportLine, AFailedSinkDropsLaterLinesAndKeepsTheFirstReason) {
     counting_buffer buffer;
-    std::ostream sink(&buffer);
+    std::ostream stream(&buffer);
+    report_sink sink(stream);
     int error = 0;
     report_line(sink, "first");
-    EXPECT_FALSE(sink_failure(sink, error));
+    EXPECT_FALSE(sink.failure(error));
 
     buffer.refuse = true;
     report_line(sink, "second");
@@ -97,7 +99,7 @@ TEST(ReportLine, AFailedSinkDropsLaterLinesAndKeepsTheFirstReason) {
     report_line(sink, "third");
 
     EXPECT_EQ(buffer.str(), "first\nsecond\n");
-    ASSERT_TRUE(sink_failure(sink, error));
+    ASSERT_TRUE(sink.failure(error));
     EXPECT_EQ(error, ENOSPC);
 }
 

@@ -33,10 +33,10 @@ void report_header(const report_sinks& sinks, int team_size) {
     sinks.empty_line();
 }
 
-void diagnose_results_file(failure_diagnostics& diagnostics, std::ostream& results_stream,
+void diagnose_results_file(failure_diagnostics& diagnostics, const report_sink& results,
                            const char* results_file_name) {
     int error = 0;
-    if (sink_failure(results_stream, error)) {
+    if (results.failure(error)) {
         diagnostics.diagnose(std::string("cannot write the results file ") + results_file_name, error);
     }
 }
@@ -53,8 +53,9 @@ int run_sequence(const run_counts& counts, std::ostream& console, std::istream& 
     omp_set_dynamic(0);
     const auto run = std::make_unique<run_state>(counts.threads > 0 ? counts.threads : processor_team_size());
     omp_set_num_threads(run->team_size);
+    report_sink console_sink(console);
     if (system_file::is_terminal(system_file::standard_error)) {
-        run->status_line.start(system_file::standard_error, console);
+        run->status_line.start(system_file::standard_error, console_sink);
     }
 
     char time_stamp[name_buffer_size];
@@ -72,7 +73,8 @@ int run_sequence(const run_counts& counts, std::ostream& console, std::istream& 
         run->diagnostics.diagnose(std::string("cannot create the results file ") + results_file_name, errno);
     }
 
-    const report_sinks sinks{console, results_stream};
+    report_sink results_sink(results_stream);
+    const report_sinks sinks{console_sink, results_sink};
     report_header(sinks, run->team_size);
     sinks.line("Force to be single thread.");
     sinks.empty_line();
@@ -94,7 +96,7 @@ int run_sequence(const run_counts& counts, std::ostream& console, std::istream& 
     run->status_line.stop();
 
     if (results_opened) {
-        diagnose_results_file(run->diagnostics, results_stream, results_file_name);
+        diagnose_results_file(run->diagnostics, results_sink, results_file_name);
         const bool written = results_stream.good();
         results_stream.close();
         if (written && results_stream.fail()) {
@@ -112,7 +114,7 @@ int run_sequence(const run_counts& counts, std::ostream& console, std::istream& 
     input.get();
 
     int console_error = 0;
-    if (sink_failure(console, console_error)) {
+    if (console_sink.failure(console_error)) {
         run->diagnostics.diagnose("cannot write standard output", console_error);
     }
     return run->diagnostics.run_has_failed() ? 1 : 0;

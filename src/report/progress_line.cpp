@@ -26,13 +26,6 @@ constexpr std::array<char, longest_line + 1> blank_line = [] {
     return blank;
 }();
 
-// The console stream's own word (pword) that points at the status line
-// drawn over it while one is.
-int drawn_line_word() {
-    static const int index = std::ios_base::xalloc();
-    return index;
-}
-
 std::string describe_time_left(double seconds) {
     if (seconds < 0) {
         return "estimating";
@@ -113,14 +106,14 @@ void progress_line::draw_until_stopped() {
     erase_shown();
 }
 
-void progress_line::start(int descriptor, std::ostream& console) {
+void progress_line::start(int descriptor, report_sink& console) {
     if (drawing_.load()) {
         return;
     }
     descriptor_ = descriptor;
     stopping_ = false;
     console_ = &console;
-    console.pword(drawn_line_word()) = this;
+    console.draw_status_line_over(this);
     drawing_.store(true);
     call_before_interrupted_end(erase_on_interrupt, this);
     drawer_ = std::thread(&progress_line::draw_until_stopped, this);
@@ -137,7 +130,7 @@ void progress_line::stop() {
     wake_.notify_all();
     drawer_.join();
     call_before_interrupted_end(nullptr, nullptr);
-    console_->pword(drawn_line_word()) = nullptr;
+    console_->draw_status_line_over(nullptr);
     console_ = nullptr;
     drawing_.store(false);
 }
@@ -169,11 +162,7 @@ void progress_line::end_phase() {
     erase_shown();
 }
 
-progress_line* progress_line::drawn_over(std::ostream& console) {
-    return static_cast<progress_line*>(console.pword(drawn_line_word()));
-}
-
-console_line_guard::console_line_guard(std::ostream& sink) : held_(progress_line::drawn_over(sink)) {
+console_line_guard::console_line_guard(const report_sink& sink) : held_(sink.status_line()) {
     if (held_ != nullptr) {
         held_->lock_.lock();
         held_->erase_shown();

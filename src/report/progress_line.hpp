@@ -5,10 +5,10 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <ostream>
 #include <string>
 #include <thread>
 
+#include "report/report_sink.hpp"
 #include "workloads/progress_counter.hpp"
 
 namespace strovane {
@@ -26,7 +26,7 @@ public:
 
     // Starts drawing on `descriptor` (standard error, when it is a
     // terminal); the report's lines to `console` erase it first.
-    void start(int descriptor, std::ostream& console);
+    void start(int descriptor, report_sink& console);
     void stop();
 
     // A timed phase of `threads` threads, each with `work_per_thread` to do;
@@ -39,9 +39,6 @@ public:
 private:
     friend class console_line_guard;
 
-    // The line drawn over `console`'s terminal, or null when none is.
-    static progress_line* drawn_over(std::ostream& console);
-
     // Draws the current phase's line; the lock is held.
     void draw();
     void draw_until_stopped();
@@ -52,7 +49,7 @@ private:
     static void erase_on_interrupt(void* line) noexcept;
 
     progress_counters& counters_;
-    std::ostream* console_ = nullptr;
+    report_sink* console_ = nullptr;
     std::mutex lock_;
     std::condition_variable wake_;
     std::thread drawer_;
@@ -74,7 +71,7 @@ private:
 // line is out.
 class console_line_guard {
 public:
-    explicit console_line_guard(std::ostream& sink);
+    explicit console_line_guard(const report_sink& sink);
     ~console_line_guard();
     console_line_guard(const console_line_guard&) = delete;
     console_line_guard& operator=(const console_line_guard&) = delete;

@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "report/progress_line.hpp"
-#include "report/sink_failures.hpp"
+#include "report/report_sink.hpp"
 
 namespace strovane {
 
@@ -19,18 +19,19 @@ void write_piece(std::ostream& sink, int value);
 void end_of_line(std::ostream& sink);
 
 template <typename... Pieces>
-void report_line(std::ostream& sink, const Pieces&... pieces) {
+void report_line(report_sink& sink, const Pieces&... pieces) {
     const console_line_guard status_line_held_back(sink);
-    const bool was_good = sink.good();
-    (write_piece(sink, pieces), ...);
-    end_of_line(sink);
+    std::ostream& stream = sink.stream();
+    const bool was_good = stream.good();
+    (write_piece(stream, pieces), ...);
+    end_of_line(stream);
     // A sink that fails stays failed and drops every later line silently, so
     // the reason is caught here, while errno still holds it.
-    if (was_good && !sink.good()) {
-        note_sink_failure(sink, errno);
+    if (was_good && !stream.good()) {
+        sink.note_failure(errno);
     }
 }
 
-inline void empty_line(std::ostream& sink) { report_line(sink); }
+inline void empty_line(report_sink& sink) { report_line(sink); }
 
 }  // namespace strovane

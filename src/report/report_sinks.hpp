@@ -10,8 +10,8 @@ namespace strovane {
 // are the same on both; the few that are not are written with console_only
 // and results_only, so that each difference is named where it is made.
 struct report_sinks {
-    std::ostream& console;
-    std::ostream& results;
+    report_sink& console;
+    report_sink& results;
 
     // The line on the console, then in the results file, each flushed.
     template <typename... Pieces>

@@ -21,7 +21,9 @@ protected:
     current_directory inside{directory.path()};
     std::ostringstream console;
     std::ostringstream results;
-    const report_sinks sinks{console, results};
+    report_sink console_sink{console};
+    report_sink results_sink{results};
+    const report_sinks sinks{console_sink, results_sink};
     const std::unique_ptr<run_state> run = std::make_unique<run_state>(1);
 
     report_reader console_reader() const { return report_reader(split_lines(console.str())); }
