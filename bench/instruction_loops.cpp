@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int team = parallel ? processor_team_size() : 1;
-    const auto run = std::make_unique<run_state>(team);
+    const auto run = std::make_unique<run_state>(team, std::cerr);
     // As the program: the status line's thread exists from the start when
     // standard error is a terminal, and draws during every phase.
     report_sink console(std::cout);

@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
     using namespace strovane::bench;
     const int threads = omp_get_max_threads();
     bench_state bench;
-    bench.run = std::make_unique<strovane::run_state>(threads);
+    bench.run = std::make_unique<strovane::run_state>(threads, std::cerr);
     for (int slot = 0; slot < threads; ++slot) {
         char copy_name[strovane::thread_file_name_size];
         strovane::format_thread_copy_file_name(copy_name, slot);

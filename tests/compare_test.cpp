@@ -36,9 +36,10 @@ written_run benchmark_run(int threads) {
     testing::scratch_directory directory;
     testing::current_directory inside(directory.path());
     std::ostringstream console;
+    std::ostringstream errors;
     std::istringstream input("\n");
     run_counts counts{16, access_counts{4096, 2048}, 8192, threads};
-    run_sequence(counts, console, input);
+    run_sequence(counts, console, errors, input);
     written_run run;
     for (const std::string& entry : directory.entries()) {
         if (entry.rfind(results_name_start, 0) == 0) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "report/failure_diagnostics.hpp"
@@ -11,12 +12,6 @@
 
 namespace strovane {
 namespace {
-
-std::string told(const std::function<void(failure_diagnostics&)>& diagnosis, failure_diagnostics& diagnostics) {
-    ::testing::internal::CaptureStderr();
-    diagnosis(diagnostics);
-    return ::testing::internal::GetCapturedStderr();
-}
 
 // Each case fills a workload's tallies, tells them, and expects exactly these
 // lines, in this order.
@@ -160,8 +155,10 @@ TEST(FailureTables, TellEachKindThatHappenedInTableOrder) {
     };
     for (const diagnosis_case& each : cases) {
         // Each case is a run of its own: only a line told marks it failed.
-        failure_diagnostics diagnostics;
-        EXPECT_EQ(told(each.diagnosis, diagnostics), each.lines) << each.name;
+        std::ostringstream errors;
+        failure_diagnostics diagnostics(errors);
+        each.diagnosis(diagnostics);
+        EXPECT_EQ(errors.str(), each.lines) << each.name;
         EXPECT_EQ(diagnostics.run_has_failed(), !each.lines.empty()) << each.name;
     }
 }

@@ -180,10 +180,10 @@ TEST(OwnFiles, WithEveryResultsNameTakenTheRunSaysNoneWasSaved) {
     }
     testing::current_directory inside(directory.path());
     std::ostringstream console;
+    std::ostringstream errors;
     std::istringstream input("\n");
-    ::testing::internal::CaptureStderr();
-    const int status = run_sequence(run_counts{16, access_counts{4096, 2048}, 8192}, console, input);
-    const std::string told = ::testing::internal::GetCapturedStderr();
+    const int status = run_sequence(run_counts{16, access_counts{4096, 2048}, 8192}, console, errors, input);
+    const std::string told = errors.str();
     EXPECT_EQ(status, 1);
     EXPECT_NE(told.find("strovane: found no free name for the results file: results_strovane_windows_mac_mx @ "),
               std::string::npos)
@@ -235,8 +235,10 @@ TEST(OwnFiles, ARunAmongLinksAndEarlierResultsLeavesThemAsTheyWere) {
 
     testing::current_directory inside(parent.file("work"));
     std::ostringstream console;
+    std::ostringstream errors;
     std::istringstream input("\n");
-    EXPECT_EQ(run_sequence(small_run, console, input), 0);
+    EXPECT_EQ(run_sequence(small_run, console, errors, input), 0);
+    EXPECT_EQ(errors.str(), "");
 
     testing::report_reader on_console(testing::split_lines(console.str()));
     testing::read_run_report(on_console, testing::sink_kind::console, threads, small_work);

@@ -35,7 +35,8 @@ TEST(ThreadFileNames, CarryTheThreadNumberInFull) {
 // The sums run over the team they are given, in thread order: an entry
 // beyond it never counts, whatever it holds.
 TEST(ThreadSums, AddTheRatesOfOnePhaseOverTheTeamOnly) {
-    const auto run = std::make_unique<run_state>(3);
+    std::ostringstream errors;
+    const auto run = std::make_unique<run_state>(3, errors);
     run->team_results[0].access_read.rate = 1.5;
     run->team_results[1].access_read.rate = 2.25;
     run->team_results[2].access_read.rate = 4.0;
@@ -46,14 +47,15 @@ TEST(ThreadSums, AddTheRatesOfOnePhaseOverTheTeamOnly) {
     EXPECT_EQ(sum_thread_rates(run->team(), &thread_results::access_read), 7.75);
     EXPECT_EQ(sum_thread_rates(run->team(), &thread_results::access_write), 1000.0);
     EXPECT_EQ(sum_thread_rates(run->team(), &thread_results::bulk_read), 2000.0);
-    const auto one = std::make_unique<run_state>(1);
+    const auto one = std::make_unique<run_state>(1, errors);
     one->team_results[0].access_read.rate = 1.5;
     one->team_results[1].access_read.rate = 2.25;
     EXPECT_EQ(sum_thread_rates(one->team(), &thread_results::access_read), 1.5);
 }
 
 TEST(ThreadSums, MergeEachWorkloadsFailuresOverTheTeam) {
-    const auto run = std::make_unique<run_state>(3);
+    std::ostringstream errors;
+    const auto run = std::make_unique<run_state>(3, errors);
     run->team_results[0].failures.access_write[access_write_failure::put].count(EIO);
     run->team_results[2].failures.access_write[access_write_failure::put].count(ENOSPC);
     run->team_results[2].failures.access_write[access_write_failure::put].count(ENOSPC);
@@ -73,8 +75,9 @@ TEST(ThreadSums, MergeEachWorkloadsFailuresOverTheTeam) {
 TEST(RunState, KeepsItsTeamWithinTheTables) {
     const std::pair<int, int> cases[] = {{1, 1},       {2, 2},        {4, 4}, {96, 96}, {4096, 4096},
                                          {4097, 4096}, {65536, 4096}, {0, 1}, {-3, 1}};
+    std::ostringstream errors;
     for (const auto& [asked, team] : cases) {
-        const auto run = std::make_unique<run_state>(asked);
+        const auto run = std::make_unique<run_state>(asked, errors);
         EXPECT_EQ(run->team_size, team) << "for " << asked;
         EXPECT_EQ(run->team().size(), static_cast<std::size_t>(team)) << "for " << asked;
     }
@@ -161,7 +164,7 @@ TEST_F(OneThreadTeam, ReportsThreadZeroWhoseRatesAreTheTotals) {
 }
 
 TEST_F(OneThreadTeam, SummaryIgnoresThreadsThatDidNotRun) {
-    const auto five = std::make_unique<run_state>(5);
+    const auto five = std::make_unique<run_state>(5, errors);
     run_regions(*five);
     EXPECT_EQ(parallel_handling_summary(*five, quiet), five->team_results[0].handling.rate);
     EXPECT_GT(five->team_results[0].handling.rate, 0.0);
@@ -173,12 +176,11 @@ TEST_F(OneThreadTeam, RemovedDirectoryIsDiagnosedAndStillReported) {
     if (IsSkipped()) {
         return;
     }
-    ::testing::internal::CaptureStderr();
     run_regions();
     diagnose_parallel_handling(*run);
     diagnose_parallel_access(*run);
     diagnose_parallel_bulk(*run);
-    const std::string diagnostics = ::testing::internal::GetCapturedStderr();
+    const std::string diagnostics = errors.str();
 
     report_reader reader = console_reader();
     reader.pass_over("Unable to open file");

@@ -43,9 +43,11 @@ TEST(RunSequence, ASmallRunReportsOnBothSinksAndLeavesItsFiles) {
     testing::scratch_directory directory;
     testing::current_directory inside(directory.path());
     std::ostringstream console;
+    std::ostringstream errors;
     std::istringstream input("\n");
 
-    EXPECT_EQ(run_sequence(small_run, console, input), 0);
+    EXPECT_EQ(run_sequence(small_run, console, errors, input), 0);
+    EXPECT_EQ(errors.str(), "");
     EXPECT_TRUE(input.eof() || input.peek() == std::char_traits<char>::eof()) << "the Enter key was not read";
 
     const int threads = processor_team_size();
@@ -95,10 +97,10 @@ TEST(RunSequence, EachRunOfAProcessHasItsOwnFailureState) {
             ASSERT_TRUE(std::filesystem::create_directory(scratch_file_name));
         }
         std::ostringstream console;
+        std::ostringstream errors;
         std::istringstream input("\n");
-        ::testing::internal::CaptureStderr();
-        const int status = run_sequence(tiny_run, console, input);
-        const std::string diagnostics = ::testing::internal::GetCapturedStderr();
+        const int status = run_sequence(tiny_run, console, errors, input);
+        const std::string diagnostics = errors.str();
         EXPECT_EQ(status, each.status) << each.what << "\n" << diagnostics;
         EXPECT_EQ(diagnostics.empty(), each.status == 0) << each.what << "\n" << diagnostics;
     }

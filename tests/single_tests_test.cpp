@@ -111,9 +111,8 @@ TEST_F(SingleTests, BulkCopiesAFileOfAnotherSizeButCountsTheFixedBytes) {
 }
 
 TEST_F(SingleTests, BulkWithoutAScratchFileTransfersNothingAndSaysSo) {
-    ::testing::internal::CaptureStderr();
     single_bulk_test(*run, sinks, small_work.bulk_bytes);
-    const std::string diagnostics = ::testing::internal::GetCapturedStderr();
+    const std::string diagnostics = errors.str();
 
     report_reader reader = console_reader();
     testing::single_figures figures;
@@ -134,9 +133,8 @@ TEST_F(SingleTests, AScratchFileTakenAwayIsToldAsAnotherProgramsDoing) {
     single_access_test(*run, sinks, small_access);
     run->single_streams.access_output.close();
     ASSERT_TRUE(std::filesystem::remove(directory.file(scratch_file_name)));
-    ::testing::internal::CaptureStderr();
     single_bulk_test(*run, sinks, small_work.bulk_bytes);
-    const std::string diagnostics = ::testing::internal::GetCapturedStderr();
+    const std::string diagnostics = errors.str();
 
     EXPECT_EQ(diagnostics, "strovane: bulk read: cannot open data-windows-mac-mx.tmp for reading (1 failed opens): " +
                                failure_reason(ENOENT) +
@@ -150,11 +148,10 @@ TEST_F(SingleTests, ADirectoryUnderTheScratchNameEndsTheReadsAndIsKept) {
     // of file; the read pass must still end.
     ASSERT_TRUE(std::filesystem::create_directory(scratch_file_name));
     { std::ofstream(directory.file(std::string(scratch_file_name) + "/keep")) << "kept"; }
-    ::testing::internal::CaptureStderr();
     single_handling_test(*run, sinks, 4);
     single_access_test(*run, sinks, small_access);
     single_bulk_test(*run, sinks, small_work.bulk_bytes);
-    const std::string diagnostics = ::testing::internal::GetCapturedStderr();
+    const std::string diagnostics = errors.str();
 
     EXPECT_EQ(testing::read_file(directory.file(std::string(scratch_file_name) + "/keep")), "kept");
     EXPECT_NE(diagnostics.find("strovane: file handling: cannot create data-windows-mac-mx.tmp (4 failed creations)"),
@@ -171,9 +168,8 @@ TEST_F(SingleTests, AnEmptyDirectoryUnderTheScratchNameIsNotDeleted) {
     // The delete of each round is meant for files; the C library's remove()
     // would take an empty directory away as well.
     ASSERT_TRUE(std::filesystem::create_directory(scratch_file_name));
-    ::testing::internal::CaptureStderr();
     single_handling_test(*run, sinks, 4);
-    const std::string diagnostics = ::testing::internal::GetCapturedStderr();
+    const std::string diagnostics = errors.str();
     EXPECT_EQ(directory.entries(), std::vector<std::string>{scratch_file_name});
     // The reason is the system's own: "Is a directory" on POSIX, "Permission
     // denied" on Windows.
@@ -190,11 +186,10 @@ protected:
 };
 
 TEST_F(RemovedDirectory, EveryTestStillReportsAndTheReadSaysUnableToOpen) {
-    ::testing::internal::CaptureStderr();
     single_handling_test(*run, sinks, small_work.handling_iterations);
     single_access_test(*run, sinks, small_access);
     single_bulk_test(*run, sinks, small_work.bulk_bytes);
-    const std::string diagnostics = ::testing::internal::GetCapturedStderr();
+    const std::string diagnostics = errors.str();
 
     report_reader on_console = console_reader();
     testing::read_single_tests(on_console, sink_kind::console, small_work, true);

@@ -144,8 +144,9 @@ TEST(WindowsBuild, CompareTakesWildcardsAndNamesInAnyScriptUnderWine) {
     for (int run = 0; run < 2; ++run) {
         testing::current_directory inside(folder);
         std::ostringstream console;
+        std::ostringstream errors;
         std::istringstream input("\n");
-        run_sequence(run_counts{16, access_counts{4096, 2048}, 8192, 2}, console, input);
+        run_sequence(run_counts{16, access_counts{4096, 2048}, 8192, 2}, console, errors, input);
     }
     std::vector<std::string> files;
     for (const std::string& entry : testing::scratch_directory::entries_of(folder)) {

@@ -43,7 +43,7 @@ void diagnose_results_file(failure_diagnostics& diagnostics, const report_sink& 
 
 }  // namespace
 
-int run_sequence(const run_counts& counts, std::ostream& console, std::istream& input) {
+int run_sequence(const run_counts& counts, std::ostream& console, std::ostream& errors, std::istream& input) {
     const std::unique_ptr<char, decltype(&std::free)> working_directory(take_working_directory(), &std::free);
     const utf8_console console_code_page;
     // The team is the program's own choice: OMP_DYNAMIC in the environment
@@ -51,7 +51,7 @@ int run_sequence(const run_counts& counts, std::ostream& console, std::istream& 
     // (OMP_THREAD_LIMIT) still caps it; the header and the sums then show
     // the team that really runs.
     omp_set_dynamic(0);
-    const auto run = std::make_unique<run_state>(counts.threads > 0 ? counts.threads : processor_team_size());
+    const auto run = std::make_unique<run_state>(counts.threads > 0 ? counts.threads : processor_team_size(), errors);
     omp_set_num_threads(run->team_size);
     report_sink console_sink(console);
     if (system_file::is_terminal(system_file::standard_error)) {

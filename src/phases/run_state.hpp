@@ -25,8 +25,9 @@ int processor_team_size();
 
 class run_state {
 public:
-    // `team_size` threads run the parallel tests, at most max_thread_slots.
-    explicit run_state(int team_size);
+    // `team_size` threads run the parallel tests, at most max_thread_slots;
+    // the diagnostics go to `errors`.
+    run_state(int team_size, std::ostream& errors);
     run_state(const run_state&) = delete;
     run_state& operator=(const run_state&) = delete;
 

@@ -23,8 +23,7 @@ std::string failure_reason(int error) {
 
 void failure_diagnostics::write_diagnostic(const std::string& line) {
     failed_ = true;
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
+    errors_ << line << std::flush;
 }
 
 void failure_diagnostics::diagnose(const char* test, const char* action, const std::string& file,

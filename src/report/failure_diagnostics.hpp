@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cerrno>
+#include <ostream>
 #include <string>
 
 #include "workloads/failure_tally.hpp"
@@ -11,6 +12,9 @@ namespace strovane {
 // told anything: then the run ends with status 1. Each run has its own.
 class failure_diagnostics {
 public:
+    // Tells its lines on `errors` (standard error, in the program).
+    explicit failure_diagnostics(std::ostream& errors) noexcept : errors_(errors) {}
+
     // One line, for instance
     //   strovane: small-access write: cannot open data-windows-mac-mx.tmp for
     //   writing (25165824 failed puts): Permission denied
@@ -59,6 +63,7 @@ public:
 private:
     void write_diagnostic(const std::string& line);
 
+    std::ostream& errors_;
     bool failed_ = false;
     // Failed for a reason other than another program's use of its files.
     bool failed_otherwise_ = false;

@@ -24,7 +24,9 @@ protected:
     report_sink console_sink{console};
     report_sink results_sink{results};
     const report_sinks sinks{console_sink, results_sink};
-    const std::unique_ptr<run_state> run = std::make_unique<run_state>(1);
+    // What the run tells on standard error in the program.
+    std::ostringstream errors;
+    const std::unique_ptr<run_state> run = std::make_unique<run_state>(1, errors);
 
     report_reader console_reader() const { return report_reader(split_lines(console.str())); }
     report_reader results_reader() const { return report_reader(split_lines(results.str())); }

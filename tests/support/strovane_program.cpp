@@ -93,8 +93,9 @@ std::vector<std::string> small_results_files(const scratch_directory& directory,
         std::filesystem::create_directory(place);
         current_directory inside(place);
         std::ostringstream console;
+        std::ostringstream errors;
         std::istringstream input("\n");
-        run_sequence(run_counts{16, access_counts{4096, 2048}, 8192, 2}, console, input);
+        run_sequence(run_counts{16, access_counts{4096, 2048}, 8192, 2}, console, errors, input);
         const std::string name = results_file_in(place);
         if (!name.empty()) {
             files.push_back(place + "/" + name);
