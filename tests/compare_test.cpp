@@ -12,6 +12,7 @@
 
 #include "app/results_location.hpp"
 #include "app/run_sequence.hpp"
+#include "compare/compare_run.hpp"
 #include "compare/comparison.hpp"
 #include "compare/html_page.hpp"
 #include "compare/results_reading.hpp"
@@ -364,6 +365,70 @@ TEST(CompareHtml, FiguresStandAboveTheirWhiskersAndLegendsNeverOverlap) {
         EXPECT_LE(x, 740.0);
     }
     EXPECT_NE(page.find("Runs compared"), std::string::npos);
+}
+
+// The whole command in process, with streams of its own, as on every system
+// (the Windows suites run it too): what goes to the console, what to the
+// errors, the status, and the page written or refused.
+TEST(CompareCommand, RunsInProcessOnItsOwnStreams) {
+    testing::scratch_directory directory;
+    const std::string first = directory.file("first.txt");
+    const std::string second = directory.file("second.txt");
+    std::ofstream(first, std::ios::binary) << benchmark_run(1).results;
+    std::ofstream(second, std::ios::binary) << benchmark_run(1).results;
+    const std::string users_file = directory.file("notes.html");
+    std::ofstream(users_file, std::ios::binary) << "<p>the user's own notes</p>\n";
+    const std::string page = directory.file("page.html");
+
+    struct command_case {
+        const char* what;
+        std::vector<std::string> arguments;
+        int status;
+        std::vector<std::string> on_console;
+        std::vector<std::string> in_errors;
+    };
+    const command_case cases[] = {
+        {"two labelled runs: the table, nothing else", {"a=" + first, "b=" + second}, 0, {"a", "b", "x1"}, {}},
+        {"a baseline no column has",
+         {"--baseline", "c", "a=" + first, "b=" + second},
+         2,
+         {},
+         {"strovane-compare: --baseline c: no column has that label (a, b)"}},
+        {"a file that is not there is named, the rest compared",
+         {"a=" + first, "b=" + directory.file("missing.txt")},
+         2,
+         {"a"},
+         {"missing.txt"}},
+        {"a page over a file of the user's is refused before anything is read",
+         {"--html", users_file, "a=" + first, "b=" + second},
+         2,
+         {},
+         {"notes.html", "is not a page of strovane-compare"}},
+        {"a new page", {"--html", page, "a=" + first, "b=" + second}, 0, {"a", "b"}, {}},
+    };
+    for (const command_case& each : cases) {
+        std::vector<std::string> arguments = {"strovane-compare"};
+        arguments.insert(arguments.end(), each.arguments.begin(), each.arguments.end());
+        std::ostringstream console;
+        std::ostringstream errors;
+        const int status = compare::compare(arguments, false, console, errors);
+        EXPECT_EQ(status, each.status) << each.what << "\n" << errors.str();
+        for (const std::string& expected : each.on_console) {
+            EXPECT_NE(console.str().find(expected), std::string::npos) << each.what << ": " << expected;
+        }
+        if (each.on_console.empty()) {
+            EXPECT_EQ(console.str(), "") << each.what;
+        }
+        for (const std::string& expected : each.in_errors) {
+            EXPECT_NE(errors.str().find(expected), std::string::npos) << each.what << ": " << expected << "\nin:\n"
+                                                                      << errors.str();
+        }
+        if (each.in_errors.empty()) {
+            EXPECT_EQ(errors.str(), "") << each.what;
+        }
+    }
+    EXPECT_EQ(testing::read_file(users_file), "<p>the user's own notes</p>\n");
+    EXPECT_EQ(testing::read_file(page).rfind(compare::page_start, 0), 0u);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "compare/compare_arguments.hpp"
 
 #include <filesystem>
-#include <iostream>
+#include <ostream>
 
 #include "compare/exports.hpp"
 #include "compare/file_arguments.hpp"
@@ -37,7 +37,7 @@ const char* const usage =
 // machine). A labelled name that is a file as it stands is taken as it is.
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
-void take_input(const std::string& argument, settings& given) {
+void take_input(const std::string& argument, settings& given, std::ostream& errors) {
     const std::size_t equals = argument.find('=');
     std::error_code error;
     const bool labelled =
@@ -45,8 +45,8 @@ void take_input(const std::string& argument, settings& given) {
     const std::string label = labelled ? argument.substr(0, equals) : "";
     const std::string file = labelled ? argument.substr(equals + 1) : argument;
     if (file.empty()) {
-        std::cerr << "strovane-compare: " << terminal_safe(argument, shown_name_bytes)
-                  << ": names no file after the label\n";
+        errors << "strovane-compare: " << terminal_safe(argument, shown_name_bytes)
+               << ": names no file after the label\n";
         given.problems = true;
         return;
     }
@@ -58,7 +58,7 @@ void take_input(const std::string& argument, settings& given) {
     }
     const std::vector<std::string> matched = matching_files(file);
     if (matched.empty()) {
-        std::cerr << "strovane-compare: " << terminal_safe(file, shown_name_bytes) << ": no file matches\n";
+        errors << "strovane-compare: " << terminal_safe(file, shown_name_bytes) << ": no file matches\n";
         given.problems = true;
     }
     for (const std::string& path : matched) {
@@ -77,12 +77,13 @@ bool same_target(const std::string& one, const std::string& other) {
 
 }  // namespace
 
-std::optional<int> read_arguments(const std::vector<std::string>& arguments, settings& given) {
+std::optional<int> read_arguments(const std::vector<std::string>& arguments, settings& given, std::ostream& console,
+                                  std::ostream& errors) {
     bool options_ended = false;
     for (std::size_t index = 1; index < arguments.size(); ++index) {
         const std::string& argument = arguments[index];
         if (options_ended) {
-            take_input(argument, given);
+            take_input(argument, given, errors);
             continue;
         }
         if (argument == "--") {
@@ -90,7 +91,7 @@ std::optional<int> read_arguments(const std::vector<std::string>& arguments, set
             continue;
         }
         if (argument == "--help" || argument == "-h") {
-            std::cout << usage;
+            console << usage;
             return 0;
         }
         if (argument == "--markdown") {
@@ -99,7 +100,7 @@ std::optional<int> read_arguments(const std::vector<std::string>& arguments, set
         }
         if (argument == "--baseline") {
             if (index + 1 >= arguments.size()) {
-                std::cerr << "strovane-compare: --baseline needs the label of a column\n" << usage;
+                errors << "strovane-compare: --baseline needs the label of a column\n" << usage;
                 return bad_input;
             }
             given.baseline = arguments[++index];
@@ -111,25 +112,25 @@ std::optional<int> read_arguments(const std::vector<std::string>& arguments, set
             named = argument == candidate.option ? &candidate : named;
         }
         if (named == nullptr) {
-            take_input(argument, given);
+            take_input(argument, given, errors);
             continue;
         }
         // An empty name (an unset variable) or the next option is no file
         // to write; "./--name" names a file that starts with dashes.
         if (index + 1 >= arguments.size() || arguments[index + 1].empty() || arguments[index + 1].rfind("--", 0) == 0) {
-            std::cerr << "strovane-compare: " << named->option << " needs the name of the file to write"
-                      << (index + 1 < arguments.size()
-                              ? ", not " + terminal_safe(quoted(arguments[index + 1]), shown_name_bytes)
-                              : "")
-                      << "\n"
-                      << usage;
+            errors << "strovane-compare: " << named->option << " needs the name of the file to write"
+                   << (index + 1 < arguments.size()
+                           ? ", not " + terminal_safe(quoted(arguments[index + 1]), shown_name_bytes)
+                           : "")
+                   << "\n"
+                   << usage;
             return bad_input;
         }
         if (!named->file.empty()) {
-            std::cerr << "strovane-compare: " << named->option << " given twice ("
-                      << terminal_safe(named->file, shown_name_bytes) << ", "
-                      << terminal_safe(arguments[index + 1], shown_name_bytes) << "); one " << named->kind
-                      << " is written\n";
+            errors << "strovane-compare: " << named->option << " given twice ("
+                   << terminal_safe(named->file, shown_name_bytes) << ", "
+                   << terminal_safe(arguments[index + 1], shown_name_bytes) << "); one " << named->kind
+                   << " is written\n";
             return bad_input;
         }
         named->file = arguments[++index];
@@ -139,15 +140,15 @@ std::optional<int> read_arguments(const std::vector<std::string>& arguments, set
             const output& one = given.outputs[first];
             const output& other = given.outputs[second];
             if (!one.file.empty() && !other.file.empty() && same_target(one.file, other.file)) {
-                std::cerr << "strovane-compare: " << one.option << " and " << other.option << " name one file ("
-                          << terminal_safe(other.file, shown_name_bytes) << "); each output needs a file of its own\n";
+                errors << "strovane-compare: " << one.option << " and " << other.option << " name one file ("
+                       << terminal_safe(other.file, shown_name_bytes) << "); each output needs a file of its own\n";
                 return bad_input;
             }
         }
     }
     if (given.inputs.empty()) {
         if (!given.problems) {
-            std::cerr << usage;
+            errors << usage;
         }
         return bad_input;
     }

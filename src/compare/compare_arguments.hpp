@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,7 @@ struct settings {
 // The arguments (the program's name first) into `given`; a status to end
 // with at once (help, or bad_input after the reason on standard error), or
 // nothing.
-std::optional<int> read_arguments(const std::vector<std::string>& arguments, settings& given);
+std::optional<int> read_arguments(const std::vector<std::string>& arguments, settings& given, std::ostream& console,
+                                  std::ostream& errors);
 
 }  // namespace strovane::compare

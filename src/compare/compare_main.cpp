@@ -7,7 +7,8 @@ int main(int argc, char** argv) {
     // Names in any script reach the console as UTF-8, standard error too.
     const strovane::utf8_console console_code_page;
     const bool own_console = strovane::console_is_own();
-    const int status = strovane::compare::compare(strovane::utf8_arguments(argc, argv), own_console);
+    const int status =
+        strovane::compare::compare(strovane::utf8_arguments(argc, argv), own_console, std::cout, std::cerr);
     if (own_console) {
         // The window closes when the program ends: what it shows waits.
         std::cout << "\nPress Enter to Exit.\n" << std::flush;

@@ -1,7 +1,7 @@
 #include "compare/compare_run.hpp"
 
-#include <iostream>
 #include <optional>
+#include <ostream>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -38,7 +38,8 @@ struct identity_hash {
 // Whether every file to write may be written: none is an input, a results
 // file (--html taking the first of the files), or anything but an output of
 // this program's own kind.
-bool outputs_may_be_written(const settings& given, const std::vector<system_file::file_identity>& inputs) {
+bool outputs_may_be_written(const settings& given, const std::vector<system_file::file_identity>& inputs,
+                            std::ostream& errors) {
     const std::unordered_set<system_file::file_identity, identity_hash> input_files(inputs.begin(), inputs.end());
     for (const output& target : given.outputs) {
         if (target.file.empty()) {
@@ -56,8 +57,8 @@ bool outputs_may_be_written(const settings& given, const std::vector<system_file
             refusal = output_target_refusal(target.file, target.start, target.kind);
         }
         if (!refusal.empty()) {
-            std::cerr << "strovane-compare: " << terminal_safe(target.file, shown_name_bytes) << " " << refusal
-                      << "; it is not written over\n";
+            errors << "strovane-compare: " << terminal_safe(target.file, shown_name_bytes) << " " << refusal
+                   << "; it is not written over\n";
             return false;
         }
     }
@@ -65,7 +66,8 @@ bool outputs_may_be_written(const settings& given, const std::vector<system_file
 }
 
 // One file given twice, by whatever paths, is one run.
-void drop_repeated_files(settings& given, const std::vector<system_file::file_identity>& identities) {
+void drop_repeated_files(settings& given, const std::vector<system_file::file_identity>& identities,
+                         std::ostream& errors) {
     std::unordered_map<system_file::file_identity, std::size_t, identity_hash> first_named;
     std::vector<std::pair<std::string, std::string>> kept;
     for (std::size_t index = 0; index < given.inputs.size(); ++index) {
@@ -73,10 +75,10 @@ void drop_repeated_files(settings& given, const std::vector<system_file::file_id
         if (identity.known) {
             const auto [earlier, first] = first_named.emplace(identity, index);
             if (!first) {
-                std::cerr << "strovane-compare: " << terminal_safe(given.inputs[index].second, shown_name_bytes)
-                          << " is the same file as "
-                          << terminal_safe(given.inputs[earlier->second].second, shown_name_bytes)
-                          << "; it is counted once\n";
+                errors << "strovane-compare: " << terminal_safe(given.inputs[index].second, shown_name_bytes)
+                       << " is the same file as "
+                       << terminal_safe(given.inputs[earlier->second].second, shown_name_bytes)
+                       << "; it is counted once\n";
                 given.problems = true;
                 continue;
             }
@@ -90,7 +92,7 @@ void drop_repeated_files(settings& given, const std::vector<system_file::file_id
 // their column. Without a label a column is named by its time stamp;
 // unlabelled files of one time stamp (two machines in the same second) are
 // not one machine's runs, and are named by their paths instead.
-std::vector<std::pair<std::string, run_results>> read_runs(settings& given) {
+std::vector<std::pair<std::string, run_results>> read_runs(settings& given, std::ostream& errors) {
     struct read_run {
         std::string label;  // as given, or ""
         std::string path;
@@ -100,7 +102,7 @@ std::vector<std::pair<std::string, run_results>> read_runs(settings& given) {
     for (const auto& [label, path] : given.inputs) {
         const reading result = read_results_file(path);
         for (const std::string& problem : result.problems) {
-            std::cerr << "strovane-compare: " << problem << '\n';
+            errors << "strovane-compare: " << problem << '\n';
             given.problems = true;
         }
         if (result.usable) {
@@ -128,9 +130,9 @@ std::vector<std::pair<std::string, run_results>> read_runs(settings& given) {
 
 }  // namespace
 
-int compare(const std::vector<std::string>& arguments, bool own_console) {
+int compare(const std::vector<std::string>& arguments, bool own_console, std::ostream& console, std::ostream& errors) {
     settings given;
-    if (const std::optional<int> status = read_arguments(arguments, given)) {
+    if (const std::optional<int> status = read_arguments(arguments, given, console, errors)) {
         return *status;
     }
     // Files dropped on the program in Explorer: the page goes beside the
@@ -141,40 +143,39 @@ int compare(const std::vector<std::string>& arguments, bool own_console) {
         page.file = free_page_beside(given.inputs.front().second);
     }
     const std::vector<system_file::file_identity> identities = identities_of(given);
-    if (!outputs_may_be_written(given, identities)) {
+    if (!outputs_may_be_written(given, identities, errors)) {
         return bad_input;
     }
-    drop_repeated_files(given, identities);
+    drop_repeated_files(given, identities, errors);
 
-    const std::vector<std::pair<std::string, run_results>> labelled_runs = read_runs(given);
+    const std::vector<std::pair<std::string, run_results>> labelled_runs = read_runs(given, errors);
     if (!labelled_runs.empty()) {
         std::vector<column> columns = columns_of(labelled_runs);
         if (given.baseline_given && !put_first(columns, given.baseline)) {
-            std::cerr << "strovane-compare: --baseline " << terminal_safe(given.baseline, shown_name_bytes)
-                      << ": no column has that label (";
+            errors << "strovane-compare: --baseline " << terminal_safe(given.baseline, shown_name_bytes)
+                   << ": no column has that label (";
             for (std::size_t c = 0; c < columns.size(); ++c) {
-                std::cerr << (c == 0 ? "" : ", ") << terminal_safe(columns[c].label, shown_name_bytes);
+                errors << (c == 0 ? "" : ", ") << terminal_safe(columns[c].label, shown_name_bytes);
             }
-            std::cerr << ")\n";
+            errors << ")\n";
             return bad_input;
         }
         const comparison_table table = make_table(std::move(columns));
-        std::cout << (given.markdown ? markdown_export(table) : text_table(table));
-        std::cout.flush();
+        console << (given.markdown ? markdown_export(table) : text_table(table));
+        console.flush();
         for (const output& target : given.outputs) {
             std::string why;
             if (!target.file.empty() && !write_output(target.file, target.make(table), why)) {
-                std::cerr << "strovane-compare: " << terminal_safe(target.file, shown_name_bytes) << ": " << why
-                          << '\n';
+                errors << "strovane-compare: " << terminal_safe(target.file, shown_name_bytes) << ": " << why << '\n';
                 return bad_input;
             }
         }
         if (own_console) {
-            std::cout << "\nThe page has been saved at: " << terminal_safe(page.file, shown_name_bytes) << '\n';
+            console << "\nThe page has been saved at: " << terminal_safe(page.file, shown_name_bytes) << '\n';
         }
     }
-    if (!std::cout) {
-        std::cerr << "strovane-compare: cannot write standard output\n";
+    if (!console) {
+        errors << "strovane-compare: cannot write standard output\n";
         return bad_input;
     }
     return given.problems || labelled_runs.empty() ? bad_input : 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -8,8 +9,9 @@ namespace strovane::compare {
 // The whole comparison from the command line (the program's name first):
 // the arguments read, the outputs checked before anything is read, every
 // results file read and each problem told, the table on standard output and
-// each output file written. `own_console`: started from Explorer, so the
+// each output file written; the table and the page's path go to `console`, every
+// problem to `errors`. `own_console`: started from Explorer, so the
 // page goes beside the first file. Returns the exit status.
-int compare(const std::vector<std::string>& arguments, bool own_console);
+int compare(const std::vector<std::string>& arguments, bool own_console, std::ostream& console, std::ostream& errors);
 
 }  // namespace strovane::compare
