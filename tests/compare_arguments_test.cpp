@@ -15,7 +15,7 @@ namespace {
 using compare::file_path;
 
 TEST(CompareArguments, AWildcardNamesTheFilesOfItsFolderSortedInEitherCaseByCharacter) {
-    testing::scratch_directory directory;
+    test_support::scratch_directory directory;
     // "été 測試" in UTF-8: a folder name in two scripts.
     const std::string folder = directory.path() + "/\xc3\xa9t\xc3\xa9 \xe6\xb8\xac\xe8\xa9\xa6";
     std::filesystem::create_directory(file_path(folder));
@@ -57,7 +57,7 @@ TEST(CompareArguments, AWildcardNamesTheFilesOfItsFolderSortedInEitherCaseByChar
 }
 
 TEST(CompareArguments, ThePageBesideTheFirstInputTakesAFreeName) {
-    testing::scratch_directory directory;
+    test_support::scratch_directory directory;
     const std::string first = directory.file("results.txt");
     EXPECT_EQ(compare::free_page_beside(first), directory.file("strovane-compare.html"));
     std::ofstream(directory.file("strovane-compare.html")) << "a page of before";
@@ -69,7 +69,7 @@ TEST(CompareArguments, ThePageBesideTheFirstInputTakesAFreeName) {
 // Folder and file names in the scripts of most users match a pattern typed
 // in the other case, as cmd.exe's own wildcards would match them.
 TEST(CompareArguments, AWildcardMatchesLettersOfOtherScriptsInEitherCase) {
-    testing::scratch_directory directory;
+    test_support::scratch_directory directory;
     struct case_pair {
         std::string file;     // as on disk
         std::string pattern;  // typed in the other case

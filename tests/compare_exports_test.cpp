@@ -66,13 +66,13 @@ TEST(CompareExports, CsvAndJsonReadBackAsTheFiguresToTheLastBit) {
     if (std::system("python3 -c 'import csv, json' >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "python3 is not installed (apt-get install python3)";
     }
-    testing::scratch_directory directory;
-    const std::vector<std::string> files = testing::small_results_files(directory, 3);
+    test_support::scratch_directory directory;
+    const std::vector<std::string> files = test_support::small_results_files(directory, 3);
     ASSERT_EQ(files.size(), 3u);
     const std::string label_a = "laptop, \"quiet\"";  // a comma and quotes for the CSV
     const std::string label_b = "vm \xe6\xb8\xac\xe8\xa9\xa6";
 
-    testing::program_start start;
+    test_support::program_start start;
     start.arguments = {"--csv",
                        directory.file("figures.csv"),
                        "--json",
@@ -81,7 +81,7 @@ TEST(CompareExports, CsvAndJsonReadBackAsTheFiguresToTheLastBit) {
                        label_a + "=" + files[0],
                        label_a + "=" + files[1],
                        label_b + "=" + files[2]};
-    const testing::program_run run = testing::run_strovane_compare(start);
+    const test_support::program_run run = test_support::run_strovane_compare(start);
     ASSERT_EQ(run.exit_status, 0) << run.standard_error;
 
     // What the program computes from the same files.
@@ -94,13 +94,13 @@ TEST(CompareExports, CsvAndJsonReadBackAsTheFiguresToTheLastBit) {
 
     const std::string script = directory.file("read_exports.py");
     std::ofstream(script) << reader_script;
-    testing::program_start reader;
+    test_support::program_start reader;
     reader.arguments = {script, directory.file("figures.csv"), directory.file("figures.json")};
-    const testing::program_run read = testing::run_program("python3", reader);
+    const test_support::program_run read = test_support::run_program("python3", reader);
     ASSERT_EQ(read.exit_status, 0) << read.standard_error;
 
     std::map<std::string, int> rows_per_export;
-    for (const std::string& line : testing::split_lines(read.standard_output)) {
+    for (const std::string& line : test_support::split_lines(read.standard_output)) {
         const std::vector<std::string> fields = fields_of(line);
         if (fields.front() == "inputs") {
             EXPECT_EQ(fields[1], "3");
@@ -153,25 +153,26 @@ TEST(CompareExports, CsvAndJsonReadBackAsTheFiguresToTheLastBit) {
 
     // An export is written over only where it is one: a second run replaces
     // both; a file of the user's under the name is refused and kept.
-    const testing::program_run again = testing::run_strovane_compare(start);
+    const test_support::program_run again = test_support::run_strovane_compare(start);
     EXPECT_EQ(again.exit_status, 0) << again.standard_error;
     std::ofstream(directory.file("notes.csv")) << "my,own,table\n";
-    testing::program_start over_notes;
+    test_support::program_start over_notes;
     over_notes.arguments = {"--csv", directory.file("notes.csv"), files[0]};
-    const testing::program_run refused = testing::run_strovane_compare(over_notes);
+    const test_support::program_run refused = test_support::run_strovane_compare(over_notes);
     EXPECT_EQ(refused.exit_status, 2);
     EXPECT_NE(refused.standard_error.find("is not a CSV export of strovane-compare"), std::string::npos)
         << refused.standard_error;
-    EXPECT_EQ(testing::read_file(directory.file("notes.csv")), "my,own,table\n");
+    EXPECT_EQ(test_support::read_file(directory.file("notes.csv")), "my,own,table\n");
 
     // An export the version before the verdicts wrote is still one of ours.
     std::ofstream(directory.file("older.csv"), std::ios::binary)
         << "figure,unit,label,runs,median,min,max,ratio_to_first\r\nFile handling, one thread,files/s,a,1,5,5,5,\r\n";
-    testing::program_start over_older;
+    test_support::program_start over_older;
     over_older.arguments = {"--csv", directory.file("older.csv"), files[0]};
-    const testing::program_run replaced = testing::run_strovane_compare(over_older);
+    const test_support::program_run replaced = test_support::run_strovane_compare(over_older);
     EXPECT_EQ(replaced.exit_status, 0) << replaced.standard_error;
-    EXPECT_EQ(testing::read_file(directory.file("older.csv")).rfind(std::string(compare::csv_header) + "\r\n", 0), 0u);
+    EXPECT_EQ(test_support::read_file(directory.file("older.csv")).rfind(std::string(compare::csv_header) + "\r\n", 0),
+              0u);
 }
 
 // Names from outside in the exports: a label a spreadsheet would run as a
@@ -181,20 +182,20 @@ TEST(CompareExports, NamesFromOutsideNeitherRunInASpreadsheetNorBreakTheJson) {
     if (std::system("python3 -c 'import csv, json' >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "python3 is not installed (apt-get install python3)";
     }
-    testing::scratch_directory directory;
-    const std::vector<std::string> files = testing::small_results_files(directory, 2);
+    test_support::scratch_directory directory;
+    const std::vector<std::string> files = test_support::small_results_files(directory, 2);
     ASSERT_EQ(files.size(), 2u);
     const std::string odd_name = directory.file("run-\xff\xfe.txt");
-    std::ofstream(odd_name, std::ios::binary) << testing::read_file(files[1]);
+    std::ofstream(odd_name, std::ios::binary) << test_support::read_file(files[1]);
 
-    testing::program_start start;
+    test_support::program_start start;
     start.arguments = {"--csv",
                        directory.file("f.csv"),
                        "--json",
                        directory.file("f.json"),
                        "+HYPERLINK(\"http://x\")=" + files[0],
                        "@SUM(A1)=" + odd_name};
-    const testing::program_run run = testing::run_strovane_compare(start);
+    const test_support::program_run run = test_support::run_strovane_compare(start);
     ASSERT_EQ(run.exit_status, 0) << run.standard_error;
 
     const std::string script = directory.file("read.py");
@@ -207,9 +208,9 @@ with open(sys.argv[2], encoding='utf-8') as f:
 print('|'.join(str(i['file'].endswith('run-\ufffd\ufffd.txt')) + ' ' + i.get('file_bytes', '')[-16:]
                for i in data['inputs']))
 )";
-    testing::program_start reader;
+    test_support::program_start reader;
     reader.arguments = {script, directory.file("f.csv"), directory.file("f.json")};
-    const testing::program_run read = testing::run_program("python3", reader);
+    const test_support::program_run read = test_support::run_program("python3", reader);
     ASSERT_EQ(read.exit_status, 0) << read.standard_error;
     EXPECT_EQ(read.standard_output,
               "'+HYPERLINK(\"http://x\")|'@SUM(A1)\n"

@@ -29,7 +29,7 @@
 namespace strovane {
 namespace {
 
-using testing::scratch_directory;
+using test_support::scratch_directory;
 
 // `text` with the line that starts with `prefix` made `replacement`.
 std::string with_line(const std::string& text, const std::string& prefix, const std::string& replacement) {
@@ -44,8 +44,8 @@ const std::string handling_line = "The system could process  ";
 
 struct compare_setup {
     scratch_directory directory;
-    std::vector<std::string> files = testing::small_results_files(directory, 2);
-    std::string original = testing::read_file(files[0]);
+    std::vector<std::string> files = test_support::small_results_files(directory, 2);
+    std::string original = test_support::read_file(files[0]);
 
     std::string file(const std::string& name) const { return directory.file(name); }
     // A results file edited: its single-thread handling figure is `figure`.
@@ -145,9 +145,9 @@ TEST(CompareInputs, EachProblemIsNamedAndTheRestCompared) {
         SCOPED_TRACE(example.what);
         const compare_setup setup;
         ASSERT_EQ(setup.files.size(), 2u);
-        testing::program_start start;
+        test_support::program_start start;
         start.arguments = example.arguments(setup);
-        const testing::program_run run = testing::run_strovane_compare(start);
+        const test_support::program_run run = test_support::run_strovane_compare(start);
         EXPECT_EQ(run.exit_status, example.exit_status) << run.standard_error;
         for (const std::string& text : example.in_errors) {
             EXPECT_NE(run.standard_error.find(text), std::string::npos) << text << " not in:\n" << run.standard_error;
@@ -171,10 +171,10 @@ TEST(CompareInputs, UnlabelledFilesOfOneTimeStampStayApart) {
     std::filesystem::create_directory(setup.file("machine-a"));
     std::filesystem::create_directory(setup.file("machine-b"));
     write_file(setup.file("machine-a/" + name), setup.original);
-    write_file(setup.file("machine-b/" + name), testing::read_file(setup.files[1]));
-    testing::program_start start;
+    write_file(setup.file("machine-b/" + name), test_support::read_file(setup.files[1]));
+    test_support::program_start start;
     start.arguments = {setup.file("machine-a/" + name), setup.file("machine-b/" + name)};
-    const testing::program_run run = testing::run_strovane_compare(start);
+    const test_support::program_run run = test_support::run_strovane_compare(start);
     EXPECT_EQ(run.exit_status, 0) << run.standard_error;
     EXPECT_EQ(run.standard_output.find("median of 2"), std::string::npos) << run.standard_output;
     EXPECT_NE(run.standard_output.find("machine-a/"), std::string::npos) << run.standard_output;
@@ -185,9 +185,9 @@ TEST(CompareInputs, UnlabelledFilesOfOneTimeStampStayApart) {
 // a number, and no byte of memory that was never written is.
 TEST(CompareInputs, AHugeRatioIsWrittenAsANumber) {
     const compare_setup setup;
-    testing::program_start start;
+    test_support::program_start start;
     start.arguments = {setup.edited("small.txt", "1e-25"), setup.edited("large.txt", "74872.5")};
-    const testing::program_run run = testing::run_strovane_compare(start);
+    const test_support::program_run run = test_support::run_strovane_compare(start);
     EXPECT_EQ(run.exit_status, 0) << run.standard_error;
     EXPECT_NE(run.standard_output.find(" x7.487e+29"), std::string::npos) << run.standard_output;
     EXPECT_EQ(run.standard_output.find('\0'), std::string::npos);
@@ -268,19 +268,19 @@ TEST(ComparePageTarget, OnlyNothingOrAPageOfItsOwnIsReplaced) {
         const compare_setup setup;
         const std::string page = setup.file("page.html");
         const std::string before = example.place(setup, page);
-        testing::program_start start;
+        test_support::program_start start;
         start.arguments = {"--html", page, setup.files[0], setup.files[1]};
-        const testing::program_run run = testing::run_strovane_compare(start);
+        const test_support::program_run run = test_support::run_strovane_compare(start);
         if (example.refusal.empty()) {
             EXPECT_EQ(run.exit_status, 0) << run.standard_error;
-            const std::string written = testing::read_file(page);
+            const std::string written = test_support::read_file(page);
             EXPECT_NE(written.find("<svg"), std::string::npos);
             EXPECT_EQ(written.find("an earlier page"), std::string::npos);
         } else {
             EXPECT_EQ(run.exit_status, 2);
             EXPECT_NE(run.standard_error.find(example.refusal), std::string::npos) << run.standard_error;
             if (before != "FIFO") {
-                EXPECT_EQ(testing::read_file(page), before) << "the target was written over";
+                EXPECT_EQ(test_support::read_file(page), before) << "the target was written over";
             }
         }
         // No page left beside the target either.
@@ -292,17 +292,17 @@ TEST(ComparePageTarget, OnlyNothingOrAPageOfItsOwnIsReplaced) {
     // anything is read or written.
     for (const char* device : {"/dev/full", "/dev/stdout"}) {
         const compare_setup setup;
-        testing::program_start start;
+        test_support::program_start start;
         start.arguments = {"--html", device, setup.files[0]};
-        const testing::program_run run = testing::run_strovane_compare(start);
+        const test_support::program_run run = test_support::run_strovane_compare(start);
         EXPECT_EQ(run.exit_status, 2) << device;
         EXPECT_NE(run.standard_error.find("it is not written over"), std::string::npos) << run.standard_error;
     }
     // Two pages asked for.
     const compare_setup setup;
-    testing::program_start start;
+    test_support::program_start start;
     start.arguments = {"--html", setup.file("p.html"), "--html", setup.file("q.html"), setup.files[0]};
-    const testing::program_run run = testing::run_strovane_compare(start);
+    const test_support::program_run run = test_support::run_strovane_compare(start);
     EXPECT_EQ(run.exit_status, 2);
     EXPECT_NE(run.standard_error.find("--html given twice"), std::string::npos) << run.standard_error;
 }
@@ -386,10 +386,10 @@ TEST(CompareOutputs, NothingRawReachesTheConsoleAndNoOutputIsLost) {
     for (const output_case& example : cases) {
         SCOPED_TRACE(example.what);
         const compare_setup setup;
-        testing::program_start start;
+        test_support::program_start start;
         start.directory = setup.directory.path();
         start.arguments = example.arguments(setup);
-        const testing::program_run run = testing::run_strovane_compare(start);
+        const test_support::program_run run = test_support::run_strovane_compare(start);
         EXPECT_EQ(run.exit_status, example.exit_status) << run.standard_error;
         for (const std::string& text : example.in_output) {
             EXPECT_NE(run.standard_output.find(text), std::string::npos) << text << " not in:\n" << run.standard_output;
@@ -398,7 +398,7 @@ TEST(CompareOutputs, NothingRawReachesTheConsoleAndNoOutputIsLost) {
             EXPECT_NE(run.standard_error.find(text), std::string::npos) << text << " not in:\n" << run.standard_error;
         }
         for (const std::string& name : example.not_written) {
-            EXPECT_FALSE(testing::file_exists(setup.file(name))) << name;
+            EXPECT_FALSE(test_support::file_exists(setup.file(name))) << name;
         }
         for (const std::string* stream : {&run.standard_output, &run.standard_error}) {
             EXPECT_EQ(stream->find_first_of(std::string("\x1b\x07\0", 3)), std::string::npos) << *stream;
@@ -419,15 +419,15 @@ TEST(CompareOutputs, ArithmeticPastADoublesRangeStaysValidJson) {
         GTEST_SKIP() << "python3 is not installed (apt-get install python3)";
     }
     const compare_setup setup;
-    testing::program_start start;
+    test_support::program_start start;
     start.arguments = {"--json", setup.file("ends.json"), "tiny=" + setup.edited("tiny.txt", "1e-320"),
                        "huge=" + setup.edited("big1.txt", "1.7e308"), "huge=" + setup.edited("big2.txt", "1.6e308")};
-    const testing::program_run run = testing::run_strovane_compare(start);
+    const test_support::program_run run = test_support::run_strovane_compare(start);
     EXPECT_EQ(run.exit_status, 0) << run.standard_error;
     EXPECT_EQ(run.standard_output.find("inf"), std::string::npos) << run.standard_output;
     EXPECT_EQ(run.standard_output.find("nan"), std::string::npos) << run.standard_output;
 
-    testing::program_start reader;
+    test_support::program_start reader;
     reader.arguments = {"-c",
                         "import json, sys\n"
                         "data = json.load(open(sys.argv[1]), parse_constant=lambda c: sys.exit('not JSON: ' + c))\n"
@@ -435,7 +435,7 @@ TEST(CompareOutputs, ArithmeticPastADoublesRangeStaysValidJson) {
                         "and r['label'] == 'huge'][0]\n"
                         "print(repr(row['median']), row['ratio_to_first'])\n",
                         setup.file("ends.json")};
-    const testing::program_run read = testing::run_program("python3", reader);
+    const test_support::program_run read = test_support::run_program("python3", reader);
     EXPECT_EQ(read.exit_status, 0) << read.standard_error;
     // The exact mean of the two doubles, correctly rounded (Python:
     // float((Fraction(1.7e308) + Fraction(1.6e308)) / 2)), and no ratio to
@@ -467,11 +467,11 @@ TEST(CompareOutputs, AnOutputReplacesOnlyAFileThatStartsAsItsOwnKind) {
         const std::string target = setup.file("out.txt");
         write_file(target, example.content);
         chmod(target.c_str(), 0640);
-        testing::program_start start;
+        test_support::program_start start;
         start.arguments = {example.option, target, setup.files[0]};
-        const testing::program_run run = testing::run_strovane_compare(start);
+        const test_support::program_run run = test_support::run_strovane_compare(start);
         EXPECT_EQ(run.exit_status, example.replaced ? 0 : 2) << run.standard_error;
-        EXPECT_EQ(testing::read_file(target) == example.content, !example.replaced);
+        EXPECT_EQ(test_support::read_file(target) == example.content, !example.replaced);
         struct stat status {};
         ASSERT_EQ(stat(target.c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & 07777, 0640u);
@@ -501,17 +501,17 @@ TEST(CompareOutputs, ALinkUnderTheTemporaryNameIsNeverWrittenThrough) {
         // A page of its own each time, as a user's new page would be; a
         // link left there by a lost race is the user's to look at.
         unlink(page.c_str());
-        testing::program_start start;
+        test_support::program_start start;
         start.arguments = {"--html", page, setup.files[0]};
-        const testing::program_run run = testing::run_strovane_compare(start);
+        const test_support::program_run run = test_support::run_strovane_compare(start);
         struct stat status {};
         const bool is_page = lstat(page.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-                             testing::read_file(page).rfind(compare::page_start, 0) == 0;
+                             test_support::read_file(page).rfind(compare::page_start, 0) == 0;
         if (run.exit_status == 0) {
             ++written;
             EXPECT_TRUE(is_page) << "success told, and no page in place (attempt " << attempt << "): mode " << std::oct
-                                 << status.st_mode << std::dec << " " << testing::read_file(page).size() << " bytes; "
-                                 << run.standard_error;
+                                 << status.st_mode << std::dec << " " << test_support::read_file(page).size()
+                                 << " bytes; " << run.standard_error;
         } else {
             ++refused;
             EXPECT_NE(run.standard_error.find("another program took the new file's name"), std::string::npos)
@@ -520,7 +520,7 @@ TEST(CompareOutputs, ALinkUnderTheTemporaryNameIsNeverWrittenThrough) {
     }
     kill(swapper, SIGKILL);
     waitpid(swapper, nullptr, 0);
-    EXPECT_EQ(testing::read_file(victim), "the user's own\n") << "written through the link";
+    EXPECT_EQ(test_support::read_file(victim), "the user's own\n") << "written through the link";
     EXPECT_GT(written, 0);
     std::cout << written << " pages written, " << refused << " refused as the name was taken meanwhile\n";
 }
@@ -558,7 +558,7 @@ TEST(CompareOutputs, AnInterruptWhileAPageIsWrittenLeavesNothingBehind) {
         ASSERT_GE(inotify_add_watch(watch, setup.directory.path().c_str(), IN_CREATE), 0) << std::strerror(errno);
         bool stopped_inside = false;
         std::string made;
-        testing::program_start start;
+        test_support::program_start start;
         start.arguments = {"--html", page, setup.files[0], setup.files[1]};
         start.time_limit_seconds = 60;
         start.just_started = [&](int process) {
@@ -567,12 +567,12 @@ TEST(CompareOutputs, AnInterruptWhileAPageIsWrittenLeavesNothingBehind) {
             siginfo_t stop{};
             // Not reaped: the run's own wait collects how it ended.
             waitid(P_PID, static_cast<id_t>(process), &stop, WSTOPPED | WEXITED | WNOWAIT);
-            stopped_inside =
-                stop.si_code == CLD_STOPPED && testing::file_exists(page + ".new") && !testing::file_exists(page);
+            stopped_inside = stop.si_code == CLD_STOPPED && test_support::file_exists(page + ".new") &&
+                             !test_support::file_exists(page);
             kill(process, SIGINT);
             kill(process, SIGCONT);
         };
-        const testing::program_run run = testing::run_strovane_compare(start);
+        const test_support::program_run run = test_support::run_strovane_compare(start);
         close(watch);
         if (!stopped_inside) {
             continue;
@@ -610,10 +610,10 @@ TEST(CompareInputs, AFifoSwappedInUnderAnInputIsNeverWaitedOn) {
     }
     int hung = 0;
     for (int attempt = 0; attempt < 300; ++attempt) {
-        testing::program_start start;
+        test_support::program_start start;
         start.arguments = {input, setup.files[1]};
         start.time_limit_seconds = 10;
-        hung += testing::run_strovane_compare(start).timed_out ? 1 : 0;
+        hung += test_support::run_strovane_compare(start).timed_out ? 1 : 0;
     }
     kill(swapper, SIGKILL);
     waitpid(swapper, nullptr, 0);

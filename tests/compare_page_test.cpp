@@ -26,9 +26,9 @@ struct colour {
 // Counts of the pixels of each colour in a screenshot, read through
 // `convert FILE.png ppm:-` (binary PPM).
 std::vector<long> pixels_of(const std::string& png, const std::vector<colour>& colours, int& width, int& height) {
-    testing::program_start start;
+    test_support::program_start start;
     start.arguments = {png, "ppm:-"};
-    const testing::program_run run = testing::run_program("convert", start);
+    const test_support::program_run run = test_support::run_program("convert", start);
     std::vector<long> counts(colours.size(), 0);
     std::istringstream ppm(run.standard_output);
     std::string magic;
@@ -65,7 +65,7 @@ TEST(ComparePage, ShowsTheBarsOfEveryLabelInABrowser) {
     if (access(browser, X_OK) != 0) {
         GTEST_SKIP() << "Chromium is not installed (apt-get install chromium)";
     }
-    testing::scratch_directory directory;
+    test_support::scratch_directory directory;
     const std::string page_path = directory.file("compared.html");
     const std::string shot_path = directory.file("compared.png");
     // Five runs a label: tmpfs twice as fast beyond the noise in every
@@ -78,19 +78,19 @@ TEST(ComparePage, ShowsTheBarsOfEveryLabelInABrowser) {
         }
         for (int run = 0; run < 5; ++run) {
             compare::run_results faster = run_scaled(2.0 + 0.01 * run);
-            faster.figures[static_cast<int>(compare::figure::small_write_single)] =
-                *runs[static_cast<std::size_t>(run)].second[compare::figure::small_write_single] + 5.0;
+            faster.figures[static_cast<int>(compare::figure::access_write_single)] =
+                *runs[static_cast<std::size_t>(run)].second[compare::figure::access_write_single] + 5.0;
             runs.emplace_back("tmpfs", faster);
         }
         const compare::comparison_table table = compare::make_table(compare::columns_of(runs));
-        ASSERT_EQ(table.cell(compare::figure::small_write_single, 1).mark, compare::verdict::within_noise);
+        ASSERT_EQ(table.cell(compare::figure::access_write_single, 1).mark, compare::verdict::within_noise);
         ASSERT_EQ(table.cell(compare::figure::bulk_read_single, 1).mark, compare::verdict::beyond_noise);
         page = compare::html_page(table);
         std::ofstream(page_path) << page;
     }
     EXPECT_NE(page.find("within the noise of the first column"), std::string::npos) << "no legend for the faded bar";
 
-    testing::program_start start;
+    test_support::program_start start;
     start.arguments = {"--headless",
                        "--no-sandbox",
                        "--disable-gpu",
@@ -104,8 +104,8 @@ TEST(ComparePage, ShowsTheBarsOfEveryLabelInABrowser) {
                        "--window-size=1000,2200",
                        "--screenshot=" + shot_path,
                        "file://" + page_path};
-    const testing::program_run run = testing::run_program(browser, start);
-    if (!testing::file_exists(shot_path)) {
+    const test_support::program_run run = test_support::run_program(browser, start);
+    if (!test_support::file_exists(shot_path)) {
         GTEST_SKIP() << "Chromium made no screenshot here (exit " << run.exit_status << "): " << run.standard_error;
     }
 
@@ -128,19 +128,19 @@ TEST(ComparePage, ShowsTheBarsOfEveryLabelInABrowser) {
 }
 
 TEST(CompareProgram, TablesGoodFilesAndRefusesBadInputWithStatusTwo) {
-    testing::scratch_directory directory;
-    const std::vector<std::string> files = testing::small_results_files(directory, 3);
+    test_support::scratch_directory directory;
+    const std::vector<std::string> files = test_support::small_results_files(directory, 3);
     ASSERT_EQ(files.size(), 3u);
     const std::string cut = directory.file("cut.txt");
     {
-        const std::string whole = testing::read_file(files[0]);
+        const std::string whole = test_support::read_file(files[0]);
         std::ofstream(cut) << whole.substr(0, whole.find("High writing"));
     }
-    const std::string original = testing::read_file(files[0]);
+    const std::string original = test_support::read_file(files[0]);
     std::filesystem::create_directory(directory.file("many"));
     for (std::size_t index = 0; index < files.size(); ++index) {
         std::ofstream(directory.file("many/results_" + std::to_string(index) + ".txt"))
-            << testing::read_file(files[index]);
+            << test_support::read_file(files[index]);
     }
 
     struct program_case {
@@ -184,9 +184,9 @@ TEST(CompareProgram, TablesGoodFilesAndRefusesBadInputWithStatusTwo) {
     };
     for (const program_case& example : cases) {
         SCOPED_TRACE(example.what);
-        testing::program_start start;
+        test_support::program_start start;
         start.arguments = example.arguments;
-        const testing::program_run run = testing::run_strovane_compare(start);
+        const test_support::program_run run = test_support::run_strovane_compare(start);
         EXPECT_EQ(run.exit_status, example.exit_status) << run.standard_error;
         for (const std::string& text : example.in_output) {
             EXPECT_NE(run.standard_output.find(text), std::string::npos) << text << " not in:\n" << run.standard_output;
@@ -198,13 +198,13 @@ TEST(CompareProgram, TablesGoodFilesAndRefusesBadInputWithStatusTwo) {
             EXPECT_EQ(run.standard_error, "");
         }
     }
-    EXPECT_EQ(testing::read_file(files[0]), original) << "a results file was written over";
+    EXPECT_EQ(test_support::read_file(files[0]), original) << "a results file was written over";
 
-    testing::program_start with_page;
+    test_support::program_start with_page;
     with_page.arguments = {"--html", directory.file("page.html"), files[0], files[1]};
-    const testing::program_run run = testing::run_strovane_compare(with_page);
+    const test_support::program_run run = test_support::run_strovane_compare(with_page);
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_NE(testing::read_file(directory.file("page.html")).find("<svg"), std::string::npos);
+    EXPECT_NE(test_support::read_file(directory.file("page.html")).find("<svg"), std::string::npos);
 }
 
 }  // namespace

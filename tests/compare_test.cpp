@@ -34,8 +34,8 @@ struct written_run {
 };
 
 written_run benchmark_run(int threads) {
-    testing::scratch_directory directory;
-    testing::current_directory inside(directory.path());
+    test_support::scratch_directory directory;
+    test_support::current_directory inside(directory.path());
     std::ostringstream console;
     std::ostringstream errors;
     std::istringstream input("\n");
@@ -45,7 +45,7 @@ written_run benchmark_run(int threads) {
     for (const std::string& entry : directory.entries()) {
         if (entry.rfind(results_name_start, 0) == 0) {
             run.name = entry;
-            run.results = testing::read_file(directory.file(entry));
+            run.results = test_support::read_file(directory.file(entry));
         }
     }
     run.console = console.str();
@@ -158,20 +158,20 @@ TEST_F(CompareReading, ReadsEveryFigureOfARealRunWithEitherLineEnd) {
         const std::string& console = example.run->console;
         EXPECT_EQ(*result.run[figure::handling_single], console_figure(console, "The system could process "));
         EXPECT_EQ(*result.run[figure::handling_team], console_figure(console, "Overall, The system could process: "));
-        EXPECT_EQ(*result.run[figure::small_write_single], console_figure(console, "It was: ", 1));
-        EXPECT_EQ(*result.run[figure::small_read_single], console_figure(console, "It was: ", 2));
+        EXPECT_EQ(*result.run[figure::access_write_single], console_figure(console, "It was: ", 1));
+        EXPECT_EQ(*result.run[figure::access_read_single], console_figure(console, "It was: ", 2));
         EXPECT_EQ(*result.run[figure::bulk_read_single], console_figure(console, "Conventionally, it was: ", 3));
         EXPECT_EQ(*result.run[figure::bulk_write_single], console_figure(console, "Conventionally, it was: ", 4));
-        EXPECT_EQ(*result.run[figure::small_write_team], console_figure(console, "Overall, It was: ", 1));
-        EXPECT_EQ(*result.run[figure::small_read_team], console_figure(console, "Overall, It was: ", 2));
+        EXPECT_EQ(*result.run[figure::access_write_team], console_figure(console, "Overall, It was: ", 1));
+        EXPECT_EQ(*result.run[figure::access_read_team], console_figure(console, "Overall, It was: ", 2));
         EXPECT_EQ(*result.run[figure::bulk_write_team],
                   console_figure(console, "Conventionally, total writing speed was: ", 2));
         EXPECT_EQ(*result.run[figure::bulk_read_team],
                   console_figure(console, "Conventionally, total reading speed was: ", 2));
         EXPECT_EQ(*result.run[figure::handling_improvement], console_figure(console, "Multi-Thread Improvements: ", 1));
-        EXPECT_EQ(*result.run[figure::small_write_improvement],
+        EXPECT_EQ(*result.run[figure::access_write_improvement],
                   console_figure(console, "Multi-Thread Improvements: ", 2));
-        EXPECT_EQ(*result.run[figure::small_read_improvement],
+        EXPECT_EQ(*result.run[figure::access_read_improvement],
                   console_figure(console, "Multi-Thread Improvements: ", 3));
         EXPECT_EQ(*result.run[figure::bulk_write_improvement],
                   console_figure(console, "Multi-Thread Improvements: ", 4));
@@ -217,11 +217,11 @@ TEST_F(CompareReading, NamesTheFileAndLineOfWhatItCannotRead) {
     }
     const compare::reading killed = read_text("run.txt", first_lines(real, 12));
     EXPECT_TRUE(killed.run[figure::handling_single].has_value());
-    EXPECT_FALSE(killed.run[figure::small_write_single].has_value());
+    EXPECT_FALSE(killed.run[figure::access_write_single].has_value());
 }
 
 TEST(CompareReadingFile, AMissingFileIsNamedWithTheSystemsReason) {
-    testing::scratch_directory directory;
+    test_support::scratch_directory directory;
     const compare::reading result = compare::read_results_file(directory.file("absent.txt"));
     EXPECT_FALSE(result.usable);
     ASSERT_EQ(result.problems.size(), 1u);
@@ -371,7 +371,7 @@ TEST(CompareHtml, FiguresStandAboveTheirWhiskersAndLegendsNeverOverlap) {
 // (the Windows suites run it too): what goes to the console, what to the
 // errors, the status, and the page written or refused.
 TEST(CompareCommand, RunsInProcessOnItsOwnStreams) {
-    testing::scratch_directory directory;
+    test_support::scratch_directory directory;
     const std::string first = directory.file("first.txt");
     const std::string second = directory.file("second.txt");
     std::ofstream(first, std::ios::binary) << benchmark_run(1).results;
@@ -427,8 +427,8 @@ TEST(CompareCommand, RunsInProcessOnItsOwnStreams) {
             EXPECT_EQ(errors.str(), "") << each.what;
         }
     }
-    EXPECT_EQ(testing::read_file(users_file), "<p>the user's own notes</p>\n");
-    EXPECT_EQ(testing::read_file(page).rfind(compare::page_start, 0), 0u);
+    EXPECT_EQ(test_support::read_file(users_file), "<p>the user's own notes</p>\n");
+    EXPECT_EQ(test_support::read_file(page).rfind(compare::page_start, 0), 0u);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ std::vector<double> from(double start, int count, double step = 1.0) {
 // name is the one quoted field).
 std::vector<std::string> csv_row(const std::string& csv, const std::string& figure, const std::string& label) {
     const std::string start = "\"" + figure + "\",";
-    for (const std::string& line : testing::split_lines(csv)) {
+    for (const std::string& line : test_support::split_lines(csv)) {
         if (line.rfind(start, 0) != 0) {
             continue;
         }
@@ -78,10 +78,10 @@ std::vector<std::string> csv_row(const std::string& csv, const std::string& figu
 }
 
 TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
-    testing::scratch_directory directory;
-    const std::vector<std::string> made = testing::small_results_files(directory, 1);
+    test_support::scratch_directory directory;
+    const std::vector<std::string> made = test_support::small_results_files(directory, 1);
     ASSERT_EQ(made.size(), 1u);
-    const std::string original = testing::read_file(made[0]);
+    const std::string original = test_support::read_file(made[0]);
     const std::size_t line_start = original.find("\n" + handling_line) + 1;
     const std::size_t line_end = original.find('\n', line_start);
     ASSERT_NE(line_start, 0u);
@@ -183,24 +183,24 @@ TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
         std::remove(csv.c_str());
         std::remove(json.c_str());
 
-        testing::program_start plain;
+        test_support::program_start plain;
         plain.arguments = example.options;
         plain.arguments.insert(plain.arguments.end(), inputs.begin(), inputs.end());
-        testing::program_start exports = plain;
+        test_support::program_start exports = plain;
         exports.arguments.insert(exports.arguments.begin(), {"--markdown", "--csv", csv, "--json", json});
-        const testing::program_run table = testing::run_strovane_compare(plain);
-        const testing::program_run markdown = testing::run_strovane_compare(exports);
+        const test_support::program_run table = test_support::run_strovane_compare(plain);
+        const test_support::program_run markdown = test_support::run_strovane_compare(exports);
         EXPECT_EQ(table.exit_status, example.exit_status) << table.standard_error;
         EXPECT_EQ(markdown.exit_status, example.exit_status) << markdown.standard_error;
         if (example.exit_status != 0) {
             EXPECT_EQ(table.standard_error, example.error);
             EXPECT_EQ(table.standard_output, "");
-            EXPECT_FALSE(testing::file_exists(csv));
+            EXPECT_FALSE(test_support::file_exists(csv));
             continue;
         }
         EXPECT_EQ(table.standard_error, "");
 
-        const std::vector<std::string> lines = testing::split_lines(table.standard_output);
+        const std::vector<std::string> lines = test_support::split_lines(table.standard_output);
         // Heading, fifteen figures, the overall row, the notes.
         ASSERT_GE(lines.size(), 19u) << table.standard_output;
         const bool baseline_b = example.options.size() == 2;
@@ -236,14 +236,14 @@ TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
         }
 
         // The exports: the p-value to the last digit, the verdict, the runs.
-        const std::vector<std::string> row = csv_row(testing::read_file(csv), "File handling, one thread", "b");
+        const std::vector<std::string> row = csv_row(test_support::read_file(csv), "File handling, one thread", "b");
         ASSERT_EQ(row.size(), 11u);
         if (!example.p_value.empty()) {
             EXPECT_EQ(std::strtod(row[8].c_str(), nullptr), std::strtod(example.p_value.c_str(), nullptr)) << row[8];
             EXPECT_EQ(row[9], std::to_string(example.first.size()));
         }
         EXPECT_EQ(row[10], example.verdict);
-        const std::string exported = testing::read_file(json);
+        const std::string exported = test_support::read_file(json);
         EXPECT_NE(exported.find("\"label\": \"b\", \"runs\": " + std::to_string(example.second.size())),
                   std::string::npos);
         EXPECT_NE(exported.find("\"verdict\": \"" + example.verdict + "\"}"), std::string::npos) << exported;

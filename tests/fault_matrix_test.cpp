@@ -26,18 +26,18 @@
 namespace strovane {
 namespace {
 
-using testing::program_run;
-using testing::report_reader;
-using testing::scratch_directory;
-using testing::sink_kind;
-using testing::split_lines;
+using test_support::program_run;
+using test_support::report_reader;
+using test_support::scratch_directory;
+using test_support::sink_kind;
+using test_support::split_lines;
 
 // Every row runs the program's own start (a test build that takes its
 // counts as arguments) with this much work: what a condition does to a run
 // does not depend on the run's length, and the matrix takes seconds instead
 // of an hour. The one full-length run is in strovane_run_test.cpp.
 constexpr run_counts matrix_counts{64, access_counts{65536, 32768}, 65536};
-constexpr testing::work_done matrix_work{64, 65536 + 32768, 65536};
+constexpr test_support::work_done matrix_work{64, 65536 + 32768, 65536};
 
 // "(64 failed creations)", as a diagnostic counts them.
 std::string failed(std::uint64_t count, const char* what) {
@@ -49,7 +49,7 @@ std::string failed(std::uint64_t count, const char* what) {
 struct fault_setup {
     scratch_directory parent;
     std::string work = parent.file("work");
-    testing::program_start start;
+    test_support::program_start start;
     // What the location line shows before the results file name.
     std::string shown_directory = work;
 };
@@ -81,7 +81,7 @@ struct fault_case {
     int threads = 0;
     run_counts counts = matrix_counts;
 
-    testing::work_done work() const {
+    test_support::work_done work() const {
         return {counts.handling_iterations, counts.access.accesses(), counts.bulk_bytes};
     }
 };
@@ -97,7 +97,8 @@ bool remove_before_start(fault_setup& setup, std::string&) {
 }
 
 bool tmpfs_of(fault_setup& setup, const char* size, bool read_only, std::string& why) {
-    return testing::enter_private_mount_namespace(why) && testing::mount_tmpfs(setup.work, size, read_only, why);
+    return test_support::enter_private_mount_namespace(why) &&
+           test_support::mount_tmpfs(setup.work, size, read_only, why);
 }
 
 void nothing_left_behind(const fault_setup& setup) {
@@ -123,7 +124,7 @@ const std::vector<std::string> removed_directory_diagnostics = {
     "strovane: parallel bulk write: cannot create data-windows-mac-mx-<thread> (",
 };
 
-std::vector<std::string> every_scratch_name() { return testing::scratch_file_names(processor_team_size()); }
+std::vector<std::string> every_scratch_name() { return test_support::scratch_file_names(processor_team_size()); }
 
 // Links to files outside the directory, under every name the run writes:
 // each scratch name, and the results file's name for the seconds in which
@@ -161,7 +162,7 @@ bool links_under_every_name(fault_setup& setup, std::string&) {
 void link_targets_untouched(const fault_setup& setup) {
     for (const std::string& entry : scratch_directory::entries_of(setup.parent.path())) {
         if (entry.rfind("target ", 0) == 0) {
-            EXPECT_EQ(testing::read_file(setup.parent.file(entry)), link_target_text) << entry;
+            EXPECT_EQ(test_support::read_file(setup.parent.file(entry)), link_target_text) << entry;
         }
     }
     // The results file's links are still links: nothing was written through
@@ -170,7 +171,7 @@ void link_targets_untouched(const fault_setup& setup) {
     int links = 0;
     int regular_files = 0;
     for (const std::string& entry : scratch_directory::entries_of(setup.work)) {
-        if (testing::is_results_file_name(entry)) {
+        if (test_support::is_results_file_name(entry)) {
             struct stat status {};
             EXPECT_EQ(lstat((setup.work + "/" + entry).c_str(), &status), 0);
             links += S_ISLNK(status.st_mode) ? 1 : 0;
@@ -194,7 +195,7 @@ bool fifos_under_every_name(fault_setup& setup, std::string& why) {
 // The scratch files a clean run of `counts` leaves, each full of 0x0B.
 void scratch_files_complete(const fault_setup& setup, const run_counts& counts) {
     for (const std::string& name : every_scratch_name()) {
-        const auto fill = testing::inspect_fill(setup.work + "/" + name, 0x0B);
+        const auto fill = test_support::inspect_fill(setup.work + "/" + name, 0x0B);
         EXPECT_EQ(fill.size, static_cast<std::int64_t>(counts.access.file_bytes)) << name;
         EXPECT_TRUE(fill.all_equal) << name;
     }
@@ -269,7 +270,7 @@ const fault_case fault_cases[] = {
       "strovane: parallel bulk write: cannot write data-windows-mac-mx-<thread> ("},
      [](const fault_setup& setup) {
          for (const char* name : {"data-windows-mac-mx.tmp", "data-windows-mac-mx"}) {
-             const auto fill = testing::inspect_fill(setup.work + "/" + name, 0x0B);
+             const auto fill = test_support::inspect_fill(setup.work + "/" + name, 0x0B);
              EXPECT_EQ(fill.size, static_cast<std::int64_t>(matrix_counts.access.file_bytes)) << name;
              EXPECT_TRUE(fill.all_equal) << name;
          }
@@ -302,7 +303,7 @@ const fault_case fault_cases[] = {
          for (const std::string& name : every_scratch_name()) {
              EXPECT_EQ(scratch_directory::entries_of(setup.work + "/" + name), std::vector<std::string>{"keep"})
                  << name;
-             EXPECT_EQ(testing::read_file(setup.work + "/" + name + "/keep"), "kept") << name;
+             EXPECT_EQ(test_support::read_file(setup.work + "/" + name + "/keep"), "kept") << name;
          }
      }},
     // The first file-handling round deletes a link under a .tmp name (it is
@@ -332,7 +333,7 @@ const fault_case fault_cases[] = {
       "strovane: parallel bulk write: cannot create data-windows-mac-mx-<thread> ("},
      [](const fault_setup& setup) {
          for (const char* name : {"data-windows-mac-mx.tmp", "data-windows-mac-mx-0.tmp"}) {
-             const auto fill = testing::inspect_fill(setup.work + "/" + name, 0x0B);
+             const auto fill = test_support::inspect_fill(setup.work + "/" + name, 0x0B);
              EXPECT_EQ(fill.size, static_cast<std::int64_t>(matrix_counts.access.file_bytes)) << name;
          }
      }},
@@ -409,7 +410,7 @@ TEST_P(FaultMatrix, FinishesReportsInFullSaysWhatFailedAndExitsWithOne) {
         GTEST_SKIP() << why;
     }
 
-    const program_run run = testing::run_strovane_small(condition.counts, setup.start);
+    const program_run run = test_support::run_strovane_small(condition.counts, setup.start);
 
     EXPECT_TRUE(run.exited) << "ended by signal " << run.signal;
     EXPECT_EQ(run.exit_status, condition.exit_status) << run.standard_error;
@@ -421,15 +422,15 @@ TEST_P(FaultMatrix, FinishesReportsInFullSaysWhatFailedAndExitsWithOne) {
     if (condition.console == console_report::whole) {
         report_reader console(split_lines(run.standard_output));
         console.pass_over("Unable to open file");
-        testing::read_run_report(console, sink_kind::console, threads, condition.work());
-        path = testing::read_closing(console);
+        test_support::read_run_report(console, sink_kind::console, threads, condition.work());
+        path = test_support::read_closing(console);
         console.expect_end();
         EXPECT_EQ(console.passed_over(), condition.unable == unable_lines::every_read ? 1 + threads : 0);
     } else {
         // A cut console got the report's first line (an empty one) and
         // perhaps a few more before its reader went.
         EXPECT_EQ(run.standard_output.substr(0, 1), condition.console == console_report::cut ? "\n" : "");
-        const std::string name = testing::results_file_in(setup.work);
+        const std::string name = test_support::results_file_in(setup.work);
         path = setup.shown_directory + "/" + name;
     }
 
@@ -441,20 +442,20 @@ TEST_P(FaultMatrix, FinishesReportsInFullSaysWhatFailedAndExitsWithOne) {
     // program at work on the run's files.
     EXPECT_EQ(run.standard_error.find("another program"), std::string::npos) << run.standard_error;
 
-    const std::string name = testing::results_file_in(setup.work);
+    const std::string name = test_support::results_file_in(setup.work);
     if (condition.results == results_file::none) {
         EXPECT_EQ(name, "");
         const std::string prefix = setup.shown_directory + "/";
         ASSERT_EQ(path.compare(0, prefix.size(), prefix), 0) << path;
-        EXPECT_TRUE(testing::is_results_file_name(path.substr(prefix.size()))) << path;
+        EXPECT_TRUE(test_support::is_results_file_name(path.substr(prefix.size()))) << path;
     } else {
         ASSERT_NE(name, "");
         EXPECT_EQ(path, setup.shown_directory + "/" + name);
-        report_reader results(split_lines(testing::read_file(path)));
+        report_reader results(split_lines(test_support::read_file(path)));
         if (condition.results == results_file::prefix) {
             results.accept_early_end();
         }
-        testing::read_run_report(results, sink_kind::results, threads, condition.work());
+        test_support::read_run_report(results, sink_kind::results, threads, condition.work());
         results.expect_end();
     }
     condition.check(setup);
@@ -467,20 +468,20 @@ INSTANTIATE_TEST_SUITE_P(Conditions, FaultMatrix, ::testing::ValuesIn(fault_case
 // exactly what a full run writes up to there, line by line.
 TEST(KilledRun, LeavesOnlyCompleteLinesOfTheReport) {
     scratch_directory directory;
-    testing::program_start start;
+    test_support::program_start start;
     start.directory = directory.path();
     bool killed = false;
     std::string results_path;
-    start.while_running = [&](int process_id, const testing::program_run&) {
+    start.while_running = [&](int process_id, const test_support::program_run&) {
         if (killed) {
             return;
         }
-        const std::string name = testing::results_file_in(directory.path());
+        const std::string name = test_support::results_file_in(directory.path());
         if (name.empty()) {
             return;
         }
         results_path = directory.file(name);
-        const std::string text = testing::read_file(results_path);
+        const std::string text = test_support::read_file(results_path);
         if (text.find("Low writing and reading speeds:\n\n") != std::string::npos) {
             usleep(200000);
             kill(process_id, SIGKILL);
@@ -489,18 +490,18 @@ TEST(KilledRun, LeavesOnlyCompleteLinesOfTheReport) {
     };
     // Far more single-byte writes than the moments before the kill take.
     const run_counts counts{64, access_counts{1000000000, 0}, 65536};
-    const program_run run = testing::run_strovane_small(counts, start);
+    const program_run run = test_support::run_strovane_small(counts, start);
 
     ASSERT_TRUE(killed) << "the run ended before the small-access test was seen";
     EXPECT_EQ(run.signal, SIGKILL);
-    const std::string text = testing::read_file(results_path);
+    const std::string text = test_support::read_file(results_path);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n') << "a line reached the file without its end of line";
     report_reader results(split_lines(text));
     results.accept_early_end();
-    testing::read_run_report(
+    test_support::read_run_report(
         results, sink_kind::results, processor_team_size(),
-        testing::work_done{counts.handling_iterations, counts.access.accesses(), counts.bulk_bytes});
+        test_support::work_done{counts.handling_iterations, counts.access.accesses(), counts.bulk_bytes});
     results.expect_end();
     EXPECT_TRUE(results.ended_early());
 }

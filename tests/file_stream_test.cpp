@@ -10,8 +10,8 @@
 namespace strovane {
 namespace {
 
-using testing::read_file;
-using testing::scratch_directory;
+using test_support::read_file;
+using test_support::scratch_directory;
 
 void write_text(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -50,7 +50,7 @@ TEST(OutputFileStream, AFailedOpenMakesEveryLaterOperationANoOpUntilTheNextOpen)
     out.write("bc", 2);
     out.close();
     EXPECT_TRUE(out.fail());
-    EXPECT_FALSE(testing::file_exists(directory.file("missing")));
+    EXPECT_FALSE(test_support::file_exists(directory.file("missing")));
 
     const std::string path = directory.file("out.tmp");
     write_text(path, "old contents");
@@ -88,7 +88,7 @@ TEST(OutputFileStream, ARunOfFlushedBytesWritesEachAndStopsAtTheFirstFailure) {
     EXPECT_EQ(read_file(path), "kkkkkb");
     EXPECT_EQ(out.put_flushed('k', 3), 0u) << "a closed stream makes no call";
 
-    if (!testing::file_exists("/dev/full")) {
+    if (!test_support::file_exists("/dev/full")) {
         GTEST_SKIP() << "no /dev/full here to fail a write";
     }
     output_file_stream full;

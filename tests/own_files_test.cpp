@@ -29,7 +29,7 @@ namespace strovane {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::scratch_directory;
+using test_support::scratch_directory;
 
 const std::string others_bytes = "not the benchmark's to touch";
 
@@ -78,7 +78,7 @@ TEST(ScratchFileOpen, WritesOnlyIntoAFileOfItsOwn) {
             std::cout << "[  SKIPPED ] " << example.condition << ": cannot be made on this file system\n";
             continue;
         }
-        testing::current_directory inside(parent.file("work"));
+        test_support::current_directory inside(parent.file("work"));
 
         output_file_stream out;
         out.open("scratch");
@@ -87,14 +87,14 @@ TEST(ScratchFileOpen, WritesOnlyIntoAFileOfItsOwn) {
         out.close();
 
         if (example.opens) {
-            EXPECT_EQ(testing::read_file(parent.file("work/scratch")), "new");
+            EXPECT_EQ(test_support::read_file(parent.file("work/scratch")), "new");
         } else {
-            EXPECT_EQ(testing::read_file(parent.file("work/scratch/keep")), others_bytes);
+            EXPECT_EQ(test_support::read_file(parent.file("work/scratch/keep")), others_bytes);
         }
         // Whatever had another name still holds what it held.
         for (const std::string& entry : parent.entries()) {
             if (entry != "work") {
-                EXPECT_EQ(testing::read_file(parent.file(entry)), others_bytes) << entry;
+                EXPECT_EQ(test_support::read_file(parent.file(entry)), others_bytes) << entry;
             }
         }
     }
@@ -126,7 +126,7 @@ TEST(ResultsFileOpen, TakesTheFirstFreeNameAndLeavesTheTakenOnesAsTheyWere) {
     };
     for (const taken_case& example : cases) {
         scratch_directory directory;
-        testing::current_directory inside(directory.path());
+        test_support::current_directory inside(directory.path());
         for (const std::string& taken : example.taken) {
             write_file(directory.file(taken), others_bytes + " " + taken);
         }
@@ -139,9 +139,9 @@ TEST(ResultsFileOpen, TakesTheFirstFreeNameAndLeavesTheTakenOnesAsTheyWere) {
         results_stream << "this run\n";
         results_stream.close();
 
-        EXPECT_EQ(testing::read_text_file(directory.file(example.opened)), "this run\n");
+        EXPECT_EQ(test_support::read_text_file(directory.file(example.opened)), "this run\n");
         for (const std::string& taken : example.taken) {
-            EXPECT_EQ(testing::read_file(directory.file(taken)), others_bytes + " " + taken);
+            EXPECT_EQ(test_support::read_file(directory.file(taken)), others_bytes + " " + taken);
         }
     }
 }
@@ -178,7 +178,7 @@ TEST(OwnFiles, WithEveryResultsNameTakenTheRunSaysNoneWasSaved) {
     while (std::time(nullptr) < start_second) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    testing::current_directory inside(directory.path());
+    test_support::current_directory inside(directory.path());
     std::ostringstream console;
     std::ostringstream errors;
     std::istringstream input("\n");
@@ -191,13 +191,13 @@ TEST(OwnFiles, WithEveryResultsNameTakenTheRunSaysNoneWasSaved) {
     EXPECT_NE(told.find(" and its copies up to (9999) are all taken; no results file was saved"), std::string::npos)
         << told;
 
-    testing::report_reader on_console(testing::split_lines(console.str()));
-    testing::read_run_report(on_console, testing::sink_kind::console, processor_team_size(),
-                             testing::work_done{16, 4096 + 2048, 8192});
-    const std::string path = testing::read_closing(on_console);
+    test_support::report_reader on_console(test_support::split_lines(console.str()));
+    test_support::read_run_report(on_console, test_support::sink_kind::console, processor_team_size(),
+                                  test_support::work_done{16, 4096 + 2048, 8192});
+    const std::string path = test_support::read_closing(on_console);
     bool own_name = false;
     for (const std::string& name : first_names) {
-        own_name = own_name || path == results_path(testing::taken_working_directory().c_str(), name.c_str());
+        own_name = own_name || path == results_path(test_support::taken_working_directory().c_str(), name.c_str());
     }
     EXPECT_TRUE(own_name) << path;
     std::size_t results_files = 0;
@@ -213,12 +213,12 @@ TEST(OwnFiles, WithEveryResultsNameTakenTheRunSaysNoneWasSaved) {
 // it runs clean, saves under the third name and harms none of them.
 TEST(OwnFiles, ARunAmongLinksAndEarlierResultsLeavesThemAsTheyWere) {
     const run_counts small_run{16, access_counts{4096, 2048}, 8192};
-    const testing::work_done small_work{16, 4096 + 2048, 8192};
+    const test_support::work_done small_work{16, 4096 + 2048, 8192};
     const int threads = processor_team_size();
 
     scratch_directory parent;
     fs::create_directory(parent.file("work"));
-    std::vector<std::string> linked = testing::scratch_file_names(threads);
+    std::vector<std::string> linked = test_support::scratch_file_names(threads);
     std::vector<std::string> earlier_results;
     const std::time_t now = std::time(nullptr);
     for (int second = 0; second < 5; ++second) {
@@ -233,44 +233,45 @@ TEST(OwnFiles, ARunAmongLinksAndEarlierResultsLeavesThemAsTheyWere) {
         }
     }
 
-    testing::current_directory inside(parent.file("work"));
+    test_support::current_directory inside(parent.file("work"));
     std::ostringstream console;
     std::ostringstream errors;
     std::istringstream input("\n");
     EXPECT_EQ(run_sequence(small_run, console, errors, input), 0);
     EXPECT_EQ(errors.str(), "");
 
-    testing::report_reader on_console(testing::split_lines(console.str()));
-    testing::read_run_report(on_console, testing::sink_kind::console, threads, small_work);
-    const std::string path = testing::read_closing(on_console);
+    test_support::report_reader on_console(test_support::split_lines(console.str()));
+    test_support::read_run_report(on_console, test_support::sink_kind::console, threads, small_work);
+    const std::string path = test_support::read_closing(on_console);
     on_console.expect_end();
 
     // The path line names the file the run made: the third name of its second.
     std::string saved;
     for (const std::string& name : earlier_results) {
         const std::string third = copy_name(name.substr(0, name.size() - 8) + ".txt", 3);
-        if (path == results_path(testing::taken_working_directory().c_str(), third.c_str())) {
+        if (path == results_path(test_support::taken_working_directory().c_str(), third.c_str())) {
             saved = third;
         }
     }
     ASSERT_NE(saved, "") << path;
-    testing::report_reader in_results(testing::split_lines(testing::read_text_file(parent.file("work/" + saved))));
-    testing::read_run_report(in_results, testing::sink_kind::results, threads, small_work);
+    test_support::report_reader in_results(
+        test_support::split_lines(test_support::read_text_file(parent.file("work/" + saved))));
+    test_support::read_run_report(in_results, test_support::sink_kind::results, threads, small_work);
     in_results.expect_end();
 
     for (const std::string& entry : parent.entries()) {
         if (entry != "work") {
-            EXPECT_EQ(testing::read_file(parent.file(entry)), others_bytes) << entry;
+            EXPECT_EQ(test_support::read_file(parent.file(entry)), others_bytes) << entry;
         }
     }
     for (const std::string& name : earlier_results) {
-        EXPECT_EQ(testing::read_file(parent.file("work/" + name)), others_bytes) << name;
+        EXPECT_EQ(test_support::read_file(parent.file("work/" + name)), others_bytes) << name;
     }
     // The scratch names now hold the run's own files.
-    const auto scratch = testing::inspect_fill(parent.file(std::string("work/") + scratch_file_name), 0x0B);
+    const auto scratch = test_support::inspect_fill(parent.file(std::string("work/") + scratch_file_name), 0x0B);
     EXPECT_EQ(scratch.size, 4096);
     EXPECT_TRUE(scratch.all_equal);
-    const auto copy = testing::inspect_fill(parent.file(std::string("work/") + bulk_copy_file_name), 0x0B);
+    const auto copy = test_support::inspect_fill(parent.file(std::string("work/") + bulk_copy_file_name), 0x0B);
     EXPECT_EQ(copy.size, 4096);
     EXPECT_TRUE(copy.all_equal);
 }

@@ -18,10 +18,10 @@
 namespace strovane {
 namespace {
 
-using testing::program_run;
-using testing::program_start;
-using testing::report_reader;
-using testing::sink_kind;
+using test_support::program_run;
+using test_support::program_start;
+using test_support::report_reader;
+using test_support::sink_kind;
 
 // What a terminal `columns` wide shows after `bytes`: its rows, as a
 // terminal keeps them (a carriage return goes back to the row's start, a line
@@ -81,7 +81,7 @@ std::vector<std::string> drawn_status_lines(const std::string& bytes) {
 // A file may not grow past 8 KiB: every write beyond fails with EFBIG, is
 // told like a full disk, and the run goes on to its end.
 TEST(ProcessConditions, AFileSizeLimitFailsTheWritesPastItAndTheRunGoesOn) {
-    testing::scratch_directory directory;
+    test_support::scratch_directory directory;
     program_start start;
     start.directory = directory.path();
     start.before_exec = [] {
@@ -89,7 +89,7 @@ TEST(ProcessConditions, AFileSizeLimitFailsTheWritesPastItAndTheRunGoesOn) {
         setrlimit(RLIMIT_FSIZE, &limit);
     };
     const run_counts counts{16, access_counts{16384, 8192}, 16384};
-    const program_run run = testing::run_strovane_small(counts, start);
+    const program_run run = test_support::run_strovane_small(counts, start);
 
     EXPECT_TRUE(run.exited) << "ended by signal " << run.signal;
     EXPECT_EQ(run.exit_status, 1);
@@ -98,26 +98,26 @@ TEST(ProcessConditions, AFileSizeLimitFailsTheWritesPastItAndTheRunGoesOn) {
           "strovane: parallel small-access write: cannot write data-windows-mac-mx-<thread>.tmp (", "File too large"}) {
         EXPECT_NE(run.standard_error.find(told), std::string::npos) << told << "\nin:\n" << run.standard_error;
     }
-    report_reader console(testing::split_lines(run.standard_output));
-    testing::read_run_report(console, sink_kind::console, processor_team_size(),
-                             testing::work_done{16, 16384 + 8192, 16384});
-    testing::read_closing(console);
+    report_reader console(test_support::split_lines(run.standard_output));
+    test_support::read_run_report(console, sink_kind::console, processor_team_size(),
+                                  test_support::work_done{16, 16384 + 8192, 16384});
+    test_support::read_closing(console);
     console.expect_end();
     // The scratch file stopped at the limit: it was cut there, not ended.
-    EXPECT_EQ(testing::inspect_fill(directory.file("data-windows-mac-mx.tmp"), 0x0B).size, 8192);
+    EXPECT_EQ(test_support::inspect_fill(directory.file("data-windows-mac-mx.tmp"), 0x0B).size, 8192);
 }
 
 // On a 40-column terminal the status line is cut to 39 columns, so that it
 // never wraps and its erase reaches all of it: what the terminal shows at
 // the end is the report alone.
 TEST(ProcessConditions, OnANarrowTerminalTheStatusLineNeverWrapsAndLeavesNoRow) {
-    testing::scratch_directory directory;
+    test_support::scratch_directory directory;
     program_start start;
     start.directory = directory.path();
     start.on_terminal = true;
     start.terminal_columns = 40;
     const run_counts counts{16, access_counts{300000, 100000}, 16384};
-    const program_run run = testing::run_strovane_small(counts, start);
+    const program_run run = test_support::run_strovane_small(counts, start);
 
     EXPECT_TRUE(run.exited) << "ended by signal " << run.signal;
     EXPECT_EQ(run.exit_status, 0);
@@ -140,7 +140,7 @@ TEST(ProcessConditions, OnANarrowTerminalTheStatusLineNeverWrapsAndLeavesNoRow) 
 TEST(ProcessConditions, AnInterruptErasesTheStatusLineAndEndsTheRunAsTheSignalDoes) {
     for (const int signal_number : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(strsignal(signal_number));
-        testing::scratch_directory directory;
+        test_support::scratch_directory directory;
         program_start start;
         start.directory = directory.path();
         start.on_terminal = true;
@@ -156,7 +156,7 @@ TEST(ProcessConditions, AnInterruptErasesTheStatusLineAndEndsTheRunAsTheSignalDo
         // Far more single-byte writes than any machine makes before the
         // signal comes.
         const run_counts counts{16, access_counts{1000000000, 0}, 16384};
-        const program_run run = testing::run_strovane_small(counts, start);
+        const program_run run = test_support::run_strovane_small(counts, start);
 
         EXPECT_TRUE(sent);
         EXPECT_FALSE(run.exited);

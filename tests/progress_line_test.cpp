@@ -20,8 +20,8 @@
 namespace strovane {
 namespace {
 
-using testing::report_reader;
-using testing::sink_kind;
+using test_support::report_reader;
+using test_support::sink_kind;
 
 constexpr std::size_t status_width = 79;
 
@@ -146,12 +146,12 @@ TEST(ProgressLine, DrawnAsAPhaseBeginsAndErasedBeforeAConsoleLine) {
 // with a status line shows it, however quickly it ends, and the report
 // never goes out over it.
 TEST(ProgressLine, ShowsOnATerminalAndIsErasedBeforeEveryReportLine) {
-    testing::scratch_directory directory;
-    testing::program_start start;
+    test_support::scratch_directory directory;
+    test_support::program_start start;
     start.directory = directory.path();
     start.on_terminal = true;
     const run_counts counts{64, access_counts{400000, 100000}, 65536};
-    const testing::program_run run = testing::run_strovane_small(counts, start);
+    const test_support::program_run run = test_support::run_strovane_small(counts, start);
     EXPECT_TRUE(run.exited);
     EXPECT_EQ(run.exit_status, 0);
 
@@ -163,11 +163,11 @@ TEST(ProgressLine, ShowsOnATerminalAndIsErasedBeforeEveryReportLine) {
     }
     EXPECT_EQ(transcript.report_bytes_over_status, 0) << "report text went out while a status line stood";
 
-    report_reader console(testing::split_lines(transcript.report));
-    testing::read_run_report(
+    report_reader console(test_support::split_lines(transcript.report));
+    test_support::read_run_report(
         console, sink_kind::console, processor_team_size(),
-        testing::work_done{counts.handling_iterations, counts.access.accesses(), counts.bulk_bytes});
-    testing::read_closing(console);
+        test_support::work_done{counts.handling_iterations, counts.access.accesses(), counts.bulk_bytes});
+    test_support::read_closing(console);
     console.expect_end();
 }
 

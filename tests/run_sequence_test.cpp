@@ -24,13 +24,13 @@
 namespace strovane {
 namespace {
 
-using testing::report_reader;
-using testing::sink_kind;
+using test_support::report_reader;
+using test_support::sink_kind;
 
 constexpr run_counts small_run{16, access_counts{4096, 2048}, 8192};
-constexpr testing::work_done small_work{16, 4096 + 2048, 8192};
+constexpr test_support::work_done small_work{16, 4096 + 2048, 8192};
 
-std::string results_file_in(const testing::scratch_directory& directory) {
+std::string results_file_in(const test_support::scratch_directory& directory) {
     for (const std::string& name : directory.entries()) {
         if (name.rfind(results_name_start, 0) == 0) {
             return name;
@@ -40,8 +40,8 @@ std::string results_file_in(const testing::scratch_directory& directory) {
 }
 
 TEST(RunSequence, ASmallRunReportsOnBothSinksAndLeavesItsFiles) {
-    testing::scratch_directory directory;
-    testing::current_directory inside(directory.path());
+    test_support::scratch_directory directory;
+    test_support::current_directory inside(directory.path());
     std::ostringstream console;
     std::ostringstream errors;
     std::istringstream input("\n");
@@ -51,25 +51,25 @@ TEST(RunSequence, ASmallRunReportsOnBothSinksAndLeavesItsFiles) {
     EXPECT_TRUE(input.eof() || input.peek() == std::char_traits<char>::eof()) << "the Enter key was not read";
 
     const int threads = processor_team_size();
-    report_reader on_console(testing::split_lines(console.str()));
-    testing::read_run_report(on_console, sink_kind::console, threads, small_work);
-    const std::string path = testing::read_closing(on_console);
+    report_reader on_console(test_support::split_lines(console.str()));
+    test_support::read_run_report(on_console, sink_kind::console, threads, small_work);
+    const std::string path = test_support::read_closing(on_console);
     on_console.expect_end();
 
     const std::string name = results_file_in(directory);
     ASSERT_NE(name, "");
     // The location is the directory the run stood in, where the file is.
-    EXPECT_EQ(path, results_path(testing::taken_working_directory().c_str(), name.c_str()));
+    EXPECT_EQ(path, results_path(test_support::taken_working_directory().c_str(), name.c_str()));
 
-    report_reader in_results(testing::split_lines(testing::read_text_file(directory.file(name))));
-    testing::read_run_report(in_results, sink_kind::results, threads, small_work);
+    report_reader in_results(test_support::split_lines(test_support::read_text_file(directory.file(name))));
+    test_support::read_run_report(in_results, sink_kind::results, threads, small_work);
     in_results.expect_end();
 
-    std::vector<std::string> expected = testing::scratch_file_names(threads);
+    std::vector<std::string> expected = test_support::scratch_file_names(threads);
     expected.push_back(name);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(directory.entries(), expected);
-    const auto scratch = testing::inspect_fill(directory.file(scratch_file_name), 0x0B);
+    const auto scratch = test_support::inspect_fill(directory.file(scratch_file_name), 0x0B);
     EXPECT_EQ(scratch.size, 4096);
     EXPECT_TRUE(scratch.all_equal);
 }
@@ -91,8 +91,8 @@ TEST(RunSequence, EachRunOfAProcessHasItsOwnFailureState) {
         {"failing again", true, 1},
     };
     for (const run_case& each : cases) {
-        testing::scratch_directory directory;
-        testing::current_directory inside(directory.path());
+        test_support::scratch_directory directory;
+        test_support::current_directory inside(directory.path());
         if (each.directory_under_the_scratch_name) {
             ASSERT_TRUE(std::filesystem::create_directory(scratch_file_name));
         }
@@ -109,11 +109,11 @@ TEST(RunSequence, EachRunOfAProcessHasItsOwnFailureState) {
 // A folder named in other scripts than Latin: the location line must show it
 // as it is (UTF-8), not as the Windows ANSI code page's question marks.
 TEST(WorkingDirectory, IsTheCurrentDirectoryInUtf8WhateverItsScript) {
-    testing::scratch_directory directory;
+    test_support::scratch_directory directory;
     const std::filesystem::path named =
         std::filesystem::path(directory.path()) / std::filesystem::path(u8"données-測試");
     ASSERT_TRUE(std::filesystem::create_directory(named));
-    testing::current_directory inside(named);
+    test_support::current_directory inside(named);
 
     // The caller gives the copy back.
     const std::unique_ptr<char, decltype(&std::free)> taken(take_working_directory(), &std::free);

@@ -23,13 +23,13 @@
 namespace strovane {
 namespace {
 
-using testing::report_reader;
-using testing::sink_kind;
+using test_support::report_reader;
+using test_support::sink_kind;
 
 // The lines of a text written in Windows text mode, each checked for its
 // carriage return and given back without it.
 [[maybe_unused]] std::vector<std::string> windows_lines(const std::string& text, const char* what) {
-    std::vector<std::string> lines = testing::split_lines(text);
+    std::vector<std::string> lines = test_support::split_lines(text);
     for (std::string& line : lines) {
         EXPECT_TRUE(!line.empty() && line.back() == '\r') << what << " line without CR LF: \"" << line << "\"";
         if (!line.empty() && line.back() == '\r') {
@@ -65,25 +65,25 @@ TEST(WindowsBuild, FullRunUnderWine) {
     if (windows_exe == nullptr || *windows_exe == '\0') {
         GTEST_SKIP() << "no Windows build to run: set STROVANE_WINDOWS_EXE to a strovane.exe (see the README)";
     }
-    testing::scratch_directory prefix;
+    test_support::scratch_directory prefix;
     setenv("WINEPREFIX", prefix.path().c_str(), 1);
     setenv("WINEDEBUG", "-all", 1);
     setenv("LC_ALL", "C.UTF-8", 1);  // Unix file names are UTF-8 to Wine
-    testing::program_start setup;
+    test_support::program_start setup;
     setup.arguments = {"wineboot", "--init"};
-    testing::run_program(STROVANE_WINE, setup);  // makes the Wine prefix, which talks on standard error
+    test_support::run_program(STROVANE_WINE, setup);  // makes the Wine prefix, which talks on standard error
 
     // A folder named in other scripts than Latin: the run works there and
     // the location line shows the name as it is.
-    testing::scratch_directory outer;
+    test_support::scratch_directory outer;
     const std::string directory_path = outer.path() +
                                        "/donn\xc3\xa9"
                                        "es-\xe6\xb8\xac\xe8\xa9\xa6";
     ASSERT_EQ(mkdir(directory_path.c_str(), 0755), 0);
-    testing::program_start start;
+    test_support::program_start start;
     start.directory = directory_path;
     start.arguments = {windows_exe};
-    const testing::program_run run = testing::run_program(STROVANE_WINE, start);
+    const test_support::program_run run = test_support::run_program(STROVANE_WINE, start);
 
     EXPECT_TRUE(run.exited);
     EXPECT_EQ(run.exit_status, 0);
@@ -91,17 +91,17 @@ TEST(WindowsBuild, FullRunUnderWine) {
 
     const int threads = processor_team_size();
     report_reader console(windows_lines(run.standard_output, "console"));
-    testing::read_run_report(console, sink_kind::console, threads);
-    const std::string path = testing::read_closing(console);
+    test_support::read_run_report(console, sink_kind::console, threads);
+    const std::string path = test_support::read_closing(console);
     console.expect_end();
 
-    const std::string name = testing::results_file_in(directory_path);
+    const std::string name = test_support::results_file_in(directory_path);
     ASSERT_NE(name, "");
     EXPECT_EQ(path, windows_path(directory_path) + "\\" + name);
     EXPECT_EQ(path.find("\\\\"), std::string::npos) << path;
 
-    report_reader results(windows_lines(testing::read_file(directory_path + "/" + name), "results file"));
-    const testing::single_figures single = testing::read_run_report(results, sink_kind::results, threads);
+    report_reader results(windows_lines(test_support::read_file(directory_path + "/" + name), "results file"));
+    const test_support::single_figures single = test_support::read_run_report(results, sink_kind::results, threads);
     results.expect_end();
 
     // A clock that moves in whole milliseconds (the C runtime's time of day)
@@ -110,13 +110,13 @@ TEST(WindowsBuild, FullRunUnderWine) {
         const double milliseconds = secs * 1000.0;
         return std::abs(milliseconds - std::round(milliseconds)) < 1e-3;
     };
-    EXPECT_FALSE(whole_milliseconds(single.high_read.secs) && whole_milliseconds(single.high_write.secs))
-        << "bulk read " << single.high_read.secs << " s, bulk write " << single.high_write.secs << " s";
+    EXPECT_FALSE(whole_milliseconds(single.bulk_read.secs) && whole_milliseconds(single.bulk_write.secs))
+        << "bulk read " << single.bulk_read.secs << " s, bulk write " << single.bulk_write.secs << " s";
 
     // The small-access test reads its file while its writer still has it
     // open, and the bulk test copies it: both need the sharing mode.
-    for (const std::string& file : testing::scratch_file_names(threads)) {
-        const auto fill = testing::inspect_fill(directory_path + "/" + file, 0x0B);
+    for (const std::string& file : test_support::scratch_file_names(threads)) {
+        const auto fill = test_support::inspect_fill(directory_path + "/" + file, 0x0B);
         EXPECT_EQ(fill.size, 16777216) << file;
         EXPECT_TRUE(fill.all_equal) << file;
     }
@@ -136,21 +136,21 @@ TEST(WindowsBuild, CompareTakesWildcardsAndNamesInAnyScriptUnderWine) {
         GTEST_SKIP() << "no Windows build to run: set STROVANE_WINDOWS_EXE to a strovane.exe (see the README)";
     }
 
-    testing::scratch_directory outer;
+    test_support::scratch_directory outer;
     const std::string folder = outer.path() +
                                "/donn\xc3\xa9"
                                "es \xe6\xb8\xac\xe8\xa9\xa6";
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     for (int run = 0; run < 2; ++run) {
-        testing::current_directory inside(folder);
+        test_support::current_directory inside(folder);
         std::ostringstream console;
         std::ostringstream errors;
         std::istringstream input("\n");
         run_sequence(run_counts{16, access_counts{4096, 2048}, 8192, 2}, console, errors, input);
     }
     std::vector<std::string> files;
-    for (const std::string& entry : testing::scratch_directory::entries_of(folder)) {
-        if (testing::is_results_file_name(entry)) {
+    for (const std::string& entry : test_support::scratch_directory::entries_of(folder)) {
+        if (test_support::is_results_file_name(entry)) {
             files.push_back(entry);
         }
     }
@@ -215,11 +215,11 @@ TEST(WindowsBuild, CompareTakesWildcardsAndNamesInAnyScriptUnderWine) {
     };
     for (const compare_case& example : cases) {
         SCOPED_TRACE(example.what);
-        testing::program_start start;
+        test_support::program_start start;
         start.directory = folder;
         start.arguments = {STROVANE_WINE_LOADER, compare_exe};
         start.arguments.insert(start.arguments.end(), example.arguments.begin(), example.arguments.end());
-        const testing::program_run run = testing::run_program(STROVANE_WINE_EXEC, start);
+        const test_support::program_run run = test_support::run_program(STROVANE_WINE_EXEC, start);
         EXPECT_EQ(run.exit_status, example.exit_status) << run.standard_error;
         for (const std::string& text : example.in_output) {
             EXPECT_NE(run.standard_output.find(text), std::string::npos) << text << " not in:\n" << run.standard_output;
@@ -228,7 +228,7 @@ TEST(WindowsBuild, CompareTakesWildcardsAndNamesInAnyScriptUnderWine) {
             EXPECT_NE(run.standard_error.find(text), std::string::npos) << text << " not in:\n" << run.standard_error;
         }
     }
-    EXPECT_NE(testing::read_file(folder + "/" + page).find("<svg"), std::string::npos) << "no page " << page;
+    EXPECT_NE(test_support::read_file(folder + "/" + page).find("<svg"), std::string::npos) << "no page " << page;
 #endif
 }
 
@@ -245,8 +245,8 @@ TEST(WindowsBuild, DroppedFilesGiveAPageBesideTheFirstUnderWine) {
     if (compare_exe.empty()) {
         GTEST_SKIP() << "no Windows build to run: set STROVANE_WINDOWS_EXE to a strovane.exe (see the README)";
     }
-    testing::scratch_directory directory;
-    const std::vector<std::string> files = testing::small_results_files(directory, 2);
+    test_support::scratch_directory directory;
+    const std::vector<std::string> files = test_support::small_results_files(directory, 2);
     ASSERT_EQ(files.size(), 2u);
     const std::string folder = files[0].substr(0, files[0].rfind('/'));
 
@@ -262,8 +262,8 @@ TEST(WindowsBuild, DroppedFilesGiveAPageBesideTheFirstUnderWine) {
     };
     for (const dropped_case& example : cases) {
         SCOPED_TRACE(example.what);
-        const auto before = testing::scratch_directory::entries_of(folder);
-        testing::program_start start;
+        const auto before = test_support::scratch_directory::entries_of(folder);
+        test_support::program_start start;
         start.directory = directory.path();
         start.arguments = {STROVANE_WINE_LOADER, compare_exe, windows_path(files[0]), windows_path(files[1])};
         start.on_terminal = example.on_terminal;
@@ -272,18 +272,18 @@ TEST(WindowsBuild, DroppedFilesGiveAPageBesideTheFirstUnderWine) {
         start.answer_after = "Press Enter to Exit.";
         start.answer = "\r";
         start.time_limit_seconds = 120;
-        const testing::program_run run = testing::run_program(STROVANE_WINE_EXEC, start);
-        const std::string shown = example.on_terminal ? testing::screen_text(run.terminal) : run.standard_output;
+        const test_support::program_run run = test_support::run_program(STROVANE_WINE_EXEC, start);
+        const std::string shown = example.on_terminal ? test_support::screen_text(run.terminal) : run.standard_output;
         EXPECT_FALSE(run.timed_out) << "it went on waiting:\n" << shown;
         EXPECT_EQ(run.exit_status, 0) << shown << run.standard_error;
-        const auto after = testing::scratch_directory::entries_of(folder);
+        const auto after = test_support::scratch_directory::entries_of(folder);
         if (example.page.empty()) {
             EXPECT_EQ(after, before) << "a page was made with the output redirected";
             EXPECT_EQ(shown.find("Press Enter"), std::string::npos) << shown;
             continue;
         }
         EXPECT_EQ(after.size(), before.size() + 1);
-        EXPECT_NE(testing::read_file(folder + "/" + example.page).find("<svg"), std::string::npos)
+        EXPECT_NE(test_support::read_file(folder + "/" + example.page).find("<svg"), std::string::npos)
             << "no page " << example.page << " beside the first file";
         EXPECT_NE(shown.find("The page has been saved at:"), std::string::npos) << shown;
         EXPECT_NE(shown.find(example.page), std::string::npos) << shown;

@@ -9,9 +9,9 @@
 #include "app/results_location.hpp"
 #include "generated/program_version.hpp"
 #include "io/results_file.hpp"
-#include "phases/parallel_tests.hpp"
+#include "phases/parallel_phases.hpp"
 #include "phases/run_state.hpp"
-#include "phases/single_tests.hpp"
+#include "phases/single_phases.hpp"
 #include "platform/process.hpp"
 #include "platform/system_file.hpp"
 #include "platform/terminal.hpp"
@@ -79,9 +79,9 @@ int run_sequence(const run_counts& counts, std::ostream& console, std::ostream& 
     sinks.line("Force to be single thread.");
     sinks.empty_line();
 
-    single_handling_test(*run, sinks, counts.handling_iterations);
-    single_access_test(*run, sinks, counts.access);
-    single_bulk_test(*run, sinks, counts.bulk_bytes);
+    single_handling_phase(*run, sinks, counts.handling_iterations);
+    single_access_phase(*run, sinks, counts.access);
+    single_bulk_phase(*run, sinks, counts.bulk_bytes);
 
 #pragma omp parallel
     parallel_handling_body(*run, sinks, counts.handling_iterations);

@@ -399,8 +399,8 @@ svg .range { stroke: #111; stroke-width: 1.5; }
         {"File handling", "files/s", {figure::handling_single, figure::handling_team}},
         // Reads from the cache run a thousand times faster than flushed
         // writes: on one scale the writes would not show.
-        {"Small accesses: writes", "M accesses/s", {figure::small_write_single, figure::small_write_team}},
-        {"Small accesses: reads", "M accesses/s", {figure::small_read_single, figure::small_read_team}},
+        {"Small accesses: writes", "M accesses/s", {figure::access_write_single, figure::access_write_team}},
+        {"Small accesses: reads", "M accesses/s", {figure::access_read_single, figure::access_read_team}},
         {"Bulk transfer",
          "MB/s",
          {figure::bulk_read_single, figure::bulk_read_team, figure::bulk_write_single, figure::bulk_write_team}},

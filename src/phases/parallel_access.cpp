@@ -1,6 +1,6 @@
 #include <omp.h>
 
-#include "phases/parallel_tests.hpp"
+#include "phases/parallel_phases.hpp"
 #include "phases/thread_sums.hpp"
 #include "workloads/counted_operations.hpp"
 
@@ -54,7 +54,7 @@ team_totals parallel_access_summary(run_state& run, const report_sinks& sinks) {
     run.status_line.end_phase();
     const team_totals totals{sum_thread_rates(run.team(), &thread_results::access_write),
                              sum_thread_rates(run.team(), &thread_results::access_read)};
-    report_team_totals(sinks, 2, totals, run.single.low_write, run.single.low_read);
+    report_team_totals(sinks, 2, totals, run.single.access_write, run.single.access_read);
     return totals;
 }
 

@@ -1,6 +1,6 @@
 #include <omp.h>
 
-#include "phases/parallel_tests.hpp"
+#include "phases/parallel_phases.hpp"
 #include "phases/thread_sums.hpp"
 #include "workloads/counted_operations.hpp"
 
@@ -49,7 +49,7 @@ void parallel_bulk_body(run_state& run, const report_sinks& sinks, std::uint64_t
 team_totals parallel_bulk_summary(const run_state& run, const report_sinks& sinks) {
     const team_totals totals{sum_thread_rates(run.team(), &thread_results::bulk_write),
                              sum_thread_rates(run.team(), &thread_results::bulk_read)};
-    report_team_totals(sinks, 1, totals, run.single.high_write, run.single.high_read);
+    report_team_totals(sinks, 1, totals, run.single.bulk_write, run.single.bulk_read);
     return totals;
 }
 

@@ -1,6 +1,6 @@
 #include <omp.h>
 
-#include "phases/parallel_tests.hpp"
+#include "phases/parallel_phases.hpp"
 #include "phases/thread_sums.hpp"
 
 namespace strovane {

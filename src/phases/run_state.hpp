@@ -14,7 +14,7 @@ namespace strovane {
 
 // What one run of the benchmark keeps from its start to its end. The run
 // sequence makes it before anything is timed, so every stream, table and
-// counter a timed loop touches exists already; the tests and the parallel
+// counter a timed loop touches exists already; the phases and the parallel
 // regions only use it. A test makes a run of its own.
 //
 // It is a few megabytes (a slot of each table per possible thread): make it
@@ -25,7 +25,7 @@ int processor_team_size();
 
 class run_state {
 public:
-    // `team_size` threads run the parallel tests, at most max_thread_slots;
+    // `team_size` threads run the parallel phases, at most max_thread_slots;
     // the diagnostics go to `errors`.
     run_state(int team_size, std::ostream& errors);
     run_state(const run_state&) = delete;

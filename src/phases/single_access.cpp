@@ -1,4 +1,4 @@
-#include "phases/single_tests.hpp"
+#include "phases/single_phases.hpp"
 #include "report/rate_lines.hpp"
 #include "workloads/access.hpp"
 #include "workloads/counted_operations.hpp"
@@ -7,7 +7,7 @@
 
 namespace strovane {
 
-void single_access_test(run_state& run, const report_sinks& sinks, const access_counts& counts) {
+void single_access_phase(run_state& run, const report_sinks& sinks, const access_counts& counts) {
     sinks.line("Low writing and reading speeds:");
     sinks.empty_line();
 
@@ -19,7 +19,7 @@ void single_access_test(run_state& run, const report_sinks& sinks, const access_
         access_write(streams.access_output, scratch_file_name, counts, write_failures, progress);
     });
     run.status_line.end_phase();
-    run.single.low_write = write.rate;
+    run.single.access_write = write.rate;
 
     report_rate_lines(sinks, write, " Secs. to Write.");
 
@@ -29,7 +29,7 @@ void single_access_test(run_state& run, const report_sinks& sinks, const access_
         access_read(streams.scratch_input, scratch_file_name, counts, read_failures, progress);
     });
     run.status_line.end_phase();
-    run.single.low_read = read.rate;
+    run.single.access_read = read.rate;
 
     if (read_failures[access_read_failure::open]) {
         sinks.console_only("Unable to open file");

@@ -1,4 +1,4 @@
-#include "phases/single_tests.hpp"
+#include "phases/single_phases.hpp"
 #include "report/rate_lines.hpp"
 #include "workloads/access.hpp"
 #include "workloads/bulk.hpp"
@@ -8,7 +8,7 @@
 
 namespace strovane {
 
-void single_bulk_test(run_state& run, const report_sinks& sinks, std::uint64_t counted_bytes) {
+void single_bulk_phase(run_state& run, const report_sinks& sinks, std::uint64_t counted_bytes) {
     sinks.line("High writing and reading speeds:");
     sinks.empty_line();
 
@@ -19,7 +19,7 @@ void single_bulk_test(run_state& run, const report_sinks& sinks, std::uint64_t c
     const phase_figures read = time_phase(counted_bytes, [&] {
         bytes_read = bulk_read(streams.scratch_input, scratch_file_name, buffer, read_failures);
     });
-    run.single.high_read = read.rate;
+    run.single.bulk_read = read.rate;
 
     report_rate_lines(sinks, read, " Secs. to Read:");
 
@@ -29,7 +29,7 @@ void single_bulk_test(run_state& run, const report_sinks& sinks, std::uint64_t c
     const phase_figures write = time_phase(counted_bytes, [&] {
         bulk_write(streams.bulk_output, bulk_copy_file_name, buffer.get(), bytes_read, write_failures);
     });
-    run.single.high_write = write.rate;
+    run.single.bulk_write = write.rate;
     buffer.reset();
 
     report_rate_lines(sinks, write, " Secs. to Write.");

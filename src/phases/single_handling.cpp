@@ -1,11 +1,11 @@
-#include "phases/single_tests.hpp"
+#include "phases/single_phases.hpp"
 #include "workloads/handling.hpp"
 #include "workloads/scratch_file_names.hpp"
 #include "workloads/time_phase.hpp"
 
 namespace strovane {
 
-void single_handling_test(run_state& run, const report_sinks& sinks, std::uint64_t iterations) {
+void single_handling_phase(run_state& run, const report_sinks& sinks, std::uint64_t iterations) {
     sinks.line("Power of Handling Files.");
     sinks.empty_line();
 

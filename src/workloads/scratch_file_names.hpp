@@ -29,7 +29,7 @@ inline constexpr auto team_scratch_files = stem_and("-<thread>.tmp");
 inline constexpr auto team_copy_files = stem_and("-<thread>");
 }  // namespace scratch_name_detail
 
-// The single-thread tests' files: the scratch file the small accesses write
+// The single-thread phases' files: the scratch file the small accesses write
 // and read, and its bulk copy.
 inline constexpr const char* scratch_file_name = scratch_name_detail::scratch_file.data();
 inline constexpr const char* bulk_copy_file_name = scratch_name_stem;

@@ -5,9 +5,9 @@
 
 namespace strovane {
 
-// The scratch streams of one thread: the single-thread tests have one set,
+// The scratch streams of one thread: the single-thread phases have one set,
 // each thread of a team another. They are built closed together with the
-// run, before anything is timed, and only opened and closed by the tests, so
+// run, before anything is timed, and only opened and closed by the phases, so
 // no timed loop ever builds a stream object. Each stream has cache lines of
 // its own (see file_stream).
 struct thread_streams {

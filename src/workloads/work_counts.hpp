@@ -32,7 +32,7 @@ struct run_counts {
     std::uint64_t handling_iterations = strovane::handling_iterations;
     access_counts access{};
     std::uint64_t bulk_bytes = strovane::bulk_bytes;
-    // The team of the parallel tests; 0, the program's own: one thread per
+    // The team of the parallel phases; 0, the program's own: one thread per
     // processor.
     int threads = 0;
 };

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace strovane::testing {
+namespace strovane::test_support {
 
 bool enter_private_mount_namespace(std::string& why) {
     if (unshare(CLONE_NEWNS) != 0) {
@@ -30,4 +30,4 @@ bool mount_tmpfs(const std::string& directory, const std::string& size, bool rea
     return true;
 }
 
-}  // namespace strovane::testing
+}  // namespace strovane::test_support

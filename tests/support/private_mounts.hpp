@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace strovane::testing {
+namespace strovane::test_support {
 
 // Mounts made by a test are private to its process and vanish with it. Each
 // returns false, with the reason in `why`, where the system does not let
@@ -11,4 +11,4 @@ namespace strovane::testing {
 bool enter_private_mount_namespace(std::string& why);
 bool mount_tmpfs(const std::string& directory, const std::string& size, bool read_only, std::string& why);
 
-}  // namespace strovane::testing
+}  // namespace strovane::test_support

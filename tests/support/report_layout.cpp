@@ -8,7 +8,7 @@
 
 #include "generated/program_version.hpp"
 
-namespace strovane::testing {
+namespace strovane::test_support {
 namespace {
 
 const std::string banner = std::string(banner_start) + program_version + ".";
@@ -138,24 +138,24 @@ void read_single_access(report_reader& reader, sink_kind sink, const work_done& 
                         single_figures& figures) {
     const auto accesses = static_cast<double>(work.accesses);
     read_title(reader, "Low writing and reading speeds:");
-    figures.low_write = read_phase(reader, " Secs. to Write.", accesses, "small-access write");
+    figures.access_write = read_phase(reader, " Secs. to Write.", accesses, "small-access write");
     if (read_open_fails && on_console(sink)) {
         reader.line("Unable to open file");
     }
-    figures.low_read = read_phase(reader, " Secs. to Read:", accesses, "small-access read");
+    figures.access_read = read_phase(reader, " Secs. to Read:", accesses, "small-access read");
     reader.line("");
 }
 
 void read_single_bulk(report_reader& reader, sink_kind, const work_done& work, single_figures& figures) {
     const auto bytes = static_cast<double>(work.bulk_bytes);
     read_title(reader, "High writing and reading speeds:");
-    figures.high_read = read_phase(reader, " Secs. to Read:", bytes, "bulk read");
-    figures.high_write = read_phase(reader, " Secs. to Write.", bytes, "bulk write");
+    figures.bulk_read = read_phase(reader, " Secs. to Read:", bytes, "bulk read");
+    figures.bulk_write = read_phase(reader, " Secs. to Write.", bytes, "bulk write");
     reader.line("");
     reader.line("");
 }
 
-single_figures read_single_tests(report_reader& reader, sink_kind sink, const work_done& work, bool read_open_fails) {
+single_figures read_single_phases(report_reader& reader, sink_kind sink, const work_done& work, bool read_open_fails) {
     single_figures figures = read_single_handling(reader, sink, work);
     read_single_access(reader, sink, work, read_open_fails, figures);
     read_single_bulk(reader, sink, work, figures);
@@ -205,19 +205,19 @@ void read_parallel_transfer(report_reader& reader, sink_kind sink, int threads, 
 void read_parallel_access(report_reader& reader, sink_kind sink, int threads, const work_done& work,
                           const single_figures& single) {
     read_parallel_transfer(reader, sink, threads, "Low writing and reading speeds:", static_cast<double>(work.accesses),
-                           2, single.low_write, single.low_read);
+                           2, single.access_write, single.access_read);
 }
 
 void read_parallel_bulk(report_reader& reader, sink_kind sink, int threads, const work_done& work,
                         const single_figures& single) {
     read_parallel_transfer(reader, sink, threads,
                            "High writing and reading speeds:", static_cast<double>(work.bulk_bytes), 1,
-                           single.high_write, single.high_read);
+                           single.bulk_write, single.bulk_read);
 }
 
 single_figures read_run_report(report_reader& reader, sink_kind sink, int threads, const work_done& work) {
     read_header(reader, sink, threads);
-    const single_figures single = read_single_tests(reader, sink, work, false);
+    const single_figures single = read_single_phases(reader, sink, work, false);
     read_parallel_handling(reader, sink, threads, work, single.files_per_sec);
     read_parallel_access(reader, sink, threads, work, single);
     read_parallel_bulk(reader, sink, threads, work, single);
@@ -232,4 +232,4 @@ std::string read_closing(report_reader& reader) {
     return path;
 }
 
-}  // namespace strovane::testing
+}  // namespace strovane::test_support

@@ -4,7 +4,7 @@
 
 #include "report_reader.hpp"
 
-namespace strovane::testing {
+namespace strovane::test_support {
 
 // The line tables of a run, read off a report sink with the numbers checked
 // against each other: every rate against its count and seconds, every
@@ -30,15 +30,15 @@ struct read_back_phase {
 
 struct single_figures {
     double files_per_sec = 0;
-    read_back_phase low_write, low_read, high_read, high_write;
+    read_back_phase access_write, access_read, bulk_read, bulk_write;
 };
 
 void read_header(report_reader& reader, sink_kind sink, int threads);
 
-// The three single-thread tests. With `read_open_fails`, the console shows
+// The three single-thread phases. With `read_open_fails`, the console shows
 // "Unable to open file" before the small-access read lines.
-single_figures read_single_tests(report_reader& reader, sink_kind sink, const work_done& work,
-                                 bool read_open_fails = false);
+single_figures read_single_phases(report_reader& reader, sink_kind sink, const work_done& work,
+                                  bool read_open_fails = false);
 
 single_figures read_single_handling(report_reader& reader, sink_kind sink, const work_done& work);
 void read_single_access(report_reader& reader, sink_kind sink, const work_done& work, bool read_open_fails,
@@ -62,4 +62,4 @@ single_figures read_run_report(report_reader& reader, sink_kind sink, int thread
 // The console's closing lines; returns the path shown.
 std::string read_closing(report_reader& reader);
 
-}  // namespace strovane::testing
+}  // namespace strovane::test_support

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <set>
 
-namespace strovane::testing {
+namespace strovane::test_support {
 namespace {
 
 const std::string no_end_of_line = "<no end of line>";
@@ -209,4 +209,4 @@ bool close_to(double actual, double expected, double relative) {
     return std::fabs(actual - expected) <= relative * std::fabs(expected);
 }
 
-}  // namespace strovane::testing
+}  // namespace strovane::test_support

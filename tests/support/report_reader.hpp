@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace strovane::testing {
+namespace strovane::test_support {
 
 std::vector<std::string> split_lines(const std::string& text);
 
@@ -55,4 +55,4 @@ private:
 // Relative closeness for figures that have been through six-digit rounding.
 bool close_to(double actual, double expected, double relative = 3e-5);
 
-}  // namespace strovane::testing
+}  // namespace strovane::test_support

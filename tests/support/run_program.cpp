@@ -14,7 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 
-namespace strovane::testing {
+namespace strovane::test_support {
 
 std::string screen_text(const std::string& terminal) {
     std::string text;
@@ -201,4 +201,4 @@ program_run run_program(const std::string& program, const program_start& start) 
     return run;
 }
 
-}  // namespace strovane::testing
+}  // namespace strovane::test_support

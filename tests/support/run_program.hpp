@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace strovane::testing {
+namespace strovane::test_support {
 
 struct program_run {
     bool exited = false;  // false when a signal ended it
@@ -70,4 +70,4 @@ std::string screen_text(const std::string& terminal);
 // Runs `program` to its end and collects both output streams.
 program_run run_program(const std::string& program, const program_start& start);
 
-}  // namespace strovane::testing
+}  // namespace strovane::test_support

@@ -13,7 +13,7 @@
 #include <memory>
 #include <random>
 
-namespace strovane::testing {
+namespace strovane::test_support {
 
 scratch_directory::scratch_directory() {
     // The standard library rather than mkdtemp, so that the same tests build
@@ -127,4 +127,4 @@ std::vector<std::string> scratch_file_names(int threads) {
     return names;
 }
 
-}  // namespace strovane::testing
+}  // namespace strovane::test_support

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace strovane::testing {
+namespace strovane::test_support {
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it at the end of its scope.
@@ -63,4 +63,4 @@ struct file_fill {
 };
 file_fill inspect_fill(const std::string& path, unsigned char value);
 
-}  // namespace strovane::testing
+}  // namespace strovane::test_support

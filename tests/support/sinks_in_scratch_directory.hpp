@@ -11,7 +11,7 @@
 #include "support/report_reader.hpp"
 #include "support/scratch_directory.hpp"
 
-namespace strovane::testing {
+namespace strovane::test_support {
 
 // Runs code of the benchmark inside a scratch directory of its own, with both
 // report sinks captured and a run of its own (a team of one).
@@ -32,4 +32,4 @@ protected:
     report_reader results_reader() const { return report_reader(split_lines(results.str())); }
 };
 
-}  // namespace strovane::testing
+}  // namespace strovane::test_support

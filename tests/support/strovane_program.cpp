@@ -11,7 +11,7 @@
 #include "phases/run_state.hpp"
 #include "support/scratch_directory.hpp"
 
-namespace strovane::testing {
+namespace strovane::test_support {
 
 namespace {
 
@@ -104,4 +104,4 @@ std::vector<std::string> small_results_files(const scratch_directory& directory,
     return files;
 }
 
-}  // namespace strovane::testing
+}  // namespace strovane::test_support

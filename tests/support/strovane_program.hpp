@@ -7,7 +7,7 @@
 #include "support/scratch_directory.hpp"
 #include "workloads/work_counts.hpp"
 
-namespace strovane::testing {
+namespace strovane::test_support {
 
 // The benchmark program built next to the tests.
 program_run run_strovane(const program_start& start);
@@ -25,4 +25,4 @@ bool is_results_file_name(const std::string& name);
 // each in a folder of its own inside `directory`.
 std::vector<std::string> small_results_files(const scratch_directory& directory, int runs);
 
-}  // namespace strovane::testing
+}  // namespace strovane::test_support

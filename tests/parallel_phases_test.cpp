@@ -5,7 +5,7 @@
 #include <memory>
 #include <sstream>
 
-#include "phases/parallel_tests.hpp"
+#include "phases/parallel_phases.hpp"
 #include "phases/run_state.hpp"
 #include "phases/thread_results.hpp"
 #include "phases/thread_sums.hpp"
@@ -17,8 +17,8 @@
 namespace strovane {
 namespace {
 
-using testing::report_reader;
-using testing::sink_kind;
+using test_support::report_reader;
+using test_support::sink_kind;
 
 TEST(ThreadFileNames, CarryTheThreadNumberInFull) {
     char name[thread_file_name_size];
@@ -84,10 +84,10 @@ TEST(RunState, KeepsItsTeamWithinTheTables) {
 }
 
 constexpr access_counts small_access{4096, 2048};
-constexpr testing::work_done small_work{16, 4096 + 2048, 8192};
+constexpr test_support::work_done small_work{16, 4096 + 2048, 8192};
 
 // Both regions with a team of one thread, small, in a scratch directory.
-class OneThreadTeam : public testing::sinks_in_scratch_directory {
+class OneThreadTeam : public test_support::sinks_in_scratch_directory {
 protected:
     void run_regions() { run_regions(*run); }
 
@@ -109,29 +109,29 @@ protected:
     report_sink ignored_sink{ignored};
     const report_sinks quiet{ignored_sink, ignored_sink};
 
-    testing::single_figures single_rates() const {
-        testing::single_figures single;
-        single.low_write.rate = run->single.low_write;
-        single.low_read.rate = run->single.low_read;
-        single.high_write.rate = run->single.high_write;
-        single.high_read.rate = run->single.high_read;
+    test_support::single_figures single_rates() const {
+        test_support::single_figures single;
+        single.access_write.rate = run->single.access_write;
+        single.access_read.rate = run->single.access_read;
+        single.bulk_write.rate = run->single.bulk_write;
+        single.bulk_read.rate = run->single.bulk_read;
         return single;
     }
 };
 
 TEST_F(OneThreadTeam, ReportsThreadZeroWhoseRatesAreTheTotals) {
     run->single.files_per_sec = 1000.0;
-    run->single.low_write = 2000.0;
-    run->single.low_read = 3000.0;
-    run->single.high_write = 4000.0;
-    run->single.high_read = 5000.0;
+    run->single.access_write = 2000.0;
+    run->single.access_read = 3000.0;
+    run->single.bulk_write = 4000.0;
+    run->single.bulk_read = 5000.0;
     run_regions();
 
     for (const sink_kind sink : {sink_kind::console, sink_kind::results}) {
         report_reader reader = sink == sink_kind::console ? console_reader() : results_reader();
-        testing::read_parallel_handling(reader, sink, 1, small_work, run->single.files_per_sec);
-        testing::read_parallel_access(reader, sink, 1, small_work, single_rates());
-        testing::read_parallel_bulk(reader, sink, 1, small_work, single_rates());
+        test_support::read_parallel_handling(reader, sink, 1, small_work, run->single.files_per_sec);
+        test_support::read_parallel_access(reader, sink, 1, small_work, single_rates());
+        test_support::read_parallel_bulk(reader, sink, 1, small_work, single_rates());
         reader.expect_end();
     }
 
@@ -147,11 +147,11 @@ TEST_F(OneThreadTeam, ReportsThreadZeroWhoseRatesAreTheTotals) {
     EXPECT_DOUBLE_EQ(thread_zero.access_write.rate, 6144.0 / thread_zero.access_write.seconds);
     EXPECT_DOUBLE_EQ(thread_zero.bulk_read.rate, 8192.0 / thread_zero.bulk_read.seconds);
 
-    const auto scratch = testing::inspect_fill(directory.file("data-windows-mac-mx-0.tmp"), 0x0B);
+    const auto scratch = test_support::inspect_fill(directory.file("data-windows-mac-mx-0.tmp"), 0x0B);
     EXPECT_EQ(scratch.size, 4096);
     EXPECT_TRUE(scratch.all_equal);
-    EXPECT_EQ(testing::read_file(directory.file("data-windows-mac-mx-0")),
-              testing::read_file(directory.file("data-windows-mac-mx-0.tmp")));
+    EXPECT_EQ(test_support::read_file(directory.file("data-windows-mac-mx-0")),
+              test_support::read_file(directory.file("data-windows-mac-mx-0.tmp")));
     EXPECT_EQ(directory.entries(), (std::vector<std::string>{"data-windows-mac-mx-0", "data-windows-mac-mx-0.tmp"}));
     // Each thread closes its streams at the end of the region, so a failing
     // close is counted before the run's exit status is decided.
@@ -172,7 +172,7 @@ TEST_F(OneThreadTeam, SummaryIgnoresThreadsThatDidNotRun) {
 }
 
 TEST_F(OneThreadTeam, RemovedDirectoryIsDiagnosedAndStillReported) {
-    testing::remove_current_directory(directory);
+    test_support::remove_current_directory(directory);
     if (IsSkipped()) {
         return;
     }
@@ -184,9 +184,9 @@ TEST_F(OneThreadTeam, RemovedDirectoryIsDiagnosedAndStillReported) {
 
     report_reader reader = console_reader();
     reader.pass_over("Unable to open file");
-    testing::read_parallel_handling(reader, sink_kind::console, 1, small_work, run->single.files_per_sec);
-    testing::read_parallel_access(reader, sink_kind::console, 1, small_work, single_rates());
-    testing::read_parallel_bulk(reader, sink_kind::console, 1, small_work, single_rates());
+    test_support::read_parallel_handling(reader, sink_kind::console, 1, small_work, run->single.files_per_sec);
+    test_support::read_parallel_access(reader, sink_kind::console, 1, small_work, single_rates());
+    test_support::read_parallel_bulk(reader, sink_kind::console, 1, small_work, single_rates());
     reader.expect_end();
     EXPECT_EQ(reader.passed_over(), 1);
     EXPECT_EQ(results.str().find("Unable to open file"), std::string::npos);

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "phases/single_tests.hpp"
+#include "phases/single_phases.hpp"
 #include "report/failure_diagnostics.hpp"
 #include "support/report_layout.hpp"
 #include "support/scratch_directory.hpp"
@@ -15,28 +15,28 @@
 namespace strovane {
 namespace {
 
-using testing::inspect_fill;
-using testing::report_reader;
-using testing::sink_kind;
+using test_support::inspect_fill;
+using test_support::report_reader;
+using test_support::sink_kind;
 
 constexpr access_counts small_access{4096, 2048};
-constexpr testing::work_done small_work{16, 4096 + 2048, 8192};
+constexpr test_support::work_done small_work{16, 4096 + 2048, 8192};
 
-// Each test runs the single-thread tests small in a scratch directory of its
+// Each test runs the single-thread phases small in a scratch directory of its
 // own and reads both sinks back.
-class SingleTests : public testing::sinks_in_scratch_directory {};
+class SinglePhases : public test_support::sinks_in_scratch_directory {};
 
-TEST_F(SingleTests, FileHandlingLeavesNoFileAndBothStreamsClosed) {
-    single_handling_test(*run, sinks, small_work.handling_iterations);
+TEST_F(SinglePhases, FileHandlingLeavesNoFileAndBothStreamsClosed) {
+    single_handling_phase(*run, sinks, small_work.handling_iterations);
 
     report_reader on_console = console_reader();
-    const auto console_figures = testing::read_single_handling(on_console, sink_kind::console, small_work);
+    const auto console_figures = test_support::read_single_handling(on_console, sink_kind::console, small_work);
     on_console.expect_end();
     report_reader in_results = results_reader();
-    const auto results_figures = testing::read_single_handling(in_results, sink_kind::results, small_work);
+    const auto results_figures = test_support::read_single_handling(in_results, sink_kind::results, small_work);
     in_results.expect_end();
 
-    EXPECT_TRUE(testing::close_to(console_figures.files_per_sec, run->single.files_per_sec));
+    EXPECT_TRUE(test_support::close_to(console_figures.files_per_sec, run->single.files_per_sec));
     EXPECT_EQ(console_figures.files_per_sec, results_figures.files_per_sec);
     EXPECT_FALSE(run->single_streams.handling_output.is_open());
     EXPECT_FALSE(run->single_streams.handling_input.is_open());
@@ -44,24 +44,24 @@ TEST_F(SingleTests, FileHandlingLeavesNoFileAndBothStreamsClosed) {
     EXPECT_FALSE(run->diagnostics.run_has_failed());
 }
 
-TEST_F(SingleTests, FileHandlingTruncatesAndDeletesAFileLeftBefore) {
+TEST_F(SinglePhases, FileHandlingTruncatesAndDeletesAFileLeftBefore) {
     { std::ofstream(directory.file(scratch_file_name)) << "left over"; }
-    single_handling_test(*run, sinks, 3);
+    single_handling_phase(*run, sinks, 3);
     EXPECT_TRUE(directory.entries().empty());
     EXPECT_FALSE(run->diagnostics.run_has_failed());
 }
 
-TEST_F(SingleTests, SmallAccessLeavesTheFileFullOfElevensAndTheWriterOpen) {
-    single_access_test(*run, sinks, small_access);
+TEST_F(SinglePhases, SmallAccessLeavesTheFileFullOfElevensAndTheWriterOpen) {
+    single_access_phase(*run, sinks, small_access);
 
     for (const sink_kind sink : {sink_kind::console, sink_kind::results}) {
         report_reader reader = sink == sink_kind::console ? console_reader() : results_reader();
-        testing::single_figures figures;
-        testing::read_single_access(reader, sink, small_work, false, figures);
+        test_support::single_figures figures;
+        test_support::read_single_access(reader, sink, small_work, false, figures);
         reader.expect_end();
         // The rates kept for the team summaries are the ones reported.
-        EXPECT_TRUE(testing::close_to(figures.low_write.rate, run->single.low_write));
-        EXPECT_TRUE(testing::close_to(figures.low_read.rate, run->single.low_read));
+        EXPECT_TRUE(test_support::close_to(figures.access_write.rate, run->single.access_write));
+        EXPECT_TRUE(test_support::close_to(figures.access_read.rate, run->single.access_read));
     }
 
     const auto fill = inspect_fill(directory.file(scratch_file_name), 0x0B);
@@ -74,23 +74,23 @@ TEST_F(SingleTests, SmallAccessLeavesTheFileFullOfElevensAndTheWriterOpen) {
     run->single_streams.access_output.close();
 }
 
-TEST_F(SingleTests, BulkCopiesTheScratchFileAndClosesEverySingleStream) {
-    single_access_test(*run, sinks, small_access);
+TEST_F(SinglePhases, BulkCopiesTheScratchFileAndClosesEverySingleStream) {
+    single_access_phase(*run, sinks, small_access);
     console.str("");
     results.str("");
-    single_bulk_test(*run, sinks, small_work.bulk_bytes);
+    single_bulk_phase(*run, sinks, small_work.bulk_bytes);
 
     for (const sink_kind sink : {sink_kind::console, sink_kind::results}) {
         report_reader reader = sink == sink_kind::console ? console_reader() : results_reader();
-        testing::single_figures figures;
-        testing::read_single_bulk(reader, sink, small_work, figures);
+        test_support::single_figures figures;
+        test_support::read_single_bulk(reader, sink, small_work, figures);
         reader.expect_end();
-        EXPECT_TRUE(testing::close_to(figures.high_read.rate, run->single.high_read));
-        EXPECT_TRUE(testing::close_to(figures.high_write.rate, run->single.high_write));
+        EXPECT_TRUE(test_support::close_to(figures.bulk_read.rate, run->single.bulk_read));
+        EXPECT_TRUE(test_support::close_to(figures.bulk_write.rate, run->single.bulk_write));
     }
 
-    EXPECT_EQ(testing::read_file(directory.file(bulk_copy_file_name)),
-              testing::read_file(directory.file(scratch_file_name)));
+    EXPECT_EQ(test_support::read_file(directory.file(bulk_copy_file_name)),
+              test_support::read_file(directory.file(scratch_file_name)));
     EXPECT_EQ(inspect_fill(directory.file(bulk_copy_file_name), 0x0B).size, 4096);
     EXPECT_FALSE(run->single_streams.access_output.is_open());
     EXPECT_FALSE(run->single_streams.scratch_input.is_open());
@@ -98,28 +98,28 @@ TEST_F(SingleTests, BulkCopiesTheScratchFileAndClosesEverySingleStream) {
     EXPECT_FALSE(run->diagnostics.run_has_failed());
 }
 
-TEST_F(SingleTests, BulkCopiesAFileOfAnotherSizeButCountsTheFixedBytes) {
+TEST_F(SinglePhases, BulkCopiesAFileOfAnotherSizeButCountsTheFixedBytes) {
     { std::ofstream(directory.file(scratch_file_name), std::ios::binary) << std::string(1000, 'x'); }
-    single_bulk_test(*run, sinks, small_work.bulk_bytes);
-    EXPECT_EQ(testing::read_file(directory.file(bulk_copy_file_name)), std::string(1000, 'x'));
+    single_bulk_phase(*run, sinks, small_work.bulk_bytes);
+    EXPECT_EQ(test_support::read_file(directory.file(bulk_copy_file_name)), std::string(1000, 'x'));
     report_reader reader = console_reader();
-    testing::single_figures figures;
+    test_support::single_figures figures;
     // The figures read back check each rate against 8192 bytes and its seconds.
-    testing::read_single_bulk(reader, sink_kind::console, small_work, figures);
-    EXPECT_TRUE(testing::close_to(figures.high_read.rate, run->single.high_read));
+    test_support::read_single_bulk(reader, sink_kind::console, small_work, figures);
+    EXPECT_TRUE(test_support::close_to(figures.bulk_read.rate, run->single.bulk_read));
     EXPECT_FALSE(run->diagnostics.run_has_failed());
 }
 
-TEST_F(SingleTests, BulkWithoutAScratchFileTransfersNothingAndSaysSo) {
-    single_bulk_test(*run, sinks, small_work.bulk_bytes);
+TEST_F(SinglePhases, BulkWithoutAScratchFileTransfersNothingAndSaysSo) {
+    single_bulk_phase(*run, sinks, small_work.bulk_bytes);
     const std::string diagnostics = errors.str();
 
     report_reader reader = console_reader();
-    testing::single_figures figures;
-    testing::read_single_bulk(reader, sink_kind::console, small_work, figures);
+    test_support::single_figures figures;
+    test_support::read_single_bulk(reader, sink_kind::console, small_work, figures);
     reader.expect_end();
-    EXPECT_GT(figures.high_read.secs, 0.0);
-    EXPECT_EQ(testing::read_file(directory.file(bulk_copy_file_name)), "");
+    EXPECT_GT(figures.bulk_read.secs, 0.0);
+    EXPECT_EQ(test_support::read_file(directory.file(bulk_copy_file_name)), "");
     EXPECT_NE(diagnostics.find("strovane: bulk read: cannot open data-windows-mac-mx.tmp for reading (1 failed opens): "
                                "No such file or directory"),
               std::string::npos)
@@ -129,11 +129,11 @@ TEST_F(SingleTests, BulkWithoutAScratchFileTransfersNothingAndSaysSo) {
 
 // What a second run in the same folder does to this one: the scratch file
 // the small accesses wrote is gone when the bulk read opens it.
-TEST_F(SingleTests, AScratchFileTakenAwayIsToldAsAnotherProgramsDoing) {
-    single_access_test(*run, sinks, small_access);
+TEST_F(SinglePhases, AScratchFileTakenAwayIsToldAsAnotherProgramsDoing) {
+    single_access_phase(*run, sinks, small_access);
     run->single_streams.access_output.close();
     ASSERT_TRUE(std::filesystem::remove(directory.file(scratch_file_name)));
-    single_bulk_test(*run, sinks, small_work.bulk_bytes);
+    single_bulk_phase(*run, sinks, small_work.bulk_bytes);
     const std::string diagnostics = errors.str();
 
     EXPECT_EQ(diagnostics, "strovane: bulk read: cannot open data-windows-mac-mx.tmp for reading (1 failed opens): " +
@@ -143,17 +143,17 @@ TEST_F(SingleTests, AScratchFileTakenAwayIsToldAsAnotherProgramsDoing) {
     EXPECT_EQ(directory.entries(), std::vector<std::string>{bulk_copy_file_name});
 }
 
-TEST_F(SingleTests, ADirectoryUnderTheScratchNameEndsTheReadsAndIsKept) {
+TEST_F(SinglePhases, ADirectoryUnderTheScratchNameEndsTheReadsAndIsKept) {
     // A directory opens for reading on some systems but never reaches an end
     // of file; the read pass must still end.
     ASSERT_TRUE(std::filesystem::create_directory(scratch_file_name));
     { std::ofstream(directory.file(std::string(scratch_file_name) + "/keep")) << "kept"; }
-    single_handling_test(*run, sinks, 4);
-    single_access_test(*run, sinks, small_access);
-    single_bulk_test(*run, sinks, small_work.bulk_bytes);
+    single_handling_phase(*run, sinks, 4);
+    single_access_phase(*run, sinks, small_access);
+    single_bulk_phase(*run, sinks, small_work.bulk_bytes);
     const std::string diagnostics = errors.str();
 
-    EXPECT_EQ(testing::read_file(directory.file(std::string(scratch_file_name) + "/keep")), "kept");
+    EXPECT_EQ(test_support::read_file(directory.file(std::string(scratch_file_name) + "/keep")), "kept");
     EXPECT_NE(diagnostics.find("strovane: file handling: cannot create data-windows-mac-mx.tmp (4 failed creations)"),
               std::string::npos)
         << diagnostics;
@@ -164,11 +164,11 @@ TEST_F(SingleTests, ADirectoryUnderTheScratchNameEndsTheReadsAndIsKept) {
     EXPECT_TRUE(run->diagnostics.run_has_failed());
 }
 
-TEST_F(SingleTests, AnEmptyDirectoryUnderTheScratchNameIsNotDeleted) {
+TEST_F(SinglePhases, AnEmptyDirectoryUnderTheScratchNameIsNotDeleted) {
     // The delete of each round is meant for files; the C library's remove()
     // would take an empty directory away as well.
     ASSERT_TRUE(std::filesystem::create_directory(scratch_file_name));
-    single_handling_test(*run, sinks, 4);
+    single_handling_phase(*run, sinks, 4);
     const std::string diagnostics = errors.str();
     EXPECT_EQ(directory.entries(), std::vector<std::string>{scratch_file_name});
     // The reason is the system's own: "Is a directory" on POSIX, "Permission
@@ -180,22 +180,22 @@ TEST_F(SingleTests, AnEmptyDirectoryUnderTheScratchNameIsNotDeleted) {
 
 // A directory that has been removed while a process stands in it: nothing
 // can be created there.
-class RemovedDirectory : public SingleTests {
+class RemovedDirectory : public SinglePhases {
 protected:
-    void SetUp() override { testing::remove_current_directory(directory); }
+    void SetUp() override { test_support::remove_current_directory(directory); }
 };
 
 TEST_F(RemovedDirectory, EveryTestStillReportsAndTheReadSaysUnableToOpen) {
-    single_handling_test(*run, sinks, small_work.handling_iterations);
-    single_access_test(*run, sinks, small_access);
-    single_bulk_test(*run, sinks, small_work.bulk_bytes);
+    single_handling_phase(*run, sinks, small_work.handling_iterations);
+    single_access_phase(*run, sinks, small_access);
+    single_bulk_phase(*run, sinks, small_work.bulk_bytes);
     const std::string diagnostics = errors.str();
 
     report_reader on_console = console_reader();
-    testing::read_single_tests(on_console, sink_kind::console, small_work, true);
+    test_support::read_single_phases(on_console, sink_kind::console, small_work, true);
     on_console.expect_end();
     report_reader in_results = results_reader();
-    testing::read_single_tests(in_results, sink_kind::results, small_work, false);
+    test_support::read_single_phases(in_results, sink_kind::results, small_work, false);
     in_results.expect_end();
 
     for (const char* expected : {
