@@ -146,9 +146,9 @@ TEST(CompareExports, CsvAndJsonReadBackAsTheFiguresToTheLastBit) {
     EXPECT_EQ(run.standard_output.rfind("| figure | unit | laptop, \"quiet\" (median of 2) | " + label_b + " |\n", 0),
               0u)
         << run.standard_output;
-    EXPECT_NE(run.standard_output.find("|---|---|---:|---:|"), std::string::npos);
+    EXPECT_TRUE(test_support::contains(run.standard_output, "|---|---|---:|---:|"));
     for (const std::string& file : files) {
-        EXPECT_NE(run.standard_output.find("| " + file + " |"), std::string::npos) << file;
+        EXPECT_TRUE(test_support::contains(run.standard_output, "| " + file + " |")) << file;
     }
 
     // An export is written over only where it is one: a second run replaces
@@ -160,7 +160,7 @@ TEST(CompareExports, CsvAndJsonReadBackAsTheFiguresToTheLastBit) {
     over_notes.arguments = {"--csv", directory.file("notes.csv"), files[0]};
     const test_support::program_run refused = test_support::run_strovane_compare(over_notes);
     EXPECT_EQ(refused.exit_status, 2);
-    EXPECT_NE(refused.standard_error.find("is not a CSV export of strovane-compare"), std::string::npos)
+    EXPECT_TRUE(test_support::contains(refused.standard_error, "is not a CSV export of strovane-compare"))
         << refused.standard_error;
     EXPECT_EQ(test_support::read_file(directory.file("notes.csv")), "my,own,table\n");
 

@@ -150,13 +150,14 @@ TEST(CompareInputs, EachProblemIsNamedAndTheRestCompared) {
         const test_support::program_run run = test_support::run_strovane_compare(start);
         EXPECT_EQ(run.exit_status, example.exit_status) << run.standard_error;
         for (const std::string& text : example.in_errors) {
-            EXPECT_NE(run.standard_error.find(text), std::string::npos) << text << " not in:\n" << run.standard_error;
+            EXPECT_TRUE(test_support::contains(run.standard_error, text)) << text << " not in:\n" << run.standard_error;
         }
         for (const std::string& text : example.in_output) {
-            EXPECT_NE(run.standard_output.find(text), std::string::npos) << text << " not in:\n" << run.standard_output;
+            EXPECT_TRUE(test_support::contains(run.standard_output, text)) << text << " not in:\n"
+                                                                           << run.standard_output;
         }
         // The good file is still compared, and nothing raw reaches a terminal.
-        EXPECT_NE(run.standard_output.find("Bulk write, improvement"), std::string::npos) << run.standard_output;
+        EXPECT_TRUE(test_support::contains(run.standard_output, "Bulk write, improvement")) << run.standard_output;
         for (const std::string* stream : {&run.standard_output, &run.standard_error}) {
             EXPECT_EQ(stream->find_first_of(std::string("\x1b\x07\0", 3)), std::string::npos) << *stream;
         }
@@ -176,9 +177,9 @@ TEST(CompareInputs, UnlabelledFilesOfOneTimeStampStayApart) {
     start.arguments = {setup.file("machine-a/" + name), setup.file("machine-b/" + name)};
     const test_support::program_run run = test_support::run_strovane_compare(start);
     EXPECT_EQ(run.exit_status, 0) << run.standard_error;
-    EXPECT_EQ(run.standard_output.find("median of 2"), std::string::npos) << run.standard_output;
-    EXPECT_NE(run.standard_output.find("machine-a/"), std::string::npos) << run.standard_output;
-    EXPECT_NE(run.standard_output.find("machine-b/"), std::string::npos) << run.standard_output;
+    EXPECT_FALSE(test_support::contains(run.standard_output, "median of 2")) << run.standard_output;
+    EXPECT_TRUE(test_support::contains(run.standard_output, "machine-a/")) << run.standard_output;
+    EXPECT_TRUE(test_support::contains(run.standard_output, "machine-b/")) << run.standard_output;
 }
 
 // A ratio too large for two decimals in a small buffer is still written as
@@ -189,8 +190,8 @@ TEST(CompareInputs, AHugeRatioIsWrittenAsANumber) {
     start.arguments = {setup.edited("small.txt", "1e-25"), setup.edited("large.txt", "74872.5")};
     const test_support::program_run run = test_support::run_strovane_compare(start);
     EXPECT_EQ(run.exit_status, 0) << run.standard_error;
-    EXPECT_NE(run.standard_output.find(" x7.487e+29"), std::string::npos) << run.standard_output;
-    EXPECT_EQ(run.standard_output.find('\0'), std::string::npos);
+    EXPECT_TRUE(test_support::contains(run.standard_output, " x7.487e+29")) << run.standard_output;
+    EXPECT_FALSE(test_support::contains(run.standard_output, std::string(1, '\0')));
 }
 
 struct target_case {
@@ -274,18 +275,18 @@ TEST(ComparePageTarget, OnlyNothingOrAPageOfItsOwnIsReplaced) {
         if (example.refusal.empty()) {
             EXPECT_EQ(run.exit_status, 0) << run.standard_error;
             const std::string written = test_support::read_file(page);
-            EXPECT_NE(written.find("<svg"), std::string::npos);
-            EXPECT_EQ(written.find("an earlier page"), std::string::npos);
+            EXPECT_TRUE(test_support::contains(written, "<svg"));
+            EXPECT_FALSE(test_support::contains(written, "an earlier page"));
         } else {
             EXPECT_EQ(run.exit_status, 2);
-            EXPECT_NE(run.standard_error.find(example.refusal), std::string::npos) << run.standard_error;
+            EXPECT_TRUE(test_support::contains(run.standard_error, example.refusal)) << run.standard_error;
             if (before != "FIFO") {
                 EXPECT_EQ(test_support::read_file(page), before) << "the target was written over";
             }
         }
         // No page left beside the target either.
         for (const std::string& entry : setup.directory.entries()) {
-            EXPECT_EQ(entry.find(".new"), std::string::npos) << entry;
+            EXPECT_FALSE(test_support::contains(entry, ".new")) << entry;
         }
     }
     // Standard output and a full device as the page: refused before
@@ -296,7 +297,7 @@ TEST(ComparePageTarget, OnlyNothingOrAPageOfItsOwnIsReplaced) {
         start.arguments = {"--html", device, setup.files[0]};
         const test_support::program_run run = test_support::run_strovane_compare(start);
         EXPECT_EQ(run.exit_status, 2) << device;
-        EXPECT_NE(run.standard_error.find("it is not written over"), std::string::npos) << run.standard_error;
+        EXPECT_TRUE(test_support::contains(run.standard_error, "it is not written over")) << run.standard_error;
     }
     // Two pages asked for.
     const compare_setup setup;
@@ -304,7 +305,7 @@ TEST(ComparePageTarget, OnlyNothingOrAPageOfItsOwnIsReplaced) {
     start.arguments = {"--html", setup.file("p.html"), "--html", setup.file("q.html"), setup.files[0]};
     const test_support::program_run run = test_support::run_strovane_compare(start);
     EXPECT_EQ(run.exit_status, 2);
-    EXPECT_NE(run.standard_error.find("--html given twice"), std::string::npos) << run.standard_error;
+    EXPECT_TRUE(test_support::contains(run.standard_error, "--html given twice")) << run.standard_error;
 }
 
 // What goes to standard output is as safe as what goes to standard error:
@@ -392,10 +393,11 @@ TEST(CompareOutputs, NothingRawReachesTheConsoleAndNoOutputIsLost) {
         const test_support::program_run run = test_support::run_strovane_compare(start);
         EXPECT_EQ(run.exit_status, example.exit_status) << run.standard_error;
         for (const std::string& text : example.in_output) {
-            EXPECT_NE(run.standard_output.find(text), std::string::npos) << text << " not in:\n" << run.standard_output;
+            EXPECT_TRUE(test_support::contains(run.standard_output, text)) << text << " not in:\n"
+                                                                           << run.standard_output;
         }
         for (const std::string& text : example.in_errors) {
-            EXPECT_NE(run.standard_error.find(text), std::string::npos) << text << " not in:\n" << run.standard_error;
+            EXPECT_TRUE(test_support::contains(run.standard_error, text)) << text << " not in:\n" << run.standard_error;
         }
         for (const std::string& name : example.not_written) {
             EXPECT_FALSE(test_support::file_exists(setup.file(name))) << name;
@@ -424,8 +426,8 @@ TEST(CompareOutputs, ArithmeticPastADoublesRangeStaysValidJson) {
                        "huge=" + setup.edited("big1.txt", "1.7e308"), "huge=" + setup.edited("big2.txt", "1.6e308")};
     const test_support::program_run run = test_support::run_strovane_compare(start);
     EXPECT_EQ(run.exit_status, 0) << run.standard_error;
-    EXPECT_EQ(run.standard_output.find("inf"), std::string::npos) << run.standard_output;
-    EXPECT_EQ(run.standard_output.find("nan"), std::string::npos) << run.standard_output;
+    EXPECT_FALSE(test_support::contains(run.standard_output, "inf")) << run.standard_output;
+    EXPECT_FALSE(test_support::contains(run.standard_output, "nan")) << run.standard_output;
 
     test_support::program_start reader;
     reader.arguments = {"-c",
@@ -514,7 +516,7 @@ TEST(CompareOutputs, ALinkUnderTheTemporaryNameIsNeverWrittenThrough) {
                                  << " bytes; " << run.standard_error;
         } else {
             ++refused;
-            EXPECT_NE(run.standard_error.find("another program took the new file's name"), std::string::npos)
+            EXPECT_TRUE(test_support::contains(run.standard_error, "another program took the new file's name"))
                 << run.standard_error;
         }
     }

@@ -88,7 +88,7 @@ TEST(ComparePage, ShowsTheBarsOfEveryLabelInABrowser) {
         page = compare::html_page(table);
         std::ofstream(page_path) << page;
     }
-    EXPECT_NE(page.find("within the noise of the first column"), std::string::npos) << "no legend for the faded bar";
+    EXPECT_TRUE(test_support::contains(page, "within the noise of the first column")) << "no legend for the faded bar";
 
     test_support::program_start start;
     start.arguments = {"--headless",
@@ -125,86 +125,6 @@ TEST(ComparePage, ShowsTheBarsOfEveryLabelInABrowser) {
     // The one bar within the noise is drawn in the faded colour, not the
     // full one: a bar of its size, not a swatch's dozen pixels.
     EXPECT_GT(counts[2], 1000) << "no faded bar";
-}
-
-TEST(CompareProgram, TablesGoodFilesAndRefusesBadInputWithStatusTwo) {
-    test_support::scratch_directory directory;
-    const std::vector<std::string> files = test_support::small_results_files(directory, 3);
-    ASSERT_EQ(files.size(), 3u);
-    const std::string cut = directory.file("cut.txt");
-    {
-        const std::string whole = test_support::read_file(files[0]);
-        std::ofstream(cut) << whole.substr(0, whole.find("High writing"));
-    }
-    const std::string original = test_support::read_file(files[0]);
-    std::filesystem::create_directory(directory.file("many"));
-    for (std::size_t index = 0; index < files.size(); ++index) {
-        std::ofstream(directory.file("many/results_" + std::to_string(index) + ".txt"))
-            << test_support::read_file(files[index]);
-    }
-
-    struct program_case {
-        const char* what;
-        std::vector<std::string> arguments;
-        int exit_status;
-        std::vector<std::string> in_output;
-        std::vector<std::string> in_errors;
-    };
-    const program_case cases[] = {
-        {"labels, one of them repeated",
-         {"old=" + files[0], "new=" + files[1], "new=" + files[2]},
-         0,
-         {"old", "new (median of 2)", "File handling, one thread", "Bulk write, improvement"},
-         {}},
-        {"a missing file among good ones",
-         {files[0], directory.file("absent.txt")},
-         2,
-         {"File handling, one thread"},
-         {directory.file("absent.txt") + ": cannot open: No such file or directory"}},
-        {"a killed run's file",
-         {"a=" + files[0], "b=" + cut},
-         2,
-         {"Small reads, one thread"},
-         {cut + ":", "the file ends before these figures", "Bulk read, one thread"}},
-        {"a page over an input file", {"--html", files[1], files[1]}, 2, {}, {"is one of the results files"}},
-        // `--html` taking the first results file for the page's name.
-        {"a page over a results file", {"--html", files[0], files[1]}, 2, {}, {"is a strovane results file"}},
-        {"no file at all", {}, 2, {}, {"usage: strovane-compare"}},
-        // A POSIX shell leaves a pattern with a label before it as it is.
-        {"a label before a pattern",
-         {"all=" + directory.file("many/results_*.txt"), "one=" + files[0]},
-         0,
-         {"all (median of 3)", "one "},
-         {}},
-        {"a label before a pattern that matches nothing",
-         {"none=" + directory.file("many/nothing_*.txt")},
-         2,
-         {},
-         {"nothing_*.txt: no file matches"}},
-    };
-    for (const program_case& example : cases) {
-        SCOPED_TRACE(example.what);
-        test_support::program_start start;
-        start.arguments = example.arguments;
-        const test_support::program_run run = test_support::run_strovane_compare(start);
-        EXPECT_EQ(run.exit_status, example.exit_status) << run.standard_error;
-        for (const std::string& text : example.in_output) {
-            EXPECT_NE(run.standard_output.find(text), std::string::npos) << text << " not in:\n" << run.standard_output;
-        }
-        for (const std::string& text : example.in_errors) {
-            EXPECT_NE(run.standard_error.find(text), std::string::npos) << text << " not in:\n" << run.standard_error;
-        }
-        if (example.in_errors.empty()) {
-            EXPECT_EQ(run.standard_error, "");
-        }
-    }
-    EXPECT_EQ(test_support::read_file(files[0]), original) << "a results file was written over";
-
-    test_support::program_start with_page;
-    with_page.arguments = {"--html", directory.file("page.html"), files[0], files[1]};
-    const test_support::program_run run = test_support::run_strovane_compare(with_page);
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_NE(test_support::read_file(directory.file("page.html")).find("<svg"), std::string::npos);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "compare/html_page.hpp"
 #include "compare/results_reading.hpp"
 #include "generated/program_version.hpp"
+#include "support/report_layout.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace strovane {
@@ -39,7 +41,7 @@ written_run benchmark_run(int threads) {
     std::ostringstream console;
     std::ostringstream errors;
     std::istringstream input("\n");
-    run_counts counts{16, access_counts{4096, 2048}, 8192, threads};
+    const run_counts counts = test_support::small_run_of(threads);
     run_sequence(counts, console, errors, input);
     written_run run;
     for (const std::string& entry : directory.entries()) {
@@ -261,27 +263,27 @@ TEST(CompareArithmetic, MediansRangesAndRatiosPerLabel) {
     EXPECT_EQ(compare::summarize(columns[2], figure::handling_single).median, std::nullopt);
 
     const std::string table = compare::text_table(compare::make_table(columns));
-    EXPECT_NE(table.find("new (median of 3)"), std::string::npos) << table;
-    EXPECT_NE(table.find("200 [180..300] ? x1.82 n=2+3"), std::string::npos) << table;
-    EXPECT_NE(table.find("110 [100..120]"), std::string::npos) << table;
+    EXPECT_TRUE(test_support::contains(table, "new (median of 3)")) << table;
+    EXPECT_TRUE(test_support::contains(table, "200 [180..300] ? x1.82 n=2+3")) << table;
+    EXPECT_TRUE(test_support::contains(table, "110 [100..120]")) << table;
 }
 
 TEST(CompareHtml, IsOnePageWithTheTableAndAChartPerGroup) {
     const auto columns = compare::columns_of({{"disk <A> & co", run_with(100)}, {"B", run_with(250)}});
     const std::string page = compare::html_page(compare::make_table(columns));
     EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
-    EXPECT_EQ(page.find("<script"), std::string::npos);
-    EXPECT_EQ(page.find("http"), std::string::npos) << "the page must not load anything";
-    EXPECT_NE(page.find("disk &lt;A&gt; &amp; co"), std::string::npos);
-    EXPECT_EQ(page.find("disk <A>"), std::string::npos);
+    EXPECT_FALSE(test_support::contains(page, "<script"));
+    EXPECT_FALSE(test_support::contains(page, "http")) << "the page must not load anything";
+    EXPECT_TRUE(test_support::contains(page, "disk &lt;A&gt; &amp; co"));
+    EXPECT_FALSE(test_support::contains(page, "disk <A>"));
     std::size_t charts = 0;
     for (std::size_t at = page.find("<svg"); at != std::string::npos; at = page.find("<svg", at + 1)) {
         ++charts;
     }
     EXPECT_EQ(charts, 4u);
-    EXPECT_NE(page.find("File handling (files/s)"), std::string::npos);
-    EXPECT_NE(page.find("Bulk transfer (MB/s)"), std::string::npos);
-    EXPECT_NE(page.find("class=\"bar\""), std::string::npos);
+    EXPECT_TRUE(test_support::contains(page, "File handling (files/s)"));
+    EXPECT_TRUE(test_support::contains(page, "Bulk transfer (MB/s)"));
+    EXPECT_TRUE(test_support::contains(page, "class=\"bar\""));
 }
 
 TEST(CompareNumbers, FourSignificantDigitsWithoutExponentsWherePeopleReadThem) {
@@ -364,18 +366,30 @@ TEST(CompareHtml, FiguresStandAboveTheirWhiskersAndLegendsNeverOverlap) {
         EXPECT_TRUE(y > earlier_y || x >= earlier_x + 6.5 * static_cast<double>(earlier_length)) << legend[entry];
         EXPECT_LE(x, 740.0);
     }
-    EXPECT_NE(page.find("Runs compared"), std::string::npos);
+    EXPECT_TRUE(test_support::contains(page, "Runs compared"));
 }
 
-// The whole command in process, with streams of its own, as on every system
-// (the Windows suites run it too): what goes to the console, what to the
-// errors, the status, and the page written or refused.
-TEST(CompareCommand, RunsInProcessOnItsOwnStreams) {
+// Every whole-command case that needs no POSIX call of its own, in process,
+// with streams of its own, as on every system (the Windows suites run it
+// too): what goes to the console, what to the errors, the status, and the
+// page written or refused.
+TEST(CompareCommand, TablesGoodFilesAndRefusesBadInputWithStatusTwo) {
     test_support::scratch_directory directory;
-    const std::string first = directory.file("first.txt");
-    const std::string second = directory.file("second.txt");
-    std::ofstream(first, std::ios::binary) << benchmark_run(1).results;
-    std::ofstream(second, std::ios::binary) << benchmark_run(1).results;
+    std::vector<std::string> files;
+    for (int run = 0; run < 3; ++run) {
+        files.push_back(directory.file("run" + std::to_string(run) + ".txt"));
+        std::ofstream(files.back(), std::ios::binary) << benchmark_run(1).results;
+    }
+    const std::string cut = directory.file("cut.txt");
+    {
+        const std::string whole = test_support::read_file(files[0]);
+        std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.find("High writing"));
+    }
+    std::filesystem::create_directory(directory.file("many"));
+    for (std::size_t index = 0; index < files.size(); ++index) {
+        std::ofstream(directory.file("many/results_" + std::to_string(index) + ".txt"), std::ios::binary)
+            << test_support::read_file(files[index]);
+    }
     const std::string users_file = directory.file("notes.html");
     std::ofstream(users_file, std::ios::binary) << "<p>the user's own notes</p>\n";
     const std::string page = directory.file("page.html");
@@ -385,46 +399,74 @@ TEST(CompareCommand, RunsInProcessOnItsOwnStreams) {
         std::vector<std::string> arguments;
         int status;
         std::vector<std::string> on_console;
-        std::vector<std::string> in_errors;
+        std::vector<std::string> in_errors;  // none: nothing on the error stream
+        bool nothing_on_console = false;
     };
     const command_case cases[] = {
-        {"two labelled runs: the table, nothing else", {"a=" + first, "b=" + second}, 0, {"a", "b", "x1"}, {}},
-        {"a baseline no column has",
-         {"--baseline", "c", "a=" + first, "b=" + second},
+        {"labels, one of them repeated",
+         {"old=" + files[0], "new=" + files[1], "new=" + files[2]},
+         0,
+         {"old", "new (median of 2)", "File handling, one thread", "Bulk write, improvement"},
+         {}},
+        {"a missing file among good ones",
+         {files[0], directory.file("absent.txt")},
          2,
-         {},
-         {"strovane-compare: --baseline c: no column has that label (a, b)"}},
-        {"a file that is not there is named, the rest compared",
-         {"a=" + first, "b=" + directory.file("missing.txt")},
+         {"File handling, one thread"},
+         {directory.file("absent.txt") + ": cannot open: No such file or directory"}},
+        {"a killed run's file",
+         {"a=" + files[0], "b=" + cut},
          2,
-         {"a"},
-         {"missing.txt"}},
+         {"Small reads, one thread"},
+         {cut + ":", "the file ends before these figures", "Bulk read, one thread"}},
+        {"a page over an input file", {"--html", files[1], files[1]}, 2, {}, {"is one of the results files"}, true},
+        // `--html` taking the first results file for the page's name.
+        {"a page over a results file", {"--html", files[0], files[1]}, 2, {}, {"is a strovane results file"}, true},
         {"a page over a file of the user's is refused before anything is read",
-         {"--html", users_file, "a=" + first, "b=" + second},
+         {"--html", users_file, "a=" + files[0], "b=" + files[1]},
          2,
          {},
-         {"notes.html", "is not a page of strovane-compare"}},
-        {"a new page", {"--html", page, "a=" + first, "b=" + second}, 0, {"a", "b"}, {}},
+         {"notes.html", "is not a page of strovane-compare"},
+         true},
+        {"a new page", {"--html", page, "a=" + files[0], "b=" + files[1]}, 0, {"a", "b"}, {}},
+        {"no file at all", {}, 2, {}, {"usage: strovane-compare"}},
+        {"a baseline no column has",
+         {"--baseline", "c", "a=" + files[0], "b=" + files[1]},
+         2,
+         {},
+         {"strovane-compare: --baseline c: no column has that label (a, b)"},
+         true},
+        // Where a POSIX shell leaves a pattern with a label before it as it
+        // is, and on Windows, where no shell expands one.
+        {"a label before a pattern",
+         {"all=" + directory.file("many/results_*.txt"), "one=" + files[0]},
+         0,
+         {"all (median of 3)", "one "},
+         {}},
+        {"a label before a pattern that matches nothing",
+         {"none=" + directory.file("many/nothing_*.txt")},
+         2,
+         {},
+         {"nothing_*.txt: no file matches"}},
     };
     for (const command_case& each : cases) {
+        SCOPED_TRACE(each.what);
         std::vector<std::string> arguments = {"strovane-compare"};
         arguments.insert(arguments.end(), each.arguments.begin(), each.arguments.end());
         std::ostringstream console;
         std::ostringstream errors;
         const int status = compare::compare(arguments, false, console, errors);
-        EXPECT_EQ(status, each.status) << each.what << "\n" << errors.str();
+        EXPECT_EQ(status, each.status) << errors.str();
         for (const std::string& expected : each.on_console) {
-            EXPECT_NE(console.str().find(expected), std::string::npos) << each.what << ": " << expected;
+            EXPECT_TRUE(test_support::contains(console.str(), expected)) << expected << " not in:\n" << console.str();
         }
-        if (each.on_console.empty()) {
-            EXPECT_EQ(console.str(), "") << each.what;
+        if (each.nothing_on_console) {
+            EXPECT_EQ(console.str(), "");
         }
         for (const std::string& expected : each.in_errors) {
-            EXPECT_NE(errors.str().find(expected), std::string::npos) << each.what << ": " << expected << "\nin:\n"
-                                                                      << errors.str();
+            EXPECT_TRUE(test_support::contains(errors.str(), expected)) << expected << " not in:\n" << errors.str();
         }
         if (each.in_errors.empty()) {
-            EXPECT_EQ(errors.str(), "") << each.what;
+            EXPECT_EQ(errors.str(), "");
         }
     }
     EXPECT_EQ(test_support::read_file(users_file), "<p>the user's own notes</p>\n");

@@ -214,25 +214,25 @@ TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
                     lines[row].compare(lines[row].size() - example.cell.size(), std::string::npos, example.cell) == 0)
                     << lines[row];
             } else if (rate) {
-                EXPECT_NE(lines[row].find(example.other_rates), std::string::npos) << lines[row];
+                EXPECT_TRUE(test_support::contains(lines[row], example.other_rates)) << lines[row];
             }
         }
         EXPECT_EQ(lines[16].rfind("overall", 0), 0u) << lines[16];
-        EXPECT_NE(lines[16].find(example.overall), std::string::npos) << lines[16];
+        EXPECT_TRUE(test_support::contains(lines[16], example.overall)) << lines[16];
         const std::string& last = lines.back();
         if (example.note.empty()) {
-            EXPECT_EQ(last.find("Too few runs"), std::string::npos) << last;
+            EXPECT_FALSE(test_support::contains(last, "Too few runs")) << last;
         } else {
             EXPECT_EQ(last, example.note + " (at least 4 runs a label; 5 recommended).");
         }
 
         // The Markdown: the same cell in the same row, and the same note.
         const std::string& text = markdown.standard_output;
-        EXPECT_NE(text.find("| File handling, one thread | files/s |"), std::string::npos) << text;
-        EXPECT_NE(text.find(" " + example.cell + " |\n"), std::string::npos) << text;
-        EXPECT_NE(text.find("| overall | rates |"), std::string::npos) << text;
+        EXPECT_TRUE(test_support::contains(text, "| File handling, one thread | files/s |")) << text;
+        EXPECT_TRUE(test_support::contains(text, " " + example.cell + " |\n")) << text;
+        EXPECT_TRUE(test_support::contains(text, "| overall | rates |")) << text;
         if (!example.note.empty()) {
-            EXPECT_NE(text.find("\n" + example.note), std::string::npos) << text;
+            EXPECT_TRUE(test_support::contains(text, "\n" + example.note)) << text;
         }
 
         // The exports: the p-value to the last digit, the verdict, the runs.
@@ -244,9 +244,9 @@ TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
         }
         EXPECT_EQ(row[10], example.verdict);
         const std::string exported = test_support::read_file(json);
-        EXPECT_NE(exported.find("\"label\": \"b\", \"runs\": " + std::to_string(example.second.size())),
-                  std::string::npos);
-        EXPECT_NE(exported.find("\"verdict\": \"" + example.verdict + "\"}"), std::string::npos) << exported;
+        EXPECT_TRUE(
+            test_support::contains(exported, "\"label\": \"b\", \"runs\": " + std::to_string(example.second.size())));
+        EXPECT_TRUE(test_support::contains(exported, "\"verdict\": \"" + example.verdict + "\"}")) << exported;
     }
 }
 

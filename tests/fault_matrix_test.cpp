@@ -435,12 +435,12 @@ TEST_P(FaultMatrix, FinishesReportsInFullSaysWhatFailedAndExitsWithOne) {
     }
 
     for (const std::string& expected : condition.diagnostics) {
-        EXPECT_NE(run.standard_error.find(expected), std::string::npos) << "missing: " << expected << "\nin:\n"
-                                                                        << run.standard_error;
+        EXPECT_TRUE(test_support::contains(run.standard_error, expected)) << "missing: " << expected << "\nin:\n"
+                                                                          << run.standard_error;
     }
     // Each condition is the folder's or the process's own, never a second
     // program at work on the run's files.
-    EXPECT_EQ(run.standard_error.find("another program"), std::string::npos) << run.standard_error;
+    EXPECT_FALSE(test_support::contains(run.standard_error, "another program")) << run.standard_error;
 
     const std::string name = test_support::results_file_in(setup.work);
     if (condition.results == results_file::none) {

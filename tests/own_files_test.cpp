@@ -182,18 +182,18 @@ TEST(OwnFiles, WithEveryResultsNameTakenTheRunSaysNoneWasSaved) {
     std::ostringstream console;
     std::ostringstream errors;
     std::istringstream input("\n");
-    const int status = run_sequence(run_counts{16, access_counts{4096, 2048}, 8192}, console, errors, input);
+    const int status = run_sequence(test_support::small_run, console, errors, input);
     const std::string told = errors.str();
     EXPECT_EQ(status, 1);
-    EXPECT_NE(told.find("strovane: found no free name for the results file: results_strovane_windows_mac_mx @ "),
-              std::string::npos)
+    EXPECT_TRUE(test_support::contains(
+        told, "strovane: found no free name for the results file: results_strovane_windows_mac_mx @ "))
         << told;
-    EXPECT_NE(told.find(" and its copies up to (9999) are all taken; no results file was saved"), std::string::npos)
+    EXPECT_TRUE(test_support::contains(told, " and its copies up to (9999) are all taken; no results file was saved"))
         << told;
 
     test_support::report_reader on_console(test_support::split_lines(console.str()));
     test_support::read_run_report(on_console, test_support::sink_kind::console, processor_team_size(),
-                                  test_support::work_done{16, 4096 + 2048, 8192});
+                                  test_support::small_work);
     const std::string path = test_support::read_closing(on_console);
     bool own_name = false;
     for (const std::string& name : first_names) {
@@ -212,8 +212,8 @@ TEST(OwnFiles, WithEveryResultsNameTakenTheRunSaysNoneWasSaved) {
 // which it may start, with an earlier run's results under the next names:
 // it runs clean, saves under the third name and harms none of them.
 TEST(OwnFiles, ARunAmongLinksAndEarlierResultsLeavesThemAsTheyWere) {
-    const run_counts small_run{16, access_counts{4096, 2048}, 8192};
-    const test_support::work_done small_work{16, 4096 + 2048, 8192};
+    using test_support::small_run;
+    using test_support::small_work;
     const int threads = processor_team_size();
 
     scratch_directory parent;

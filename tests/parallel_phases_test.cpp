@@ -83,8 +83,8 @@ TEST(RunState, KeepsItsTeamWithinTheTables) {
     }
 }
 
-constexpr access_counts small_access{4096, 2048};
-constexpr test_support::work_done small_work{16, 4096 + 2048, 8192};
+using test_support::small_access;
+using test_support::small_work;
 
 // Both regions with a team of one thread, small, in a scratch directory.
 class OneThreadTeam : public test_support::sinks_in_scratch_directory {
@@ -189,7 +189,7 @@ TEST_F(OneThreadTeam, RemovedDirectoryIsDiagnosedAndStillReported) {
     test_support::read_parallel_bulk(reader, sink_kind::console, 1, small_work, single_rates());
     reader.expect_end();
     EXPECT_EQ(reader.passed_over(), 1);
-    EXPECT_EQ(results.str().find("Unable to open file"), std::string::npos);
+    EXPECT_FALSE(test_support::contains(results.str(), "Unable to open file"));
 
     for (const char* expected : {
              "strovane: parallel file handling: cannot create data-windows-mac-mx-<thread>.tmp (16 failed creations "
@@ -199,7 +199,8 @@ TEST_F(OneThreadTeam, RemovedDirectoryIsDiagnosedAndStillReported) {
              "strovane: parallel bulk write: cannot create data-windows-mac-mx-<thread> (1 failed creations in 1 "
              "thread): No such file",
          }) {
-        EXPECT_NE(diagnostics.find(expected), std::string::npos) << "missing: " << expected << "\nin:\n" << diagnostics;
+        EXPECT_TRUE(test_support::contains(diagnostics, expected)) << "missing: " << expected << "\nin:\n"
+                                                                   << diagnostics;
     }
     EXPECT_TRUE(run->diagnostics.run_has_failed());
 }

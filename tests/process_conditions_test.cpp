@@ -96,7 +96,7 @@ TEST(ProcessConditions, AFileSizeLimitFailsTheWritesPastItAndTheRunGoesOn) {
     for (const char* told :
          {"strovane: small-access write: cannot write data-windows-mac-mx.tmp (",
           "strovane: parallel small-access write: cannot write data-windows-mac-mx-<thread>.tmp (", "File too large"}) {
-        EXPECT_NE(run.standard_error.find(told), std::string::npos) << told << "\nin:\n" << run.standard_error;
+        EXPECT_TRUE(test_support::contains(run.standard_error, told)) << told << "\nin:\n" << run.standard_error;
     }
     report_reader console(test_support::split_lines(run.standard_output));
     test_support::read_run_report(console, sink_kind::console, processor_team_size(),

@@ -45,7 +45,7 @@ terminal_transcript take_apart(const std::string& shown) {
             at += erase.size();
         } else if (shown.compare(at, 11, "\rstrovane: ") == 0) {
             const std::string status = shown.substr(at + 1, status_width);
-            EXPECT_EQ(status.find('\n'), std::string::npos) << status;
+            EXPECT_FALSE(test_support::contains(status, "\n")) << status;
             // "strovane: <label>  NN%  ..."
             const std::size_t label_end = status.find("  ", 10);
             transcript.labels.insert(status.substr(10, label_end - 10));

@@ -22,7 +22,6 @@ TEST(ResultsFileName, CarriesTheStartTimeWithLeadingZeros) {
 
     EXPECT_STREQ(time_stamp, "local date 2024.02.01 time 09.05.07.txt");
     EXPECT_STREQ(results_file_name, "results_strovane_windows_mac_mx @ local date 2024.02.01 time 09.05.07.txt");
-    EXPECT_EQ(std::string(results_file_name).size(), 73u);
 }
 
 TEST(ResultsPath, JoinsWithOneSeparatorAndNeverShortens) {

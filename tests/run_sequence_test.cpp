@@ -18,6 +18,7 @@
 #include "phases/run_state.hpp"
 #include "platform/process.hpp"
 #include "support/report_layout.hpp"
+#include "support/results_files.hpp"
 #include "support/scratch_directory.hpp"
 #include "workloads/scratch_file_names.hpp"
 
@@ -27,17 +28,8 @@ namespace {
 using test_support::report_reader;
 using test_support::sink_kind;
 
-constexpr run_counts small_run{16, access_counts{4096, 2048}, 8192};
-constexpr test_support::work_done small_work{16, 4096 + 2048, 8192};
-
-std::string results_file_in(const test_support::scratch_directory& directory) {
-    for (const std::string& name : directory.entries()) {
-        if (name.rfind(results_name_start, 0) == 0) {
-            return name;
-        }
-    }
-    return "";
-}
+using test_support::small_run;
+using test_support::small_work;
 
 TEST(RunSequence, ASmallRunReportsOnBothSinksAndLeavesItsFiles) {
     test_support::scratch_directory directory;
@@ -56,7 +48,7 @@ TEST(RunSequence, ASmallRunReportsOnBothSinksAndLeavesItsFiles) {
     const std::string path = test_support::read_closing(on_console);
     on_console.expect_end();
 
-    const std::string name = results_file_in(directory);
+    const std::string name = test_support::results_file_in(directory.path());
     ASSERT_NE(name, "");
     // The location is the directory the run stood in, where the file is.
     EXPECT_EQ(path, results_path(test_support::taken_working_directory().c_str(), name.c_str()));
@@ -120,10 +112,9 @@ TEST(WorkingDirectory, IsTheCurrentDirectoryInUtf8WhateverItsScript) {
     ASSERT_NE(taken, nullptr);
     const std::u8string expected = std::filesystem::current_path().u8string();
     EXPECT_EQ(std::string(taken.get()), std::string(expected.begin(), expected.end()));
-    EXPECT_NE(std::string(taken.get())
-                  .find("donn\xc3\xa9"
-                        "es-\xe6\xb8\xac\xe8\xa9\xa6"),
-              std::string::npos)
+    EXPECT_TRUE(test_support::contains(std::string(taken.get()),
+                                       "donn\xc3\xa9"
+                                       "es-\xe6\xb8\xac\xe8\xa9\xa6"))
         << taken.get();
 }
 

@@ -19,8 +19,8 @@ using test_support::inspect_fill;
 using test_support::report_reader;
 using test_support::sink_kind;
 
-constexpr access_counts small_access{4096, 2048};
-constexpr test_support::work_done small_work{16, 4096 + 2048, 8192};
+using test_support::small_access;
+using test_support::small_work;
 
 // Each test runs the single-thread phases small in a scratch directory of its
 // own and reads both sinks back.
@@ -120,9 +120,10 @@ TEST_F(SinglePhases, BulkWithoutAScratchFileTransfersNothingAndSaysSo) {
     reader.expect_end();
     EXPECT_GT(figures.bulk_read.secs, 0.0);
     EXPECT_EQ(test_support::read_file(directory.file(bulk_copy_file_name)), "");
-    EXPECT_NE(diagnostics.find("strovane: bulk read: cannot open data-windows-mac-mx.tmp for reading (1 failed opens): "
-                               "No such file or directory"),
-              std::string::npos)
+    EXPECT_TRUE(
+        test_support::contains(diagnostics,
+                               "strovane: bulk read: cannot open data-windows-mac-mx.tmp for reading (1 failed opens): "
+                               "No such file or directory"))
         << diagnostics;
     EXPECT_TRUE(run->diagnostics.run_has_failed());
 }
@@ -154,12 +155,12 @@ TEST_F(SinglePhases, ADirectoryUnderTheScratchNameEndsTheReadsAndIsKept) {
     const std::string diagnostics = errors.str();
 
     EXPECT_EQ(test_support::read_file(directory.file(std::string(scratch_file_name) + "/keep")), "kept");
-    EXPECT_NE(diagnostics.find("strovane: file handling: cannot create data-windows-mac-mx.tmp (4 failed creations)"),
-              std::string::npos)
+    EXPECT_TRUE(test_support::contains(
+        diagnostics, "strovane: file handling: cannot create data-windows-mac-mx.tmp (4 failed creations)"))
         << diagnostics;
-    EXPECT_NE(diagnostics.find("strovane: small-access write: cannot open data-windows-mac-mx.tmp for writing "
-                               "(6144 failed puts)"),
-              std::string::npos)
+    EXPECT_TRUE(test_support::contains(diagnostics,
+                                       "strovane: small-access write: cannot open data-windows-mac-mx.tmp for writing "
+                                       "(6144 failed puts)"))
         << diagnostics;
     EXPECT_TRUE(run->diagnostics.run_has_failed());
 }
@@ -173,8 +174,8 @@ TEST_F(SinglePhases, AnEmptyDirectoryUnderTheScratchNameIsNotDeleted) {
     EXPECT_EQ(directory.entries(), std::vector<std::string>{scratch_file_name});
     // The reason is the system's own: "Is a directory" on POSIX, "Permission
     // denied" on Windows.
-    EXPECT_NE(diagnostics.find("strovane: file handling: cannot delete data-windows-mac-mx.tmp (4 failed deletions): "),
-              std::string::npos)
+    EXPECT_TRUE(test_support::contains(
+        diagnostics, "strovane: file handling: cannot delete data-windows-mac-mx.tmp (4 failed deletions): "))
         << diagnostics;
 }
 
@@ -208,10 +209,11 @@ TEST_F(RemovedDirectory, EveryTestStillReportsAndTheReadSaysUnableToOpen) {
              "strovane: bulk read: cannot open data-windows-mac-mx.tmp for reading (1 failed opens): No such file",
              "strovane: bulk write: cannot create data-windows-mac-mx (1 failed creations): No such file",
          }) {
-        EXPECT_NE(diagnostics.find(expected), std::string::npos) << "missing: " << expected << "\nin:\n" << diagnostics;
+        EXPECT_TRUE(test_support::contains(diagnostics, expected)) << "missing: " << expected << "\nin:\n"
+                                                                   << diagnostics;
     }
     // The folder went, not a file from under the run.
-    EXPECT_EQ(diagnostics.find("another program"), std::string::npos) << diagnostics;
+    EXPECT_FALSE(test_support::contains(diagnostics, "another program")) << diagnostics;
     EXPECT_TRUE(run->diagnostics.run_has_failed());
 }
 

@@ -98,7 +98,7 @@ TEST(WindowsBuild, FullRunUnderWine) {
     const std::string name = test_support::results_file_in(directory_path);
     ASSERT_NE(name, "");
     EXPECT_EQ(path, windows_path(directory_path) + "\\" + name);
-    EXPECT_EQ(path.find("\\\\"), std::string::npos) << path;
+    EXPECT_FALSE(test_support::contains(path, "\\\\")) << path;
 
     report_reader results(windows_lines(test_support::read_file(directory_path + "/" + name), "results file"));
     const test_support::single_figures single = test_support::read_run_report(results, sink_kind::results, threads);
@@ -146,7 +146,7 @@ TEST(WindowsBuild, CompareTakesWildcardsAndNamesInAnyScriptUnderWine) {
         std::ostringstream console;
         std::ostringstream errors;
         std::istringstream input("\n");
-        run_sequence(run_counts{16, access_counts{4096, 2048}, 8192, 2}, console, errors, input);
+        run_sequence(test_support::small_run_of(2), console, errors, input);
     }
     std::vector<std::string> files;
     for (const std::string& entry : test_support::scratch_directory::entries_of(folder)) {
@@ -222,13 +222,14 @@ TEST(WindowsBuild, CompareTakesWildcardsAndNamesInAnyScriptUnderWine) {
         const test_support::program_run run = test_support::run_program(STROVANE_WINE_EXEC, start);
         EXPECT_EQ(run.exit_status, example.exit_status) << run.standard_error;
         for (const std::string& text : example.in_output) {
-            EXPECT_NE(run.standard_output.find(text), std::string::npos) << text << " not in:\n" << run.standard_output;
+            EXPECT_TRUE(test_support::contains(run.standard_output, text)) << text << " not in:\n"
+                                                                           << run.standard_output;
         }
         for (const std::string& text : example.in_errors) {
-            EXPECT_NE(run.standard_error.find(text), std::string::npos) << text << " not in:\n" << run.standard_error;
+            EXPECT_TRUE(test_support::contains(run.standard_error, text)) << text << " not in:\n" << run.standard_error;
         }
     }
-    EXPECT_NE(test_support::read_file(folder + "/" + page).find("<svg"), std::string::npos) << "no page " << page;
+    EXPECT_TRUE(test_support::contains(test_support::read_file(folder + "/" + page), "<svg")) << "no page " << page;
 #endif
 }
 
@@ -279,15 +280,15 @@ TEST(WindowsBuild, DroppedFilesGiveAPageBesideTheFirstUnderWine) {
         const auto after = test_support::scratch_directory::entries_of(folder);
         if (example.page.empty()) {
             EXPECT_EQ(after, before) << "a page was made with the output redirected";
-            EXPECT_EQ(shown.find("Press Enter"), std::string::npos) << shown;
+            EXPECT_FALSE(test_support::contains(shown, "Press Enter")) << shown;
             continue;
         }
         EXPECT_EQ(after.size(), before.size() + 1);
-        EXPECT_NE(test_support::read_file(folder + "/" + example.page).find("<svg"), std::string::npos)
+        EXPECT_TRUE(test_support::contains(test_support::read_file(folder + "/" + example.page), "<svg"))
             << "no page " << example.page << " beside the first file";
-        EXPECT_NE(shown.find("The page has been saved at:"), std::string::npos) << shown;
-        EXPECT_NE(shown.find(example.page), std::string::npos) << shown;
-        EXPECT_NE(shown.find("Press Enter to Exit."), std::string::npos) << shown;
+        EXPECT_TRUE(test_support::contains(shown, "The page has been saved at:")) << shown;
+        EXPECT_TRUE(test_support::contains(shown, example.page)) << shown;
+        EXPECT_TRUE(test_support::contains(shown, "Press Enter to Exit.")) << shown;
     }
 #endif
 }

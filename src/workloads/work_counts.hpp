@@ -23,7 +23,7 @@ struct access_counts {
     std::uint64_t file_bytes = low_file_bytes;
     std::uint64_t second_pass_bytes = low_second_pass_bytes;
 
-    std::uint64_t accesses() const noexcept { return file_bytes + second_pass_bytes; }
+    constexpr std::uint64_t accesses() const noexcept { return file_bytes + second_pass_bytes; }
 };
 
 // The work of a whole run: the program's own, or less for a test of the

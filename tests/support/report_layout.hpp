@@ -4,6 +4,8 @@
 
 #include "report_reader.hpp"
 
+#include "workloads/work_counts.hpp"
+
 namespace strovane::test_support {
 
 // The line tables of a run, read off a report sink with the numbers checked
@@ -21,6 +23,19 @@ struct work_done {
 };
 
 inline constexpr work_done full_work{131072, 25165824, 16777216};
+
+// The work of the tests that run the phases or a whole run small: a few
+// milliseconds each, and what a report then counts.
+inline constexpr access_counts small_access{4096, 2048};
+inline constexpr run_counts small_run{16, small_access, 8192};
+inline constexpr work_done small_work{small_run.handling_iterations, small_access.accesses(), small_run.bulk_bytes};
+
+// `small_run` with a team of `threads`.
+constexpr run_counts small_run_of(int threads) {
+    run_counts counts = small_run;
+    counts.threads = threads;
+    return counts;
+}
 
 // A phase's seconds and rate as a report shows them, read back.
 struct read_back_phase {
@@ -48,8 +63,9 @@ void read_single_bulk(report_reader& reader, sink_kind sink, const work_done& wo
 void read_parallel_handling(report_reader& reader, sink_kind sink, int threads, const work_done& work,
                             double single_files_per_sec);
 
-// The second region: the small-access part with its summary, then the bulk
-// part; `bulk_summary` also reads the bulk summary that follows the region.
+// The second region: the small-access part with its summary
+// (read_parallel_access), then the bulk part and the bulk summary that
+// follows the region (read_parallel_bulk).
 void read_parallel_access(report_reader& reader, sink_kind sink, int threads, const work_done& work,
                           const single_figures& single);
 void read_parallel_bulk(report_reader& reader, sink_kind sink, int threads, const work_done& work,

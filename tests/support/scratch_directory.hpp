@@ -50,6 +50,9 @@ std::vector<std::string> scratch_file_names(int threads);
 // when the platform cannot tell it.
 std::string taken_working_directory();
 
+// Whether `part` occurs in `text`.
+inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 std::string read_file(const std::string& path);
 // In text mode, as the program writes the results file: CR LF on Windows
 // comes back as LF.

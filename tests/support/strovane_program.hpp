@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/results_files.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_directory.hpp"
 #include "workloads/work_counts.hpp"
@@ -16,10 +17,6 @@ program_run run_strovane(const program_start& start);
 program_run run_strovane_small(const run_counts& counts, const program_start& start);
 // strovane-compare, built with it.
 program_run run_strovane_compare(const program_start& start);
-
-// The name of the results file in `directory`, or "" when there is none.
-std::string results_file_in(const std::string& directory);
-bool is_results_file_name(const std::string& name);
 
 // Results files written by `runs` whole runs at small counts, in process,
 // each in a folder of its own inside `directory`.
