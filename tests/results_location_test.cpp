@@ -48,7 +48,7 @@ TEST(ResultsPath, JoinsWithOneSeparatorAndNeverShortens) {
     }
 }
 
-TEST(PrintablePath, EscapesControlBytesAndKeepsEverythingElse) {
+TEST(ResultsPath, EscapesControlBytesAndKeepsEverythingElse) {
     struct shown_case {
         std::string text;
         std::string shown;

@@ -100,7 +100,7 @@ TEST(RunSequence, EachRunOfAProcessHasItsOwnFailureState) {
 
 // A folder named in other scripts than Latin: the location line must show it
 // as it is (UTF-8), not as the Windows ANSI code page's question marks.
-TEST(WorkingDirectory, IsTheCurrentDirectoryInUtf8WhateverItsScript) {
+TEST(RunSequence, ShowsTheCurrentDirectoryInUtf8WhateverItsScript) {
     test_support::scratch_directory directory;
     const std::filesystem::path named =
         std::filesystem::path(directory.path()) / std::filesystem::path(u8"données-測試");

@@ -8,7 +8,7 @@
 namespace strovane {
 namespace {
 
-TEST(PhaseTimer, TimesTheWorkOnceAndDividesTheCountByItsSeconds) {
+TEST(TimePhase, TimesTheWorkOnceAndDividesTheCountByItsSeconds) {
     int runs = 0;
     const phase_figures figures = time_phase(6144, [&] {
         ++runs;

@@ -202,7 +202,7 @@ struct target_case {
     std::string refusal;  // "" where the page is written
 };
 
-TEST(ComparePageTarget, OnlyNothingOrAPageOfItsOwnIsReplaced) {
+TEST(CompareOutputs, OnlyNothingOrAPageOfItsOwnIsReplaced) {
     const target_case cases[] = {
         {"a results file of another layout version",
          [](const compare_setup& s, const std::string& page) {
