@@ -10,7 +10,6 @@ double monotonic_seconds() noexcept {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-
 std::tm local_time(std::time_t moment) {
     std::tm local{};
     localtime_r(&moment, &local);

@@ -30,7 +30,6 @@ double monotonic_seconds() noexcept {
     return static_cast<double>(whole) + static_cast<double>(rest) / static_cast<double>(ticks_per_second);
 }
 
-
 std::tm local_time(std::time_t moment) {
     std::tm local{};
     localtime_s(&local, &moment);

@@ -15,7 +15,6 @@ bool shell_expands_wildcards() noexcept { return true; }
 
 bool console_is_own() noexcept { return false; }
 
-
 utf8_console::utf8_console() noexcept = default;
 utf8_console::~utf8_console() = default;
 
@@ -49,7 +48,6 @@ missing_standard_streams prepare_standard_streams() noexcept {
     signal(SIGXFSZ, SIG_IGN);
     return missing;
 }
-
 
 char* take_working_directory() { return getcwd(nullptr, 0); }
 

@@ -32,7 +32,6 @@ void make_interrupt_call() noexcept {
     }
 }
 
-
 std::string terminal_safe(const std::string& text, std::size_t limit) {
     static constexpr char hex_digits[] = "0123456789abcdef";
     std::string shown;
