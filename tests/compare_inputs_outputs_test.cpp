@@ -392,13 +392,7 @@ TEST(CompareOutputs, NothingRawReachesTheConsoleAndNoOutputIsLost) {
         start.arguments = example.arguments(setup);
         const test_support::program_run run = test_support::run_strovane_compare(start);
         EXPECT_EQ(run.exit_status, example.exit_status) << run.standard_error;
-        for (const std::string& text : example.in_output) {
-            EXPECT_TRUE(test_support::contains(run.standard_output, text)) << text << " not in:\n"
-                                                                           << run.standard_output;
-        }
-        for (const std::string& text : example.in_errors) {
-            EXPECT_TRUE(test_support::contains(run.standard_error, text)) << text << " not in:\n" << run.standard_error;
-        }
+        test_support::expect_texts(run, example.in_output, example.in_errors);
         for (const std::string& name : example.not_written) {
             EXPECT_FALSE(test_support::file_exists(setup.file(name))) << name;
         }

@@ -221,13 +221,7 @@ TEST(WindowsBuild, CompareTakesWildcardsAndNamesInAnyScriptUnderWine) {
         start.arguments.insert(start.arguments.end(), example.arguments.begin(), example.arguments.end());
         const test_support::program_run run = test_support::run_program(STROVANE_WINE_EXEC, start);
         EXPECT_EQ(run.exit_status, example.exit_status) << run.standard_error;
-        for (const std::string& text : example.in_output) {
-            EXPECT_TRUE(test_support::contains(run.standard_output, text)) << text << " not in:\n"
-                                                                           << run.standard_output;
-        }
-        for (const std::string& text : example.in_errors) {
-            EXPECT_TRUE(test_support::contains(run.standard_error, text)) << text << " not in:\n" << run.standard_error;
-        }
+        test_support::expect_texts(run, example.in_output, example.in_errors);
     }
     EXPECT_TRUE(test_support::contains(test_support::read_file(folder + "/" + page), "<svg")) << "no page " << page;
 #endif

@@ -1,5 +1,7 @@
 #include "support/strovane_program.hpp"
 
+#include <gtest/gtest.h>
+
 #include "support/report_layout.hpp"
 
 #include <cstring>
@@ -67,6 +69,16 @@ std::vector<std::string> small_results_files(const scratch_directory& directory,
         }
     }
     return files;
+}
+
+void expect_texts(const program_run& run, const std::vector<std::string>& in_output,
+                  const std::vector<std::string>& in_errors) {
+    for (const std::string& text : in_output) {
+        EXPECT_TRUE(contains(run.standard_output, text)) << text << " not in:\n" << run.standard_output;
+    }
+    for (const std::string& text : in_errors) {
+        EXPECT_TRUE(contains(run.standard_error, text)) << text << " not in:\n" << run.standard_error;
+    }
 }
 
 }  // namespace strovane::test_support
