@@ -83,7 +83,7 @@ TEST(RunState, KeepsItsTeamWithinTheTables) {
     }
 }
 
-using test_support::small_access;
+using test_support::small_access_counts;
 using test_support::small_work;
 
 // Both regions with a team of one thread, small, in a scratch directory.
@@ -98,7 +98,7 @@ protected:
         parallel_handling_body(team_run, sinks, small_work.handling_iterations);
         handling_total = parallel_handling_summary(team_run, sinks);
 #pragma omp parallel
-        parallel_speed_body(team_run, sinks, small_access, small_work.bulk_bytes);
+        parallel_speed_body(team_run, sinks, small_access_counts, small_work.bulk_bytes);
         bulk_totals = parallel_bulk_summary(team_run, sinks);
     }
 

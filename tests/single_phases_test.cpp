@@ -19,7 +19,7 @@ using test_support::inspect_fill;
 using test_support::report_reader;
 using test_support::sink_kind;
 
-using test_support::small_access;
+using test_support::small_access_counts;
 using test_support::small_work;
 
 // Each test runs the single-thread phases small in a scratch directory of its
@@ -52,7 +52,7 @@ TEST_F(SinglePhases, FileHandlingTruncatesAndDeletesAFileLeftBefore) {
 }
 
 TEST_F(SinglePhases, SmallAccessLeavesTheFileFullOfElevensAndTheWriterOpen) {
-    single_access_phase(*run, sinks, small_access);
+    single_access_phase(*run, sinks, small_access_counts);
 
     for (const sink_kind sink : {sink_kind::console, sink_kind::results}) {
         report_reader reader = sink == sink_kind::console ? console_reader() : results_reader();
@@ -75,7 +75,7 @@ TEST_F(SinglePhases, SmallAccessLeavesTheFileFullOfElevensAndTheWriterOpen) {
 }
 
 TEST_F(SinglePhases, BulkCopiesTheScratchFileAndClosesEverySingleStream) {
-    single_access_phase(*run, sinks, small_access);
+    single_access_phase(*run, sinks, small_access_counts);
     console.str("");
     results.str("");
     single_bulk_phase(*run, sinks, small_work.bulk_bytes);
@@ -131,7 +131,7 @@ TEST_F(SinglePhases, BulkWithoutAScratchFileTransfersNothingAndSaysSo) {
 // What a second run in the same folder does to this one: the scratch file
 // the small accesses wrote is gone when the bulk read opens it.
 TEST_F(SinglePhases, AScratchFileTakenAwayIsToldAsAnotherProgramsDoing) {
-    single_access_phase(*run, sinks, small_access);
+    single_access_phase(*run, sinks, small_access_counts);
     run->single_streams.access_output.close();
     ASSERT_TRUE(std::filesystem::remove(directory.file(scratch_file_name)));
     single_bulk_phase(*run, sinks, small_work.bulk_bytes);
@@ -150,7 +150,7 @@ TEST_F(SinglePhases, ADirectoryUnderTheScratchNameEndsTheReadsAndIsKept) {
     ASSERT_TRUE(std::filesystem::create_directory(scratch_file_name));
     { std::ofstream(directory.file(std::string(scratch_file_name) + "/keep")) << "kept"; }
     single_handling_phase(*run, sinks, 4);
-    single_access_phase(*run, sinks, small_access);
+    single_access_phase(*run, sinks, small_access_counts);
     single_bulk_phase(*run, sinks, small_work.bulk_bytes);
     const std::string diagnostics = errors.str();
 
@@ -188,7 +188,7 @@ protected:
 
 TEST_F(RemovedDirectory, EveryTestStillReportsAndTheReadSaysUnableToOpen) {
     single_handling_phase(*run, sinks, small_work.handling_iterations);
-    single_access_phase(*run, sinks, small_access);
+    single_access_phase(*run, sinks, small_access_counts);
     single_bulk_phase(*run, sinks, small_work.bulk_bytes);
     const std::string diagnostics = errors.str();
 

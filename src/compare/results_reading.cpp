@@ -17,12 +17,12 @@ const figure_info figure_infos[figure_count] = {
     {"File handling, one thread", "files/s", figure_group::handling, false},
     {"File handling, team total", "files/s", figure_group::handling, false},
     {"File handling, improvement", "times", figure_group::handling, true},
-    {"Small writes, one thread", "M accesses/s", figure_group::small_accesses, false},
-    {"Small writes, team total", "M accesses/s", figure_group::small_accesses, false},
-    {"Small writes, improvement", "times", figure_group::small_accesses, true},
-    {"Small reads, one thread", "M accesses/s", figure_group::small_accesses, false},
-    {"Small reads, team total", "M accesses/s", figure_group::small_accesses, false},
-    {"Small reads, improvement", "times", figure_group::small_accesses, true},
+    {"Small writes, one thread", "M accesses/s", figure_group::access, false},
+    {"Small writes, team total", "M accesses/s", figure_group::access, false},
+    {"Small writes, improvement", "times", figure_group::access, true},
+    {"Small reads, one thread", "M accesses/s", figure_group::access, false},
+    {"Small reads, team total", "M accesses/s", figure_group::access, false},
+    {"Small reads, improvement", "times", figure_group::access, true},
     {"Bulk read, one thread", "MB/s", figure_group::bulk, false},
     {"Bulk read, team total", "MB/s", figure_group::bulk, false},
     {"Bulk read, improvement", "times", figure_group::bulk, true},
@@ -60,7 +60,7 @@ std::string time_stamp_of(const std::string& file) {
 }
 
 // What the lines read so far say about where the next figure belongs.
-enum class section { any, handling, small_accesses, bulk };
+enum class section { any, handling, access, bulk };
 enum class phase { any, write, not_write };
 
 // The headings that open a section, on one thread and in the team alike.
@@ -70,7 +70,7 @@ struct section_heading {
 };
 constexpr section_heading section_headings[] = {
     {"Power of Handling Files.", section::handling},
-    {"Low writing and reading speeds:", section::small_accesses},
+    {"Low writing and reading speeds:", section::access},
     {"High writing and reading speeds:", section::bulk},
 };
 
@@ -93,28 +93,16 @@ struct figure_line {
 };
 const figure_line figure_lines[] = {
     {false, section::handling, phase::any, "The system could process  ", " Files/sec.", figure::handling_single, {}},
-    {false,
-     section::small_accesses,
-     phase::write,
-     "It was: ",
-     " Millions Accesses/sec.",
-     figure::access_write_single,
-     {}},
-    {false,
-     section::small_accesses,
-     phase::not_write,
-     "It was: ",
-     " Millions Accesses/sec.",
-     figure::access_read_single,
-     {}},
+    {false, section::access, phase::write, "It was: ", " Millions Accesses/sec.", figure::access_write_single, {}},
+    {false, section::access, phase::not_write, "It was: ", " Millions Accesses/sec.", figure::access_read_single, {}},
     {false, section::bulk, phase::write, "Conventionally, it was: ", " MB/sec.", figure::bulk_write_single, {}},
     {false, section::bulk, phase::not_write, "Conventionally, it was: ", " MB/sec.", figure::bulk_read_single, {}},
     {true, section::any, phase::any, "Overall, The system could process: ", " Files/sec.", figure::handling_team,
      figure::handling_improvement},
-    {true, section::small_accesses, phase::any, "Overall, It was: ", " Millions Accesses/sec.to Write",
+    {true, section::access, phase::any, "Overall, It was: ", " Millions Accesses/sec.to Write",
      figure::access_write_team, figure::access_write_improvement, true},
-    {true, section::small_accesses, phase::any, "Overall, It was: ", " Millions Accesses/sec.to Read",
-     figure::access_read_team, figure::access_read_improvement},
+    {true, section::access, phase::any, "Overall, It was: ", " Millions Accesses/sec.to Read", figure::access_read_team,
+     figure::access_read_improvement},
     {true, section::bulk, phase::any, "Conventionally, total writing speed was: ", " MB/sec.", figure::bulk_write_team,
      figure::bulk_write_improvement},
     {true, section::bulk, phase::any, "Conventionally, total reading speed was: ", " MB/sec.", figure::bulk_read_team,

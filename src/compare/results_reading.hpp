@@ -32,7 +32,7 @@ enum class figure {
 };
 inline constexpr int figure_count = 15;
 
-enum class figure_group { handling, small_accesses, bulk };
+enum class figure_group { handling, access, bulk };
 
 struct figure_info {
     const char* name;
