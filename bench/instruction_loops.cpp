@@ -110,7 +110,7 @@ struct plain_reader {
     }
 };
 
-void plain_gets(const char* name, std::uint64_t file_bytes, std::uint64_t second_pass_bytes) {
+void plain_gets(const char* name, std::uint64_t second_pass_bytes) {
     auto reader = std::make_unique<plain_reader>();
     reader->handle = ::open(name, O_RDONLY);
     while (reader->get() >= 0) {}
@@ -122,7 +122,6 @@ void plain_gets(const char* name, std::uint64_t file_bytes, std::uint64_t second
             break;
         }
     }
-    (void)file_bytes;
     ::close(reader->handle);
 }
 
@@ -196,7 +195,7 @@ void run_plain_loop(loop_kind kind, int thread_slot, std::uint64_t count, const 
             bench::raw_byte_writes(name.c_str(), count, count / 2);
             break;
         case loop_kind::get:
-            plain_gets(name.c_str(), count, count / 2);
+            plain_gets(name.c_str(), count / 2);
             break;
         case loop_kind::bulk_read:
             for (std::uint64_t call = 0; call < count; ++call) {

@@ -55,7 +55,9 @@ public:
                 std::int64_t next = next_;
                 const std::int64_t end = end_;
                 while (made < count && next < end) {
-                    got_byte(buffer[next++]);
+                    // Each byte taken into a register, though nothing looks
+                    // at it: an optimiser would otherwise leave the reads out.
+                    keep_in_register(buffer[next++]);
                     ++made;
                 }
                 next_ = next;
@@ -111,11 +113,6 @@ public:
     std::int64_t gcount() const noexcept { return gcount_; }
 
 private:
-    // Where a get delivers its byte: in a register, each one, even though
-    // the loops look at none (an optimiser would otherwise leave the
-    // reads out).
-    static void got_byte(char byte) noexcept { keep_in_register(byte); }
-
     int get_slow();
     bool refill();
     // False, with the fail flag, when the stream cannot give input.

@@ -32,14 +32,6 @@ int checked(int handle, file_kind kind) {
 
 namespace {
 
-int create_new(const char* file_name, int mode) {
-    int handle = no_handle;
-    // _O_EXCL: CREATE_NEW, which also fails on a reparse point under the name
-    // instead of following it.
-    _sopen_s(&handle, file_name, _O_WRONLY | _O_CREAT | _O_EXCL | mode, _SH_DENYNO, _S_IREAD | _S_IWRITE);
-    return handle;
-}
-
 // How many names the file has (NTFS hard links); 0 when it cannot be told.
 unsigned long link_count(int handle) {
     BY_HANDLE_FILE_INFORMATION information{};
@@ -86,7 +78,7 @@ int open_taken(const char* file_name, file_kind kind) {
     return create_new_call(file_name);
 }
 
-int create_text_for_writing(const char* file_name) { return create_new(file_name, _O_TEXT); }
+int create_text_for_writing(const char* file_name) { return create_new_in_mode(file_name, _O_TEXT); }
 
 bool is_terminal(int handle) { return _isatty(handle) != 0; }
 

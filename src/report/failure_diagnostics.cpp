@@ -1,7 +1,6 @@
 #include "report/failure_diagnostics.hpp"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/process.hpp"

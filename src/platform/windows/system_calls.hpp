@@ -21,14 +21,17 @@ inline std::int64_t read_call(int handle, char* data, std::int64_t size) noexcep
     return _read(handle, data, static_cast<unsigned int>(size));
 }
 
-// A new binary file, exclusively: EEXIST where anything stands under the
-// name. _O_EXCL is CREATE_NEW, which also fails on a reparse point under the
-// name instead of following it. No sharing restriction.
-inline int create_new_call(const char* file_name) noexcept {
+// A new file, exclusively, in `mode` (_O_BINARY, _O_TEXT): EEXIST where
+// anything stands under the name. _O_EXCL is CREATE_NEW, which also fails on
+// a reparse point under the name instead of following it. No sharing
+// restriction.
+inline int create_new_in_mode(const char* file_name, int mode) noexcept {
     int handle = -1;
-    _sopen_s(&handle, file_name, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYNO, _S_IREAD | _S_IWRITE);
+    _sopen_s(&handle, file_name, _O_WRONLY | _O_CREAT | _O_EXCL | mode, _SH_DENYNO, _S_IREAD | _S_IWRITE);
     return handle;
 }
+
+inline int create_new_call(const char* file_name) noexcept { return create_new_in_mode(file_name, _O_BINARY); }
 
 inline int open_for_reading_call(const char* file_name) noexcept {
     int handle = -1;
