@@ -7,7 +7,9 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 
 #include "app/results_location.hpp"
 #include "app/run_sequence.hpp"
+#include "io/input_file_stream.hpp"
 #include "io/output_file_stream.hpp"
 #include "io/results_file.hpp"
 #include "phases/run_state.hpp"
@@ -45,6 +48,17 @@ bool link_from_elsewhere(const scratch_directory& parent, const std::string& nam
     return !error;
 }
 
+// A file outside the work directory and a symbolic link to it under `name`;
+// false where this system made none (Wine 8 reports success for
+// CreateSymbolicLinkW and makes nothing).
+bool symbolic_link_from_elsewhere(const scratch_directory& parent, const std::string& name) {
+    const std::string outside = parent.file("outside " + name);
+    write_file(outside, others_bytes);
+    std::error_code error;
+    fs::create_symlink(outside, parent.file("work/" + name), error);
+    return !error && fs::is_symlink(fs::symlink_status(parent.file("work/" + name), error));
+}
+
 TEST(ScratchFileOpen, WritesOnlyIntoAFileOfItsOwn) {
     struct open_case {
         const char* condition;
@@ -62,6 +76,8 @@ TEST(ScratchFileOpen, WritesOnlyIntoAFileOfItsOwn) {
          true},
         {"a hard link to a file elsewhere",
          [](const scratch_directory& parent) { return link_from_elsewhere(parent, "scratch"); }, true},
+        {"a symbolic link to a file elsewhere",
+         [](const scratch_directory& parent) { return symbolic_link_from_elsewhere(parent, "scratch"); }, false},
         {"a directory",
          [](const scratch_directory& parent) {
              fs::create_directory(parent.file("work/scratch"));
@@ -75,21 +91,31 @@ TEST(ScratchFileOpen, WritesOnlyIntoAFileOfItsOwn) {
         scratch_directory parent;
         fs::create_directory(parent.file("work"));
         if (!example.place(parent)) {
-            std::cout << "[  SKIPPED ] " << example.condition << ": cannot be made on this file system\n";
+            std::cout << "(not made here: " << example.condition << ", which this system cannot make)\n";
             continue;
         }
         test_support::current_directory inside(parent.file("work"));
 
         output_file_stream out;
+        errno = 0;
         out.open("scratch");
+        const int open_error = errno;
         EXPECT_EQ(out.is_open(), example.opens);
         out.write("new", 3);
         out.close();
 
         if (example.opens) {
             EXPECT_EQ(test_support::read_file(parent.file("work/scratch")), "new");
-        } else {
+        } else if (fs::is_directory(fs::symlink_status(parent.file("work/scratch")))) {
             EXPECT_EQ(test_support::read_file(parent.file("work/scratch/keep")), others_bytes);
+        } else {
+            // A link is refused in the system's words for it and left as it is;
+            // a read of the name does not go through it either.
+            EXPECT_EQ(open_error, ELOOP);
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(parent.file("work/scratch"))));
+            input_file_stream in;
+            in.open("scratch");
+            EXPECT_FALSE(in.is_open());
         }
         // Whatever had another name still holds what it held.
         for (const std::string& entry : parent.entries()) {
@@ -97,6 +123,48 @@ TEST(ScratchFileOpen, WritesOnlyIntoAFileOfItsOwn) {
                 EXPECT_EQ(test_support::read_file(parent.file(entry)), others_bytes) << entry;
             }
         }
+    }
+}
+
+// Which Windows reparse points are links that an open must not go through.
+// The tags are Microsoft's (winnt.h, "Reparse Point Tags"); 0x400 is
+// FILE_ATTRIBUTE_REPARSE_POINT, 0x20 FILE_ATTRIBUTE_ARCHIVE.
+TEST(ScratchFileOpen, TellsALinkFromAReparsePointThatIsTheFileItself) {
+    struct reparse_case {
+        const char* what;
+        std::uint32_t attributes;
+        std::uint32_t tag;
+        bool link;
+    };
+    const reparse_case cases[] = {
+        {"a symbolic link (mklink)", 0x420, 0xA000000C, true},
+        {"a junction (mklink /J)", 0x410, 0xA0000003, true},
+        {"a WSL symbolic link", 0x420, 0xA000001D, true},
+        {"a OneDrive placeholder", 0x420, 0x9000601A, false},
+        {"a deduplicated file", 0x420, 0x80000013, false},
+        {"an app execution alias", 0x420, 0x8000001B, false},
+        {"a plain file with a stale tag", 0x20, 0xA000000C, false},
+    };
+    for (const reparse_case& example : cases) {
+        EXPECT_EQ(system_file::reparse_point_is_link(example.attributes, example.tag), example.link) << example.what;
+    }
+}
+
+TEST(ScratchFileOpen, TakesANameFromAFileWithAnotherAndNeverWritesAnotherKind) {
+    using system_file::taken_name_use;
+    struct taken_case {
+        bool regular_file;
+        std::uint64_t names;
+        taken_name_use use;
+    };
+    const taken_case cases[] = {
+        {true, 1, taken_name_use::empty_it},     {true, 0, taken_name_use::empty_it},  // a count the system cannot tell
+        {true, 2, taken_name_use::replace_it},   {true, 40, taken_name_use::replace_it},
+        {false, 1, taken_name_use::refuse_kind}, {false, 2, taken_name_use::refuse_kind},
+    };
+    for (const taken_case& example : cases) {
+        EXPECT_EQ(system_file::use_of_taken_name(example.regular_file, example.names), example.use)
+            << example.regular_file << " " << example.names;
     }
 }
 

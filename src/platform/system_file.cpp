@@ -19,6 +19,21 @@ std::int64_t again_while_interrupted(Call call) {
 
 }  // namespace
 
+bool reparse_point_is_link(std::uint32_t attributes, std::uint32_t reparse_tag) {
+    constexpr std::uint32_t reparse_point_attribute = 0x400;  // FILE_ATTRIBUTE_REPARSE_POINT
+    constexpr std::uint32_t name_surrogate_bit = 0x20000000;  // IsReparseTagNameSurrogate
+    return (attributes & reparse_point_attribute) != 0 && (reparse_tag & name_surrogate_bit) != 0;
+}
+
+taken_name_use use_of_taken_name(bool regular_file, std::uint64_t names) {
+    if (!regular_file) {
+        return taken_name_use::refuse_kind;
+    }
+    // A count the system cannot tell (0) is taken as one name: the file was
+    // found under the program's own name in its own folder.
+    return names <= 1 ? taken_name_use::empty_it : taken_name_use::replace_it;
+}
+
 std::int64_t write_after_failure(int handle, const char* data, std::int64_t size) {
     return again_while_interrupted([&] { return write_call(handle, data, size); });
 }

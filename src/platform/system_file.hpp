@@ -24,10 +24,26 @@ inline constexpr int no_handle = -1;
 inline constexpr int not_regular_file = -2;
 
 // What an open accepts under the name. The opens never follow a symbolic
-// link and never wait (on a FIFO, say); with `regular_only`, anything but a
-// regular file is closed again and the open fails. The file-handling rounds
-// move no data and take `any_kind`, which spares their timed loop the check.
+// link (on Windows, a reparse point that leads to another name) and never
+// wait (on a FIFO, say); with `regular_only`, anything but a regular file is
+// closed again and the open fails. The file-handling rounds move no data and
+// take `any_kind`, which spares their timed loop the check.
 enum class file_kind { regular_only, any_kind };
+
+// Whether a Windows reparse point leads to another name: a symbolic link, a
+// junction, a WSL link (the tag's name-surrogate bit). Any other reparse point
+// (a cloud file's placeholder, a deduplicated file) is the file itself.
+// `attributes` and `reparse_tag` as the system gives them.
+bool reparse_point_is_link(std::uint32_t attributes, std::uint32_t reparse_tag);
+
+// What an open for writing does with the file that it found under a taken
+// name, opened on the name itself (a link there has been refused already).
+enum class taken_name_use {
+    empty_it,     // a regular file of the program's own: it is written again
+    replace_it,   // a file that has another name too: this name goes to a new file
+    refuse_kind,  // a directory, FIFO or device: never written to
+};
+taken_name_use use_of_taken_name(bool regular_file, std::uint64_t names);
 
 // Opens a scratch file for writing, empty, and only ever a file of the
 // program's own: a new one where the name is free; the file under the name,
@@ -49,9 +65,11 @@ inline int open_for_writing(const char* file_name, file_kind kind = file_kind::r
 // `handle` where it is a regular file or `kind` takes any; otherwise closed,
 // with EISDIR or not_regular_file in errno, and no_handle.
 int checked(int handle, file_kind kind);
+// A regular file for reading, opened on the name itself: a link under the
+// name fails with ELOOP, anything but a regular file as `checked` says.
+int open_regular_for_reading(const char* file_name);
 inline int open_for_reading(const char* file_name, file_kind kind = file_kind::regular_only) {
-    const int handle = open_for_reading_call(file_name);
-    return kind == file_kind::any_kind ? handle : checked(handle, kind);
+    return kind == file_kind::any_kind ? open_for_reading_call(file_name) : open_regular_for_reading(file_name);
 }
 // The results file: always a new regular file, in text mode (Windows writes
 // each newline as CR LF); fails with EEXIST where anything stands under the

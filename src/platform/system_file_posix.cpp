@@ -43,6 +43,7 @@ int close_after_failure(int handle) {
 // was. A link, a directory or a FIFO without a reader fails here as it did
 // in the create.
 int open_taken(const char* file_name, file_kind kind) {
+    // O_NOFOLLOW: the system itself refuses a link with ELOOP.
     const int handle = ::open(file_name, O_WRONLY | open_flags);
     if (handle == no_handle) {
         return handle;
@@ -51,20 +52,20 @@ int open_taken(const char* file_name, file_kind kind) {
     if (::fstat(handle, &status) != 0) {
         return close_after_failure(handle);
     }
-    if (!S_ISREG(status.st_mode)) {
-        return checked(handle, kind);
+    switch (use_of_taken_name(S_ISREG(status.st_mode), status.st_nlink)) {
+        case taken_name_use::empty_it:
+            return ::ftruncate(handle, 0) == 0 ? handle : close_after_failure(handle);
+        case taken_name_use::replace_it:
+            ::close(handle);
+            return ::unlink(file_name) == 0 ? create_new_call(file_name) : no_handle;
+        case taken_name_use::refuse_kind:
+            break;
     }
-    if (status.st_nlink <= 1) {
-        if (::ftruncate(handle, 0) != 0) {
-            return close_after_failure(handle);
-        }
-        return handle;
-    }
-    ::close(handle);
-    if (::unlink(file_name) != 0) {
-        return no_handle;
-    }
-    return create_new_call(file_name);
+    return checked(handle, kind);
+}
+
+int open_regular_for_reading(const char* file_name) {
+    return checked(open_for_reading_call(file_name), file_kind::regular_only);
 }
 
 // Only ever a new file: whatever stands under the name (an earlier run's

@@ -12,10 +12,10 @@
 #include <string>
 
 namespace strovane::system_file {
-// What Windows cannot check through the C runtime's descriptors: a reparse
-// point (a symbolic link or junction) under a scratch name is followed, as
-// CreateFile does by default. A name that is a device (NUL, CON) or a pipe is
-// refused below, as on POSIX.
+// A handle the C runtime opened is checked for its kind here; whether its
+// name was a link is told at the open (`open_on_name`), since a handle opened
+// through a link shows the file it leads to. A name that is a device (NUL,
+// CON) or a pipe is refused, as on POSIX.
 int checked(int handle, file_kind kind) {
     if (handle == no_handle || kind == file_kind::any_kind) {
         return handle;
@@ -50,14 +50,93 @@ int close_after_failure(int handle) {
     return no_handle;
 }
 
+int errno_of(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return EEXIST;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return EACCES;
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_FILE_NOT_FOUND:
+            return ENOENT;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_FILENAME_EXCED_RANGE:
+            return ENAMETOOLONG;
+        case ERROR_WRITE_PROTECT:
+            return EROFS;
+        case ERROR_CANT_RESOLVE_FILENAME:
+            return ELOOP;
+        default:
+            return EIO;
+    }
+}
+
+file_identity identity_from(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (file == INVALID_HANDLE_VALUE || GetFileInformationByHandle(file, &information) == 0) {
+        return {};
+    }
+    return {information.dwVolumeSerialNumber,
+            (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow, true};
+}
+
+// The C runtime's "no sharing restriction" (_SH_DENYNO).
+constexpr DWORD shared_with_all = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+// Opens what stands under the name itself, never what a link there leads
+// to: a symbolic link or junction fails with ELOOP and is left as it is. Any
+// other reparse point (a cloud file's placeholder) is the file itself and is
+// opened again as usual, provided it is still the same file. A C runtime
+// handle with `mode`'s access, or no_handle with errno.
+int open_on_name(const char* file_name, DWORD access, int mode) {
+    HANDLE file =
+        CreateFileA(file_name, access, shared_with_all, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        errno = errno_of(GetLastError());
+        return no_handle;
+    }
+    // A device (NUL) has no such information and is no reparse point.
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag) != 0 &&
+        (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        const file_identity seen = identity_from(file);
+        CloseHandle(file);
+        if (reparse_point_is_link(tag.FileAttributes, tag.ReparseTag)) {
+            errno = ELOOP;
+            return no_handle;
+        }
+        file = CreateFileA(file_name, access, shared_with_all, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            errno = errno_of(GetLastError());
+            return no_handle;
+        }
+        if (!(identity_from(file) == seen)) {
+            CloseHandle(file);
+            errno = ELOOP;
+            return no_handle;
+        }
+    }
+    const int handle = _open_osfhandle(reinterpret_cast<intptr_t>(file), mode);
+    if (handle == no_handle) {
+        CloseHandle(file);
+        errno = EMFILE;
+    }
+    return handle;
+}
+
 }  // namespace
 
 // As on POSIX: a file of the program's own under the name is emptied; a file
 // with another name too keeps its bytes, and this name is taken for a new
-// file; anything but a regular file is left to `checked`.
+// file; a link is refused, never written through; anything else but a
+// regular file is left to `checked`.
 int open_taken(const char* file_name, file_kind kind) {
-    int handle = no_handle;
-    _sopen_s(&handle, file_name, _O_WRONLY | _O_BINARY, _SH_DENYNO, 0);
+    const int handle = open_on_name(file_name, GENERIC_WRITE, _O_WRONLY | _O_BINARY);
     if (handle == no_handle) {
         return handle;
     }
@@ -65,17 +144,20 @@ int open_taken(const char* file_name, file_kind kind) {
     if (_fstat64(handle, &status) != 0) {
         return close_after_failure(handle);
     }
-    if ((status.st_mode & _S_IFMT) != _S_IFREG) {
-        return checked(handle, kind);
+    switch (use_of_taken_name((status.st_mode & _S_IFMT) == _S_IFREG, link_count(handle))) {
+        case taken_name_use::empty_it:
+            return _chsize_s(handle, 0) == 0 ? handle : close_after_failure(handle);
+        case taken_name_use::replace_it:
+            _close(handle);
+            return std::remove(file_name) == 0 ? create_new_call(file_name) : no_handle;
+        case taken_name_use::refuse_kind:
+            break;
     }
-    if (link_count(handle) <= 1) {
-        return _chsize_s(handle, 0) == 0 ? handle : close_after_failure(handle);
-    }
-    _close(handle);
-    if (std::remove(file_name) != 0) {
-        return no_handle;
-    }
-    return create_new_call(file_name);
+    return checked(handle, kind);
+}
+
+int open_regular_for_reading(const char* file_name) {
+    return checked(open_on_name(file_name, GENERIC_READ, _O_RDONLY | _O_BINARY), file_kind::regular_only);
 }
 
 int create_text_for_writing(const char* file_name) { return create_new_in_mode(file_name, _O_TEXT); }
@@ -131,13 +213,7 @@ int create_new_named(const char* utf8_name, int) {
         CreateFileW(wide_name(utf8_name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        errno = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS      ? EEXIST
-                : error == ERROR_ACCESS_DENIED                                   ? EACCES
-                : error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND ? ENOENT
-                : error == ERROR_DISK_FULL                                       ? ENOSPC
-                : error == ERROR_FILENAME_EXCED_RANGE                            ? ENAMETOOLONG
-                                                                                 : EIO;
+        errno = errno_of(GetLastError());
         return no_handle;
     }
     const int handle = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
@@ -208,19 +284,6 @@ bool names_a_device(const char* utf8_name) {
 }
 
 int remove_named(const char* utf8_name) { return _wremove(wide_name(utf8_name).c_str()); }
-
-namespace {
-
-file_identity identity_from(HANDLE file) {
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (file == INVALID_HANDLE_VALUE || GetFileInformationByHandle(file, &information) == 0) {
-        return {};
-    }
-    return {information.dwVolumeSerialNumber,
-            (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow, true};
-}
-
-}  // namespace
 
 file_identity identity_of(int handle) { return identity_from(reinterpret_cast<HANDLE>(_get_osfhandle(handle))); }
 

@@ -17,6 +17,11 @@ std::string failure_reason(int error) {
     if (error == 0) {
         return "no reason given by the system";
     }
+    // A link under a scratch name, in the same words on every system (the
+    // Windows runtime has none for it).
+    if (error == ELOOP) {
+        return "Too many levels of symbolic links";
+    }
     return std::strerror(error);
 }
 
