@@ -13,6 +13,7 @@
 #include "compare/comparison.hpp"
 #include "compare/exports.hpp"
 #include "compare/results_reading.hpp"
+#include "generated/program_version.hpp"
 #include "support/report_reader.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_directory.hpp"
@@ -33,6 +34,7 @@ with open(sys.argv[1], newline='', encoding='utf-8') as f:
 with open(sys.argv[2], encoding='utf-8') as f:
     data = json.load(f)
 assert data['generator'] == 'strovane-compare'
+print('version\t' + data['version'])
 def text(value):
     return '' if value is None else repr(float(value))
 for row in data['figures']:
@@ -102,6 +104,11 @@ TEST(CompareExports, CsvAndJsonReadBackAsTheFiguresToTheLastBit) {
     std::map<std::string, int> rows_per_export;
     for (const std::string& line : test_support::split_lines(read.standard_output)) {
         const std::vector<std::string> fields = fields_of(line);
+        if (fields.front() == "version") {
+            EXPECT_EQ(fields[1], program_version) << "the version that wrote the export";
+            ++rows_per_export["version"];
+            continue;
+        }
         if (fields.front() == "inputs") {
             EXPECT_EQ(fields[1], "3");
             EXPECT_EQ(fields[2], "2 2 2");
@@ -141,6 +148,7 @@ TEST(CompareExports, CsvAndJsonReadBackAsTheFiguresToTheLastBit) {
     EXPECT_EQ(rows_per_export["csv"], compare::figure_count * 2);
     EXPECT_EQ(rows_per_export["json"], compare::figure_count * 2);
     EXPECT_EQ(rows_per_export["summary"], 1);
+    EXPECT_EQ(rows_per_export["version"], 1);
 
     // The Markdown table on standard output, and the runs below it.
     EXPECT_EQ(run.standard_output.rfind("| figure | unit | laptop, \"quiet\" (median of 2) | " + label_b + " |\n", 0),

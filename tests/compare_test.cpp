@@ -429,6 +429,27 @@ TEST(CompareCommand, TablesGoodFilesAndRefusesBadInputWithStatusTwo) {
          true},
         {"a new page", {"--html", page, "a=" + files[0], "b=" + files[1]}, 0, {"a", "b"}, {}},
         {"no file at all", {}, 2, {}, {"usage: strovane-compare"}},
+        {"help", {"--help"}, 0, {"usage: strovane-compare", "--version"}, {}},
+        {"help among other arguments", {files[0], "--help"}, 0, {"usage: strovane-compare"}, {}},
+        {"the version", {"--version"}, 0, {std::string("strovane-compare ") + program_version + "\n"}, {}},
+        {"an unknown option is refused by name, before any file is read",
+         {"--bogus", "--html", page + ".new", files[0]},
+         2,
+         {},
+         {"unknown option \"--bogus\"", "strovane-compare --help"},
+         true},
+        {"a short unknown option", {"-x", files[0]}, 2, {}, {"unknown option \"-x\""}, true},
+        {"a file named like an option, after --",
+         {"--", "-named.txt"},
+         2,
+         {},
+         {"-named.txt: cannot open: No such file or directory"}},
+        {"a baseline given twice",
+         {"--baseline", "a", "--baseline", "b", "a=" + files[0], "b=" + files[1]},
+         2,
+         {},
+         {"--baseline given twice (a, b)"},
+         true},
         {"a baseline no column has",
          {"--baseline", "c", "a=" + files[0], "b=" + files[1]},
          2,
@@ -470,6 +491,7 @@ TEST(CompareCommand, TablesGoodFilesAndRefusesBadInputWithStatusTwo) {
         }
     }
     EXPECT_EQ(test_support::read_file(users_file), "<p>the user's own notes</p>\n");
+    EXPECT_FALSE(std::filesystem::exists(page + ".new")) << "a refused command wrote its page";
     EXPECT_EQ(test_support::read_file(page).rfind(compare::page_start, 0), 0u);
 }
 

@@ -11,6 +11,9 @@ namespace strovane {
 
 int run_process(const run_counts& counts) {
     const missing_standard_streams missing = prepare_standard_streams();
+    // Names in any script (the results file's folder) reach a Windows
+    // console as they are, and so does a diagnostic's.
+    const console_text console;
     failure_diagnostics start_diagnostics(std::cerr);
     if (missing.output) {
         // The report still goes to the results file; the console's copy is

@@ -45,7 +45,6 @@ void diagnose_results_file(failure_diagnostics& diagnostics, const report_sink& 
 
 int run_sequence(const run_counts& counts, std::ostream& console, std::ostream& errors, std::istream& input) {
     const std::unique_ptr<char, decltype(&std::free)> working_directory(take_working_directory(), &std::free);
-    const utf8_console console_code_page;
     // The team is the program's own choice: OMP_DYNAMIC in the environment
     // could shrink it below what the header says. A thread limit
     // (OMP_THREAD_LIMIT) still caps it; the header and the sums then show

@@ -6,6 +6,7 @@
 #include "compare/exports.hpp"
 #include "compare/file_arguments.hpp"
 #include "compare/html_page.hpp"
+#include "generated/program_version.hpp"
 #include "platform/process.hpp"
 #include "platform/terminal.hpp"
 
@@ -22,13 +23,15 @@ namespace {
 
 const char* const usage =
     "usage: strovane-compare [--html PAGE] [--csv FILE] [--json FILE] [--markdown] [--baseline LABEL]\n"
-    "                        [LABEL=]RESULTS_FILE...\n"
+    "                        [--] [LABEL=]RESULTS_FILE...\n"
+    "       strovane-compare --help | --version\n"
     "Sets results files of strovane side by side: a table on standard output (as Markdown with\n"
     "--markdown) and, with --html, a page with the table and bar charts; --csv and --json export every\n"
     "figure in full precision. Files given the same LABEL are runs of one machine: their median and\n"
     "range are shown. Without a label a file is labelled by its time stamp. Every column is set\n"
     "against the first (or the one --baseline names), and a rank test of their runs tells whether\n"
-    "the difference is beyond the run-to-run noise (5 runs a label are recommended).\n";
+    "the difference is beyond the run-to-run noise (5 runs a label are recommended). A file whose\n"
+    "name starts with '-' is given after --.\n";
 
 // A file argument, `LABEL=FILE` unless the whole argument names a file; a
 // wildcard is expanded where the shell left it (cmd.exe and PowerShell; a
@@ -94,6 +97,10 @@ std::optional<int> read_arguments(const std::vector<std::string>& arguments, set
             console << usage;
             return 0;
         }
+        if (argument == "--version") {
+            console << "strovane-compare " << program_version << "\n";
+            return 0;
+        }
         if (argument == "--markdown") {
             given.markdown = true;
             continue;
@@ -103,6 +110,12 @@ std::optional<int> read_arguments(const std::vector<std::string>& arguments, set
                 errors << "strovane-compare: --baseline needs the label of a column\n" << usage;
                 return bad_input;
             }
+            if (given.baseline_given) {
+                errors << "strovane-compare: --baseline given twice ("
+                       << terminal_safe(given.baseline, shown_name_bytes) << ", "
+                       << terminal_safe(arguments[index + 1], shown_name_bytes) << "); one column is set against\n";
+                return bad_input;
+            }
             given.baseline = arguments[++index];
             given.baseline_given = true;
             continue;
@@ -110,6 +123,13 @@ std::optional<int> read_arguments(const std::vector<std::string>& arguments, set
         output* named = nullptr;
         for (output& candidate : given.outputs) {
             named = argument == candidate.option ? &candidate : named;
+        }
+        if (named == nullptr && argument.size() > 1 && argument[0] == '-') {
+            // A misspelt option taken for a file would be told as a file
+            // that cannot be opened.
+            errors << "strovane-compare: unknown option " << terminal_safe(quoted(argument), shown_name_bytes)
+                   << "; strovane-compare --help lists the options (a file whose name starts with '-' goes after --)\n";
+            return bad_input;
         }
         if (named == nullptr) {
             take_input(argument, given, errors);

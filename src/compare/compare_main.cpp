@@ -4,8 +4,9 @@
 #include "platform/process.hpp"
 
 int main(int argc, char** argv) {
-    // Names in any script reach the console as UTF-8, standard error too.
-    const strovane::utf8_console console_code_page;
+    // Names in any script reach a Windows console as they are, standard
+    // error too.
+    const strovane::console_text console;
     const bool own_console = strovane::console_is_own();
     const int status =
         strovane::compare::compare(strovane::utf8_arguments(argc, argv), own_console, std::cout, std::cerr);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "generated/program_version.hpp"
 #include "platform/terminal.hpp"
 
 namespace strovane::compare {
@@ -186,7 +187,8 @@ std::string csv_export(const comparison_table& table) {
 }
 
 std::string json_export(const comparison_table& table) {
-    std::string json = std::string(json_start) + "  \"inputs\": [";
+    std::string json =
+        std::string(json_start) + "  \"version\": " + json_string(program_version) + ",\n  \"inputs\": [";
     bool first = true;
     for (const column& label : table.columns) {
         for (const run_results& run : label.runs) {

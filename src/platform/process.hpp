@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -46,19 +48,24 @@ struct missing_standard_streams {
 // error (counted and told like any other) instead of ending the process.
 missing_standard_streams prepare_standard_streams() noexcept;
 
-// While it lives, a Windows console shows the program's output as UTF-8, so
-// that the location line shows any folder name as it is; the console gets
-// its own code page back at the end. Terminals elsewhere take the bytes as
-// they come, and so does a console output that is a file or a pipe.
-class utf8_console {
+// While it lives, what the program writes through std::cout and std::cerr
+// reaches a Windows console as UTF-16, on whole characters
+// (`write_to_terminal`), so that a name in any script shows as it is
+// whatever the console's code page; a stream that is a file or a pipe gets
+// the bytes as before. Elsewhere it changes nothing: terminals take UTF-8.
+// A failed console write fails the stream's flush, with errno.
+class console_text {
 public:
-    utf8_console() noexcept;
-    ~utf8_console();
-    utf8_console(const utf8_console&) = delete;
-    utf8_console& operator=(const utf8_console&) = delete;
+    console_text();
+    ~console_text();
+    console_text(const console_text&) = delete;
+    console_text& operator=(const console_text&) = delete;
 
 private:
-    unsigned previous_code_page_ = 0;
+    std::unique_ptr<std::streambuf> output_;
+    std::unique_ptr<std::streambuf> error_;
+    std::streambuf* previous_output_ = nullptr;
+    std::streambuf* previous_error_ = nullptr;
 };
 
 }  // namespace strovane

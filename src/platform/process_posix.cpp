@@ -15,8 +15,8 @@ bool shell_expands_wildcards() noexcept { return true; }
 
 bool console_is_own() noexcept { return false; }
 
-utf8_console::utf8_console() noexcept = default;
-utf8_console::~utf8_console() = default;
+console_text::console_text() = default;
+console_text::~console_text() = default;
 
 namespace {
 

@@ -7,6 +7,11 @@
 #include <shellapi.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+
+#include "platform/terminal.hpp"
 
 namespace strovane {
 namespace {
@@ -49,16 +54,72 @@ bool console_is_own() noexcept {
     return GetConsoleProcessList(processes, 2) == 1 && is_console(STD_INPUT_HANDLE) && is_console(STD_OUTPUT_HANDLE);
 }
 
-utf8_console::utf8_console() noexcept : previous_code_page_(GetConsoleOutputCP()) {
-    // Zero: no console attached, nothing to change.
-    if (previous_code_page_ != 0 && previous_code_page_ != CP_UTF8) {
-        SetConsoleOutputCP(CP_UTF8);
+namespace {
+
+// A standard stream's bytes, handed to the console a flush at a time on
+// whole characters; the start of a character whose last bytes are still to
+// come waits for them.
+class console_buffer final : public std::streambuf {
+public:
+    explicit console_buffer(int descriptor) : descriptor_(descriptor) { setp(bytes_, bytes_ + sizeof bytes_); }
+    ~console_buffer() override { hand_over(pptr() - pbase()); }
+    console_buffer(const console_buffer&) = delete;
+    console_buffer& operator=(const console_buffer&) = delete;
+
+protected:
+    int_type overflow(int_type byte) override {
+        if (!hand_over(whole_characters(pbase(), pptr() - pbase()))) {
+            return traits_type::eof();
+        }
+        if (!traits_type::eq_int_type(byte, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(byte);
+            pbump(1);
+        }
+        return traits_type::not_eof(byte);
     }
+    int sync() override { return hand_over(whole_characters(pbase(), pptr() - pbase())) ? 0 : -1; }
+
+private:
+    // Writes the first `size` bytes and keeps the rest for the next time.
+    bool hand_over(std::size_t size) {
+        const std::size_t kept = static_cast<std::size_t>(pptr() - pbase()) - size;
+        const bool written = write_to_terminal(descriptor_, pbase(), size);
+        std::memmove(bytes_, pbase() + size, kept);
+        setp(bytes_, bytes_ + sizeof bytes_);
+        pbump(static_cast<int>(kept));
+        return written;
+    }
+
+    int descriptor_;
+    char bytes_[4096];
+};
+
+// The stream's buffer made the console's where `descriptor` is a console;
+// what it had before, or null.
+std::streambuf* to_console(std::ostream& stream, int descriptor, std::unique_ptr<std::streambuf>& buffer) {
+    DWORD mode = 0;
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    if (handle == INVALID_HANDLE_VALUE || GetConsoleMode(handle, &mode) == 0) {
+        return nullptr;
+    }
+    stream.flush();
+    buffer = std::make_unique<console_buffer>(descriptor);
+    return stream.rdbuf(buffer.get());
 }
 
-utf8_console::~utf8_console() {
-    if (previous_code_page_ != 0 && previous_code_page_ != CP_UTF8) {
-        SetConsoleOutputCP(previous_code_page_);
+}  // namespace
+
+console_text::console_text()
+    : previous_output_(to_console(std::cout, 1, output_)), previous_error_(to_console(std::cerr, 2, error_)) {}
+
+console_text::~console_text() {
+    if (previous_output_ != nullptr) {
+        std::cout.flush();
+        std::cout.rdbuf(previous_output_);
+    }
+    if (previous_error_ != nullptr) {
+        std::cerr.flush();
+        std::cerr.rdbuf(previous_error_);
     }
 }
 

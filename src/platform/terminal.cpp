@@ -32,6 +32,22 @@ void make_interrupt_call() noexcept {
     }
 }
 
+std::size_t whole_characters(const char* text, std::size_t size) noexcept {
+    // The last character starts at most three bytes before the end.
+    for (std::size_t back = 1; back <= 4 && back <= size; ++back) {
+        const auto byte = static_cast<unsigned char>(text[size - back]);
+        if ((byte & 0xC0) == 0x80) {
+            continue;  // a continuation byte
+        }
+        const std::size_t length = byte >= 0xF0 && byte <= 0xF7   ? 4
+                                   : byte >= 0xE0 && byte <= 0xEF ? 3
+                                   : byte >= 0xC0 && byte <= 0xDF ? 2
+                                                                  : 1;
+        return length > back ? size - back : size;
+    }
+    return size;
+}
+
 std::string terminal_safe(const std::string& text, std::size_t limit) {
     static constexpr char hex_digits[] = "0123456789abcdef";
     std::string shown;

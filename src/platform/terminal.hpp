@@ -15,6 +15,18 @@ namespace strovane {
 // marking a cut.
 std::string terminal_safe(const std::string& text, std::size_t limit = std::string::npos);
 
+// How many of the first `size` bytes of UTF-8 text end on a character's
+// boundary: all of them, less a character at the end whose last bytes are
+// still to come. A byte that starts no character counts as one of its own.
+std::size_t whole_characters(const char* text, std::size_t size) noexcept;
+
+// Writes UTF-8 text to the terminal behind `descriptor`: true when all of it
+// got there, otherwise false with errno. A Windows console is given UTF-16
+// (WriteConsoleW), each newline as CR LF, whatever code page it has, so that
+// every script shows as it is; a file, a pipe and any other terminal get the
+// bytes. Writes from no storage of its own: safe in an interrupt's handler.
+bool write_to_terminal(int descriptor, const char* text, std::size_t size) noexcept;
+
 // How much of a name from outside a message shows: a file name of up to
 // this many bytes is shown whole.
 inline constexpr std::size_t shown_name_bytes = 400;

@@ -1,9 +1,12 @@
 #include "platform/terminal.hpp"
 
+#include "platform/system_file.hpp"
+
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 
@@ -19,6 +22,10 @@ void on_interrupt(int signal_number) {
 }
 
 }  // namespace
+
+bool write_to_terminal(int descriptor, const char* text, std::size_t size) noexcept {
+    return system_file::write_all(descriptor, text, static_cast<std::int64_t>(size));
+}
 
 int terminal_columns(int handle) noexcept {
     struct winsize size {};

@@ -5,6 +5,10 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdint>
+
+#include "platform/system_file.hpp"
 
 namespace strovane {
 namespace {
@@ -22,7 +26,58 @@ BOOL WINAPI on_console_event(DWORD) {
     return FALSE;
 }
 
+// Bytes given to one console write: their UTF-16 form fits `wide` (UTF-8
+// never takes fewer bytes than UTF-16 units), and with each newline made CR
+// LF, `shown`.
+constexpr std::size_t chunk_bytes = 512;
+
+bool write_console(HANDLE console, const char* text, std::size_t size) noexcept {
+    wchar_t wide[chunk_bytes];
+    wchar_t shown[2 * chunk_bytes];
+    while (size > 0) {
+        std::size_t part = size < chunk_bytes ? size : chunk_bytes;
+        // A character is never split across two writes: the console would
+        // show each half as a character of its own.
+        if (part < size && whole_characters(text, part) > 0) {
+            part = whole_characters(text, part);
+        }
+        // Bytes that are no UTF-8 come out as U+FFFD, one each.
+        const int units = MultiByteToWideChar(CP_UTF8, 0, text, static_cast<int>(part), wide, chunk_bytes);
+        if (units <= 0) {
+            errno = EILSEQ;
+            return false;
+        }
+        DWORD length = 0;
+        for (int at = 0; at < units; ++at) {
+            if (wide[at] == L'\n') {
+                shown[length++] = L'\r';
+            }
+            shown[length++] = wide[at];
+        }
+        for (DWORD done = 0; done < length;) {
+            DWORD written = 0;
+            if (WriteConsoleW(console, shown + done, length - done, &written, nullptr) == 0 || written == 0) {
+                errno = EIO;
+                return false;
+            }
+            done += written;
+        }
+        text += part;
+        size -= part;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool write_to_terminal(int descriptor, const char* text, std::size_t size) noexcept {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    DWORD mode = 0;
+    if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0) {
+        return write_console(handle, text, size);
+    }
+    return system_file::write_all(descriptor, text, static_cast<std::int64_t>(size));
+}
 
 int terminal_columns(int handle) noexcept {
     CONSOLE_SCREEN_BUFFER_INFO information{};

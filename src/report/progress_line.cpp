@@ -40,7 +40,7 @@ std::string describe_time_left(double seconds) {
 }  // namespace
 
 void progress_line::write_text(const char* text, std::size_t size) const noexcept {
-    system_file::write_all(descriptor_, text, static_cast<std::int64_t>(size));
+    write_to_terminal(descriptor_, text, size);
 }
 
 void progress_line::erase_shown() noexcept {
