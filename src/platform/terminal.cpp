@@ -56,8 +56,10 @@ std::string terminal_safe(const std::string& text, std::size_t limit) {
         shown += hex_digits[byte >> 4];
         shown += hex_digits[byte & 0x0F];
     };
+    // A cut falls between characters, never inside one.
+    const std::size_t shown_bytes = limit < text.size() ? whole_characters(text.data(), limit) : text.size();
     for (std::size_t at = 0; at < text.size(); ++at) {
-        if (at >= limit) {
+        if (at >= shown_bytes) {
             shown += "...";
             break;
         }

@@ -11,8 +11,8 @@ namespace strovane {
 // given it: every control character a terminal could act on, the bytes
 // below 0x20, 0x7F and the C1 controls U+0080 to U+009F as UTF-8 writes them
 // (\xc2\x80 to \xc2\x9f), written as \xHH a byte; every other byte, UTF-8
-// included, as it is. At most `limit` bytes of `text` are shown, "..."
-// marking a cut.
+// included, as it is. At most `limit` bytes of `text` are shown, cut
+// between two characters, "..." marking the cut.
 std::string terminal_safe(const std::string& text, std::size_t limit = std::string::npos);
 
 // How many of the first `size` bytes of UTF-8 text end on a character's
