@@ -137,17 +137,21 @@ TEST_F(CompareReading, ReadsEveryFigureOfARealRunWithEitherLineEnd) {
         const written_run* run;
         bool crlf;
         int threads;
+        // Notepad's "UTF-8 with BOM", Windows PowerShell 5.1's Set-Content.
+        bool byte_order_mark = false;
     };
     const text_case cases[] = {
         {"one thread, LF", one_thread, false, 1},
         {"one thread, CR LF", one_thread, true, 1},
         {"three threads, LF", three_threads, false, 3},
         {"three threads, CR LF", three_threads, true, 3},
+        {"saved again with a byte order mark, CR LF", one_thread, true, 1, true},
     };
     for (const text_case& example : cases) {
         SCOPED_TRACE(example.what);
         ASSERT_FALSE(example.run->results.empty());
-        const std::string text = example.crlf ? with_crlf(example.run->results) : example.run->results;
+        const std::string text = (example.byte_order_mark ? "\xef\xbb\xbf" : "") +
+                                 (example.crlf ? with_crlf(example.run->results) : example.run->results);
         const compare::reading result = read_text(example.run->name, text);
         EXPECT_TRUE(result.usable);
         EXPECT_EQ(result.problems, std::vector<std::string>{});
@@ -194,6 +198,8 @@ TEST_F(CompareReading, NamesTheFileAndLineOfWhatItCannotRead) {
     };
     const bad_case cases[] = {
         {"foreign text", "hello\nworld\n", false, "run.txt:1: not a strovane results file"},
+        {"a first line with an invisible character, shown escaped", "\xe2\x80\x8b" + real, false,
+         "run.txt:1: not a strovane results file (its first line is \"\\xe2\\x80\\x8bQuarnel"},
         {"empty file", "", false, "run.txt:0: empty: not a strovane results file"},
         {"newer layout", newer, false,
          "run.txt:1: results of strovane 2031.01.01, whose layout this program does not know"},

@@ -37,6 +37,52 @@ TEST(TerminalText, APieceEndsBeforeACharacterWhoseLastBytesAreStillToCome) {
     }
 }
 
+// What would act on a terminal, or show nothing and still change what is
+// read, is written as its bytes; any other character as it is.
+TEST(TerminalText, ControlsAndInvisibleCharactersAreShownAsTheirBytes) {
+    struct shown_case {
+        const char* what;
+        std::string text;
+        std::string shown;
+    };
+    const shown_case cases[] = {
+        {"an escape sequence", "a\x1b[2Jb", "a\\x1b[2Jb"},
+        {"a C1 control",
+         "a\xc2\x9b"
+         "b",
+         "a\\xc2\\x9bb"},
+        {"a byte order mark", "\xef\xbb\xbfQuarnel", "\\xef\\xbb\\xbfQuarnel"},
+        {"a zero-width space",
+         "a\xe2\x80\x8b"
+         "b",
+         "a\\xe2\\x80\\x8bb"},
+        {"a right-to-left override",
+         "a\xe2\x80\xae"
+         "txt.exe",
+         "a\\xe2\\x80\\xaetxt.exe"},
+        {"a first-strong isolate",
+         "a\xe2\x81\xa8"
+         "b",
+         "a\\xe2\\x81\\xa8"
+         "b"},
+        {"a soft hyphen",
+         "a\xc2\xad"
+         "b",
+         "a\\xc2\\xad"
+         "b"},
+        {"letters of other scripts", "\xc3\xa9t\xc3\xa9 \xe6\xb8\xac \xd0\xb4",
+         "\xc3\xa9t\xc3\xa9 \xe6\xb8\xac \xd0\xb4"},
+        {"a non-breaking space and an en dash",
+         "a\xc2\xa0"
+         "b\xe2\x80\x93",
+         "a\xc2\xa0"
+         "b\xe2\x80\x93"},
+    };
+    for (const shown_case& example : cases) {
+        EXPECT_EQ(terminal_safe(example.text), example.shown) << example.what;
+    }
+}
+
 TEST(TerminalText, ALongNameIsCutBetweenCharacters) {
     struct cut_case {
         const char* what;

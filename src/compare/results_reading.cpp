@@ -283,6 +283,11 @@ reading read_results(const std::string& file, std::istream& text) {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
+        // Notepad's "UTF-8 with BOM" and Windows PowerShell 5.1 start a file
+        // with a byte order mark.
+        if (number == 1 && line.rfind("\xef\xbb\xbf", 0) == 0) {
+            line.erase(0, 3);
+        }
         if (line.size() > longest_results_line) {
             result.problems.push_back(terminal_safe(file, shown_name_bytes) + ":" + std::to_string(number) +
                                       ": a line of " + std::to_string(line.size()) +

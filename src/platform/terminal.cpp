@@ -48,6 +48,33 @@ std::size_t whole_characters(const char* text, std::size_t size) noexcept {
     return size;
 }
 
+namespace {
+
+// The length of a character at `at` that shows nothing yet changes what is
+// read (U+00AD, the zero-width characters U+200B to U+200F and U+2060 to
+// U+2064, the direction controls U+202A to U+202E and U+2066 to U+2069, the
+// byte order mark U+FEFF); 0 for any other.
+std::size_t invisible_character(const std::string& text, std::size_t at) {
+    const auto byte = [&text](std::size_t index) {
+        return index < text.size() ? static_cast<unsigned char>(text[index]) : 0;
+    };
+    const unsigned char first = byte(at);
+    const unsigned char second = byte(at + 1);
+    const unsigned char third = byte(at + 2);
+    if (first == 0xC2 && second == 0xAD) {
+        return 2;
+    }
+    if (first == 0xE2 && second == 0x80 && ((third >= 0x8B && third <= 0x8F) || (third >= 0xAA && third <= 0xAE))) {
+        return 3;
+    }
+    if (first == 0xE2 && second == 0x81 && ((third >= 0xA0 && third <= 0xA4) || (third >= 0xA6 && third <= 0xA9))) {
+        return 3;
+    }
+    return first == 0xEF && second == 0xBB && third == 0xBF ? 3 : 0;
+}
+
+}  // namespace
+
 std::string terminal_safe(const std::string& text, std::size_t limit) {
     static constexpr char hex_digits[] = "0123456789abcdef";
     std::string shown;
@@ -67,6 +94,11 @@ std::string terminal_safe(const std::string& text, std::size_t limit) {
         const auto next = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
         if (byte < 0x20 || byte == 0x7F) {
             escape(byte);
+        } else if (const std::size_t length = invisible_character(text, at); length > 0) {
+            for (std::size_t part = 0; part < length; ++part) {
+                escape(static_cast<unsigned char>(text[at + part]));
+            }
+            at += length - 1;
         } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
             // Some terminals take a C1 control as the start of an escape
             // sequence, as they take ESC.
