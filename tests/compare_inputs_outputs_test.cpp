@@ -22,6 +22,7 @@
 #include <iostream>
 
 #include "compare/html_page.hpp"
+#include "compare/output_file.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/strovane_program.hpp"
@@ -226,7 +227,7 @@ TEST(CompareOutputs, OnlyNothingOrAPageOfItsOwnIsReplaced) {
              write_file(page, crlf);
              return crlf;
          },
-         "is not a page of strovane-compare"},
+         "is a strovane results file"},
         {"a link to a page",
          [](const compare_setup& s, const std::string& page) {
              const std::string target = s.file("elsewhere.html");
@@ -472,6 +473,88 @@ TEST(CompareOutputs, AnOutputReplacesOnlyAFileThatStartsAsItsOwnKind) {
         ASSERT_EQ(stat(target.c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & 07777, 0640u);
     }
+}
+
+// The user saves a file of their own under the page's name while the
+// program reads its inputs, after it checked the name: where nothing was
+// there, or where an earlier page of its own was and is now replaced by the
+// user's file. Whenever it lands, the user's file is what stays under the
+// name; a program that replaced what it had checked would lose it.
+TEST(CompareOutputs, ATargetChangedAfterItsCheckIsLeftAsItIs) {
+    struct change_case {
+        const char* what;
+        bool earlier_page;
+    };
+    const change_case cases[] = {
+        {"the user's new file where nothing was", false},
+        {"the user's file put in place of an earlier page", true},
+    };
+    const std::string notes = "my own notes\n";
+    for (const change_case& example : cases) {
+        SCOPED_TRACE(example.what);
+        const compare_setup setup;
+        // Enough runs that reading them outlasts the first look at the name.
+        std::filesystem::create_directory(setup.file("runs"));
+        for (int copy = 0; copy < 3000; ++copy) {
+            write_file(setup.file("runs/results_" + std::to_string(copy) + ".txt"), setup.original);
+        }
+        const std::string page = setup.file("notes.html");
+        int caught = 0;
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            unlink(page.c_str());
+            if (example.earlier_page) {
+                write_file(page, std::string(compare::page_start) + "</head>an earlier page");
+            }
+            bool changed = false;
+            test_support::program_start start;
+            start.arguments = {"--html", page, "a=" + setup.file("runs/results_*.txt")};
+            start.while_running = [&](int, const test_support::program_run&) {
+                if (changed) {
+                    return;
+                }
+                changed = true;
+                const std::string mine = setup.file("mine.tmp");
+                write_file(mine, notes);
+                if (example.earlier_page) {
+                    rename(mine.c_str(), page.c_str());
+                } else {
+                    link(mine.c_str(), page.c_str());  // fails where a name is there: noclobber
+                    unlink(mine.c_str());
+                }
+            };
+            const test_support::program_run run = test_support::run_strovane_compare(start);
+            ASSERT_TRUE(changed) << "the program ended before the file was saved";
+            EXPECT_EQ(test_support::read_file(page), notes) << "attempt " << attempt << ": " << run.standard_error;
+            if (test_support::contains(run.standard_error, "it is left as it is")) {
+                ++caught;
+                EXPECT_EQ(run.exit_status, 2);
+            }
+            for (const std::string& entry : setup.directory.entries()) {
+                EXPECT_FALSE(test_support::contains(entry, ".new") || test_support::contains(entry, ".old")) << entry;
+            }
+        }
+        std::cout << example.what << ": " << caught << " of 10 saved after the check and before the page\n";
+    }
+}
+
+// A page name of the longest a file system takes: the new file beside it
+// has a name of its own that fits, cut between two characters.
+TEST(CompareOutputs, APageNameOfTheLongestLengthIsWritten) {
+    const compare_setup setup;
+    for (const std::string& last : {std::string(250, 'p') + ".html", std::string(248, 'p') + "\xc3\xa9.html"}) {
+        ASSERT_EQ(last.size(), 255u);
+        const std::string page = setup.file(last);
+        for (int run_number = 0; run_number < 2; ++run_number) {  // new, then over its own page
+            test_support::program_start start;
+            start.arguments = {"--html", page, setup.files[0]};
+            const test_support::program_run run = test_support::run_strovane_compare(start);
+            EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+            EXPECT_EQ(test_support::read_file(page).rfind(compare::page_start, 0), 0u);
+        }
+    }
+    EXPECT_EQ(compare::name_beside("d/" + std::string(251, 'p'), ".new"), "d/" + std::string(251, 'p') + ".new");
+    EXPECT_EQ(compare::name_beside("d/" + std::string(252, 'p'), ".new"), "d/" + std::string(251, 'p') + ".new");
+    EXPECT_EQ(compare::name_beside(std::string(250, 'p') + "\xc3\xa9", ".new2"), std::string(250, 'p') + ".new2");
 }
 
 // Someone who may write to the folder places a link under the page's

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compare/comparison.hpp"
+#include "platform/system_file.hpp"
 
 namespace strovane::compare {
 
@@ -23,6 +24,9 @@ struct output {
     const char* start;
     std::string (*make)(const comparison_table&);
     std::string file;
+    // What stood under `file` when it was found fit to be replaced (an
+    // output of this kind), or none where nothing did.
+    system_file::file_identity checked;
 };
 
 // What the command line asks for.

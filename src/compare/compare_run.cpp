@@ -38,10 +38,10 @@ struct identity_hash {
 // Whether every file to write may be written: none is an input, a results
 // file (--html taking the first of the files), or anything but an output of
 // this program's own kind.
-bool outputs_may_be_written(const settings& given, const std::vector<system_file::file_identity>& inputs,
+bool outputs_may_be_written(settings& given, const std::vector<system_file::file_identity>& inputs,
                             std::ostream& errors) {
     const std::unordered_set<system_file::file_identity, identity_hash> input_files(inputs.begin(), inputs.end());
-    for (const output& target : given.outputs) {
+    for (output& target : given.outputs) {
         if (target.file.empty()) {
             continue;
         }
@@ -54,7 +54,7 @@ bool outputs_may_be_written(const settings& given, const std::vector<system_file
             refusal = "is a strovane results file";
         }
         if (refusal.empty()) {
-            refusal = output_target_refusal(target.file, target.start, target.kind);
+            refusal = output_target_refusal(target.file, target.start, target.kind, target.checked);
         }
         if (!refusal.empty()) {
             errors << "strovane-compare: " << terminal_safe(target.file, shown_name_bytes) << " " << refusal
@@ -165,7 +165,7 @@ int compare(const std::vector<std::string>& arguments, bool own_console, std::os
         console.flush();
         for (const output& target : given.outputs) {
             std::string why;
-            if (!target.file.empty() && !write_output(target.file, target.make(table), why)) {
+            if (!target.file.empty() && !write_output(target.file, target.checked, target.make(table), why)) {
                 errors << "strovane-compare: " << terminal_safe(target.file, shown_name_bytes) << ": " << why << '\n';
                 return bad_input;
             }

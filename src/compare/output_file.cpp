@@ -14,18 +14,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Whether the regular file under `name` starts with `start`. Opened without
-// waiting and checked on the open handle, so that nothing swapped in after
-// the name was looked at (a FIFO, a device) is waited on or read.
-bool starts_with(const std::string& name, const std::string& start) {
+// Whether the regular file under `name` starts with `start`; `read` is the
+// file read. Opened without waiting and checked on the open handle, so that
+// nothing swapped in after the name was looked at (a FIFO, a device) is
+// waited on or read.
+bool starts_with(const std::string& name, const std::string& start, system_file::file_identity& read) {
     const int handle = system_file::open_named_for_reading(name.c_str());
     if (handle == system_file::no_handle) {
         return false;
     }
-    std::string read(start.size(), '\0');
-    const std::int64_t got = system_file::read_up_to(handle, read.data(), static_cast<std::int64_t>(read.size()));
+    read = system_file::identity_of(handle);
+    std::string text(start.size(), '\0');
+    const std::int64_t got = system_file::read_up_to(handle, text.data(), static_cast<std::int64_t>(text.size()));
     system_file::close(handle);
-    return got == static_cast<std::int64_t>(start.size()) && read == start;
+    return got == static_cast<std::int64_t>(start.size()) && text == start;
 }
 
 std::string system_reason(int error) { return std::strerror(error); }
@@ -37,9 +39,102 @@ void remove_on_interrupt(void* name) noexcept { system_file::remove_named(static
 // The longest run of taken names ".new", ".new2", ... tried before giving up.
 constexpr int most_new_names = 1000;
 
+// The longest file name (the last part of a path) the systems take, in
+// bytes on POSIX systems; Windows counts UTF-16 units, never more.
+constexpr std::size_t longest_file_name = 255;
+
+// Creates a new file under the first free name of `target` with `suffix`,
+// `suffix` 2, ...; its handle, with the name in `name`, or no_handle with
+// errno.
+int create_beside(const std::string& target, const std::string& suffix, int permissions, std::string& name) {
+    int handle = system_file::no_handle;
+    errno = EEXIST;
+    for (int copy = 1; copy <= most_new_names && handle == system_file::no_handle && errno == EEXIST; ++copy) {
+        name = name_beside(target, suffix + (copy > 1 ? std::to_string(copy) : ""));
+        // Created exclusively, never through a link: a name someone else
+        // placed there is passed over, never written.
+        handle = system_file::create_new_named(name.c_str(), permissions);
+    }
+    return handle;
+}
+
+// Moves the file under `from` to the first free name of `target` with
+// `suffix`, `suffix` 2, ...; the name it took, or "" with errno.
+std::string move_beside(const std::string& from, const std::string& target, const std::string& suffix) {
+    errno = EEXIST;
+    for (int copy = 1; copy <= most_new_names && errno == EEXIST; ++copy) {
+        const std::string name = name_beside(target, suffix + (copy > 1 ? std::to_string(copy) : ""));
+        if (system_file::move_without_replacing(from.c_str(), name.c_str()) == 0) {
+            return name;
+        }
+    }
+    return "";
+}
+
+// Puts the file `made`, under `fresh`, in `target`'s place: where nothing
+// was there (`checked` unknown) only while the name is still free; where an
+// earlier output was, only while that output is still the file checked,
+// moved aside first and removed once the new one is in place. "" when it
+// is in place, otherwise why not; every file not the program's own stays
+// as it was found.
+std::string put_in_place(const std::string& fresh, const system_file::file_identity& made, const std::string& target,
+                         const system_file::file_identity& checked) {
+    std::string aside;
+    if (checked.known) {
+        aside = move_beside(target, target, ".old");
+        if (aside.empty()) {
+            return errno == ENOENT ? "was taken away by another program after it was checked; nothing was written"
+                                   : "cannot be moved aside (" + system_reason(errno) + ")";
+        }
+    }
+    // What was moved aside goes back under the target's name where that is
+    // still free; otherwise where it is now is said.
+    const auto put_back = [&]() -> std::string {
+        if (aside.empty() || system_file::move_without_replacing(aside.c_str(), target.c_str()) == 0) {
+            return "";
+        }
+        return "; the file that was there is now " + terminal_safe(aside, shown_name_bytes);
+    };
+    if (checked.known && !(system_file::identity_of_named(aside.c_str()) == checked)) {
+        return "was changed by another program after it was checked; it is left as it is" + put_back();
+    }
+    if (!(system_file::identity_of_named(fresh.c_str()) == made)) {
+        return "was not written: another program took the new file's name before it was in place" + put_back();
+    }
+    if (system_file::move_without_replacing(fresh.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        return (error == EEXIST ? "was made by another program meanwhile; it is left as it is"
+                                : "cannot be put in place (" + system_reason(error) + ")") +
+               put_back();
+    }
+    // The new file's name may have been given to another file between the
+    // check and the move: what is now in place must be the file written.
+    if (!(system_file::identity_of_named(target.c_str()) == made)) {
+        return "was not written: another program took the new file's name before it was in place" +
+               std::string(aside.empty() ? ""
+                                         : "; the earlier output is kept as " + terminal_safe(aside, shown_name_bytes));
+    }
+    if (!aside.empty() && system_file::identity_of_named(aside.c_str()) == checked) {
+        system_file::remove_named(aside.c_str());
+    }
+    return "";
+}
+
 }  // namespace
 
-std::string output_target_refusal(const std::string& target, const std::string& start, const std::string& kind) {
+std::string name_beside(const std::string& target, const std::string& suffix) {
+    const std::size_t slash = target.find_last_of(std::string("/") + system_file::path_separator);
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t room = longest_file_name - suffix.size();
+    if (target.size() - start <= room) {
+        return target + suffix;
+    }
+    return target.substr(0, start + whole_characters(target.data() + start, room)) + suffix;
+}
+
+std::string output_target_refusal(const std::string& target, const std::string& start, const std::string& kind,
+                                  system_file::file_identity& checked) {
+    checked = {};
     if (system_file::names_a_device(target.c_str())) {
         return "names a device";
     }
@@ -61,62 +156,53 @@ std::string output_target_refusal(const std::string& target, const std::string& 
     if (fs::hard_link_count(file, error) > 1) {
         return "has another name too (a hard link)";
     }
-    if (!starts_with(target, start)) {
+    system_file::file_identity read;
+    if (!starts_with(target, start, read) || !read.known) {
         return "is not a " + kind + " of strovane-compare";
     }
+    checked = read;
     return "";
 }
 
-bool write_output(const std::string& target, const std::string& text, std::string& why) {
+bool write_output(const std::string& target, const system_file::file_identity& checked, const std::string& text,
+                  std::string& why) {
     // A page replaced keeps who may read it (0600, 0444).
     const int permissions = system_file::permissions_of(target.c_str());
     std::string fresh;
     int handle = system_file::no_handle;
-    int error = EEXIST;
     {
         // An interrupt waits until the new file and the call that takes it
         // away are both there: none falls between them.
         const interrupts_held held;
-        for (int copy = 1; copy <= most_new_names && handle == system_file::no_handle && error == EEXIST; ++copy) {
-            fresh = target + ".new" + (copy > 1 ? std::to_string(copy) : "");
-            // Created exclusively, never through a link: a name someone
-            // else placed there is passed over, never written.
-            handle = system_file::create_new_named(fresh.c_str(), permissions);
-            error = errno;
-        }
+        handle = create_beside(target, ".new", permissions, fresh);
         if (handle != system_file::no_handle) {
             call_before_interrupted_end(remove_on_interrupt, fresh.data());
         }
     }
     if (handle == system_file::no_handle) {
-        why = "cannot be written (" + system_reason(error) + ")";
+        why = "cannot be written (" + system_reason(errno) + ")";
         return false;
     }
-    // The move goes by name: in a folder others may write to, the new
-    // file's name may have been taken from it and given to something else
-    // meanwhile. What is moved, and what is then in place, is checked to be
-    // the file written, which stays open till then so that no other file
-    // can be given its number.
+    // The moves go by name: in a folder others may write to, a name may be
+    // taken and given to something else meanwhile. What is moved is checked
+    // to be the file meant, and the new file stays open till then so that
+    // no other file can be given its number.
     const system_file::file_identity made = system_file::identity_of(handle);
     bool moved = false;
     if (!system_file::write_all(handle, text.data(), static_cast<std::int64_t>(text.size()))) {
         why = "cannot be written (" + system_reason(errno) + ")";
     } else {
-        std::error_code rename_error;
-        const bool still_ours = made == system_file::identity_of_named(fresh.c_str());
-        if (still_ours) {
-            fs::rename(file_path(fresh), file_path(target), rename_error);
+        // No interrupt between the moves: it would find the target moved
+        // aside and the new file not yet in its place.
+        const interrupts_held held;
+        why = put_in_place(fresh, made, target, checked);
+        moved = why.empty();
+        // Only a name that is still the file written is taken away.
+        if (!moved && made == system_file::identity_of_named(fresh.c_str())) {
+            system_file::remove_named(fresh.c_str());
         }
-        moved = still_ours && !rename_error && made == system_file::identity_of_named(target.c_str());
-        // A move that failed on a name still the file written failed for
-        // the system's reason; otherwise the name was taken from it.
-        if (!moved) {
-            why = rename_error && made == system_file::identity_of_named(fresh.c_str())
-                      ? "cannot be put in place (" + rename_error.message() + ")"
-                      : "was not written: another program took the new file's name before it was in place";
-        }
+        call_before_interrupted_end(nullptr, nullptr);
     }
-    // Only a name that is still the file written is taken away.
     if (!moved && made == system_file::identity_of_named(fresh.c_str())) {
         system_file::remove_named(fresh.c_str());
     }

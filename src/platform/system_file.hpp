@@ -125,6 +125,12 @@ std::vector<std::string> file_names_in(const std::string& utf8_folder);
 // device is a file of its own kind, which the opens refuse.
 bool names_a_device(const char* utf8_name);
 
+// Gives the file under `utf8_from` the name `utf8_to` in the same folder,
+// only where nothing stands under `utf8_to`: otherwise EEXIST, and both
+// names stay as they were. Never replaces anything, even when another
+// program makes a file under `utf8_to` at the same moment.
+int move_without_replacing(const char* utf8_from, const char* utf8_to);
+
 // Deletes a file by UTF-8 name; on POSIX safe in a signal handler.
 int remove_named(const char* utf8_name);
 

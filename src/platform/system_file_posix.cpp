@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace strovane::system_file {
 
@@ -101,6 +102,24 @@ int permissions_of(const char* utf8_name) {
 }
 
 int remove_named(const char* utf8_name) { return ::unlink(utf8_name); }
+
+int move_without_replacing(const char* utf8_from, const char* utf8_to) {
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, utf8_from, AT_FDCWD, utf8_to, RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    // A file system that cannot move so (some network ones) says EINVAL.
+    if (errno != EINVAL && errno != ENOSYS) {
+        return -1;
+    }
+#endif
+    // A new name fails with EEXIST where anything stands under it, in one
+    // step; the old name then goes.
+    if (::link(utf8_from, utf8_to) != 0) {
+        return -1;
+    }
+    return ::unlink(utf8_from);
+}
 
 bool names_a_device(const char*) { return false; }
 

@@ -285,6 +285,15 @@ bool names_a_device(const char* utf8_name) {
 
 int remove_named(const char* utf8_name) { return _wremove(wide_name(utf8_name).c_str()); }
 
+int move_without_replacing(const char* utf8_from, const char* utf8_to) {
+    // Without MOVEFILE_REPLACE_EXISTING the move fails where the name is taken.
+    if (MoveFileExW(wide_name(utf8_from).c_str(), wide_name(utf8_to).c_str(), 0) != 0) {
+        return 0;
+    }
+    errno = errno_of(GetLastError());
+    return -1;
+}
+
 file_identity identity_of(int handle) { return identity_from(reinterpret_cast<HANDLE>(_get_osfhandle(handle))); }
 
 file_identity identity_of_named(const char* utf8_name, bool through_links) {
