@@ -174,7 +174,8 @@ TEST(CompareExports, CsvAndJsonReadBackAsTheFiguresToTheLastBit) {
 
     // An export the version before the verdicts wrote is still one of ours.
     std::ofstream(directory.file("older.csv"), std::ios::binary)
-        << "figure,unit,label,runs,median,min,max,ratio_to_first\r\nFile handling, one thread,files/s,a,1,5,5,5,\r\n";
+        << "figure,unit,label,runs,median,min,max,ratio_to_first\r\n\"File handling, one "
+           "thread\",files/s,a,1,5,5,5,\r\n";
     test_support::program_start over_older;
     over_older.arguments = {"--csv", directory.file("older.csv"), files[0]};
     const test_support::program_run replaced = test_support::run_strovane_compare(over_older);

@@ -21,6 +21,7 @@
 #include <functional>
 #include <iostream>
 
+#include "compare/exports.hpp"
 #include "compare/html_page.hpp"
 #include "compare/output_file.hpp"
 #include "support/run_program.hpp"
@@ -195,6 +196,11 @@ TEST(CompareInputs, AHugeRatioIsWrittenAsANumber) {
     EXPECT_FALSE(test_support::contains(run.standard_output, std::string(1, '\0')));
 }
 
+// A page as the program seals it, its body made by hand.
+std::string earlier_page() {
+    return compare::sealed(compare::page_start, compare::page_seal, "</head>an earlier page");
+}
+
 struct target_case {
     const char* what;
     // Puts something under `page` in the setup's directory; returns what
@@ -259,10 +265,25 @@ TEST(CompareOutputs, OnlyNothingOrAPageOfItsOwnIsReplaced) {
          "is not a page of strovane-compare"},
         {"an earlier page of its own",
          [](const compare_setup&, const std::string& page) {
-             write_file(page, std::string(compare::page_start) + "</head>an earlier page");
+             write_file(page, earlier_page());
              return std::string();
          },
          ""},
+        {"an earlier page with the user's notes added",
+         [](const compare_setup&, const std::string& page) {
+             std::string edited = earlier_page();
+             edited.insert(edited.find("an earlier page"), "<p>my notes</p>");
+             write_file(page, edited);
+             return edited;
+         },
+         "is not a page of strovane-compare (one changed since it was written"},
+        {"a page of an earlier version, without a seal",
+         [](const compare_setup&, const std::string& page) {
+             const std::string unsealed = std::string(compare::page_start) + "</head>an earlier page";
+             write_file(page, unsealed);
+             return unsealed;
+         },
+         "is not a page of strovane-compare"},
         {"nothing", [](const compare_setup&, const std::string&) { return std::string(); }, ""},
     };
     for (const target_case& example : cases) {
@@ -452,10 +473,24 @@ TEST(CompareOutputs, AnOutputReplacesOnlyAFileThatStartsAsItsOwnKind) {
         bool replaced;
     };
     const std::string header = "figure,unit,label,runs,median,min,max,ratio_to_first";
+    const std::string row = "\"File handling, one thread\",files/s,\"a, quiet\",1,5,5,5,";
+    const std::string json_rest = "  \"inputs\": []\n}\n";
+    std::string edited_json = compare::sealed(compare::json_start, compare::json_seal, json_rest);
+    edited_json.insert(edited_json.find("[]") + 1, "\"mine\"");
     const start_case cases[] = {
-        {"a CSV export", "--csv", header + ",p_value,first_runs,verdict\r\nrows\r\n", true},
+        {"a CSV export", "--csv", header + ",p_value,first_runs,verdict\r\n" + row + ",,,reference\r\n", true},
+        {"a CSV export of the version before the verdicts", "--csv", header + "\r\n" + row + "\r\n", true},
         {"notes quoting the CSV header", "--csv", "my notes\n" + header + "\n", false},
-        {"a JSON export", "--json", "{\n  \"generator\": \"strovane-compare\",\n  \"inputs\": []\n}\n", true},
+        {"a hand-made table that starts with the header's columns", "--csv", header + ",my notes\r\n", false},
+        {"a CSV export given a column in a spreadsheet", "--csv",
+         header + ",p_value,first_runs,verdict,my notes\r\n" + row + ",,,reference,check this\r\n", false},
+        {"a CSV export with a note added to a row", "--csv",
+         header + ",p_value,first_runs,verdict\r\n" + row + ",,,reference,check this\r\n", false},
+        {"a CSV export with a line of notes below it", "--csv",
+         header + ",p_value,first_runs,verdict\r\n" + row + ",,,reference\r\n\r\nmy notes\r\n", false},
+        {"a JSON export", "--json", compare::sealed(compare::json_start, compare::json_seal, json_rest), true},
+        {"a JSON export edited since", "--json", edited_json, false},
+        {"a JSON export of an earlier version, without a seal", "--json", compare::json_start + json_rest, false},
         {"a nested generator member", "--json", "{\n  \"mine\": {\"generator\": \"strovane-compare\"}\n}\n", false},
     };
     for (const start_case& example : cases) {
@@ -503,7 +538,7 @@ TEST(CompareOutputs, ATargetChangedAfterItsCheckIsLeftAsItIs) {
         for (int attempt = 0; attempt < 10; ++attempt) {
             unlink(page.c_str());
             if (example.earlier_page) {
-                write_file(page, std::string(compare::page_start) + "</head>an earlier page");
+                write_file(page, earlier_page());
             }
             bool changed = false;
             test_support::program_start start;

@@ -14,9 +14,9 @@ namespace strovane::compare {
 
 settings::settings()
     : outputs{
-          {"--html", "page", page_start, html_page, "", {}},
-          {"--csv", "CSV export", csv_start, csv_export, "", {}},
-          {"--json", "JSON export", json_start, json_export, "", {}},
+          {"--html", "page", is_own_page, html_page, "", {}},
+          {"--csv", "CSV export", is_own_csv, csv_export, "", {}},
+          {"--json", "JSON export", is_own_json, json_export, "", {}},
       } {}
 
 namespace {

@@ -19,9 +19,9 @@ inline constexpr int bad_input = 2;
 struct output {
     const char* option;
     const char* kind;
-    // What every output of this kind starts with: a file that does not is
-    // not one of the program's, and is never written over.
-    const char* start;
+    // Whether a file's content is an output of this kind that the program
+    // wrote and nobody changed since: any other file is never written over.
+    bool (*is_own)(const std::string& content);
     std::string (*make)(const comparison_table&);
     std::string file;
     // What stood under `file` when it was found fit to be replaced (an

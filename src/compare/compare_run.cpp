@@ -54,7 +54,7 @@ bool outputs_may_be_written(settings& given, const std::vector<system_file::file
             refusal = "is a strovane results file";
         }
         if (refusal.empty()) {
-            refusal = output_target_refusal(target.file, target.start, target.kind, target.checked);
+            refusal = output_target_refusal(target.file, target.is_own, target.kind, target.checked);
         }
         if (!refusal.empty()) {
             errors << "strovane-compare: " << terminal_safe(target.file, shown_name_bytes) << " " << refusal

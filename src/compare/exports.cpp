@@ -186,9 +186,49 @@ std::string csv_export(const comparison_table& table) {
     return csv;
 }
 
+bool is_own_json(const std::string& content) { return seal_holds(content, json_start, json_seal); }
+
+bool is_own_csv(const std::string& content) {
+    // Fields counted as a spreadsheet reads them: a comma inside quotes,
+    // a quote doubled, a line end inside quotes belong to the field.
+    std::size_t header_fields = 0;
+    std::size_t fields = 1;
+    bool quoted = false;
+    bool header = true;
+    const std::size_t header_end = content.find_first_of("\r\n");
+    const std::string first_line = content.substr(0, header_end);
+    if (first_line != csv_header && first_line != csv_start) {
+        return false;
+    }
+    for (std::size_t at = 0; at < content.size(); ++at) {
+        const char character = content[at];
+        if (character == '"') {
+            quoted = !quoted;
+        } else if (character == ',' && !quoted) {
+            ++fields;
+        } else if ((character == '\n' || character == '\r') && !quoted) {
+            if (character == '\r' && at + 1 < content.size() && content[at + 1] == '\n') {
+                ++at;
+            }
+            if (header) {
+                header_fields = fields;
+                header = false;
+            } else if (fields != header_fields) {
+                return false;
+            }
+            fields = 1;
+            // An empty line ends the rows; anything after it is the user's.
+            if (at + 1 < content.size() && (content[at + 1] == '\n' || content[at + 1] == '\r')) {
+                return false;
+            }
+        }
+    }
+    // Every row ends with its line end; text after the last is a row cut short.
+    return !quoted && !header && content.back() == '\n';
+}
+
 std::string json_export(const comparison_table& table) {
-    std::string json =
-        std::string(json_start) + "  \"version\": " + json_string(program_version) + ",\n  \"inputs\": [";
+    std::string json = "  \"version\": " + json_string(program_version) + ",\n  \"inputs\": [";
     bool first = true;
     for (const column& label : table.columns) {
         for (const run_results& run : label.runs) {
@@ -237,7 +277,7 @@ std::string json_export(const comparison_table& table) {
                 ", \"more_runs_needed\": " + std::to_string(fewest_runs_to_decide - label.runs) + "}";
     }
     json += "\n  ]\n}\n";
-    return json;
+    return sealed(json_start, json_seal, json);
 }
 
 std::string markdown_export(const comparison_table& table) {

@@ -4,18 +4,26 @@
 #include <vector>
 
 #include "compare/comparison.hpp"
+#include "compare/output_seal.hpp"
 
 namespace strovane::compare {
 
-// What marks a file as a CSV export: the start of its first line, the
-// whole first line of the exports written before the verdict columns.
+// The first line of the CSV exports written before the verdict columns.
 inline constexpr const char* csv_start = "figure,unit,label,runs,median,min,max,ratio_to_first";
 // The first line of every CSV export.
 inline constexpr const char* csv_header =
     "figure,unit,label,runs,median,min,max,ratio_to_first,p_value,first_runs,verdict";
-// The start of every JSON export, its first member at the top level, and
-// what marks a file as one.
+// The start of every JSON export, its first member at the top level, then
+// its seal (`output_seal.hpp`).
 inline constexpr const char* json_start = "{\n  \"generator\": \"strovane-compare\",\n";
+inline constexpr seal_form json_seal{"  \"content_digest\": \"", "\",\n"};
+
+// Whether `content` is a CSV export as this or an earlier version wrote it:
+// its header line exactly, and every row as many fields (a column added in
+// a spreadsheet makes it the user's).
+bool is_own_csv(const std::string& content);
+// Whether `content` is a JSON export this program wrote, unchanged since.
+bool is_own_json(const std::string& content);
 
 // A verdict as the exports name it: "reference", "beyond_noise",
 // "within_noise", "too_few_runs", or "" where there is no ratio.

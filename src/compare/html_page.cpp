@@ -364,7 +364,7 @@ std::string runs_compared(const std::vector<column>& columns) {
 }  // namespace
 
 std::string html_page(const comparison_table& compared) {
-    std::string page = std::string(page_start) + R"(<meta name="viewport" content="width=device-width, initial-scale=1">
+    std::string page = R"(<meta name="viewport" content="width=device-width, initial-scale=1">
 <title>Strovane results compared</title>
 <style>
 body { font-family: system-ui, sans-serif; margin: 1.5rem auto; max-width: 64rem; padding: 0 1rem; color: #111; }
@@ -410,7 +410,9 @@ svg .range { stroke: #111; stroke-width: 1.5; }
     }
     page += runs_compared(compared.columns);
     page += "</body>\n</html>\n";
-    return page;
+    return sealed(page_start, page_seal, page);
 }
+
+bool is_own_page(const std::string& content) { return seal_holds(content, page_start, page_seal); }
 
 }  // namespace strovane::compare

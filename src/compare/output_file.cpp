@@ -14,20 +14,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Whether the regular file under `name` starts with `start`; `read` is the
-// file read. Opened without waiting and checked on the open handle, so that
-// nothing swapped in after the name was looked at (a FIFO, a device) is
-// waited on or read.
-bool starts_with(const std::string& name, const std::string& start, system_file::file_identity& read) {
+// The largest output read to tell whether it is the program's own; a
+// larger file is not one.
+constexpr std::int64_t largest_output = std::int64_t{1} << 30;
+
+// The content of the regular file under `name`, and which file was read, in
+// `read`; false where it cannot be read whole. Opened without waiting and
+// checked on the open handle, so that nothing swapped in after the name was
+// looked at (a FIFO, a device) is waited on or read.
+bool content_of(const std::string& name, std::string& content, system_file::file_identity& read) {
     const int handle = system_file::open_named_for_reading(name.c_str());
     if (handle == system_file::no_handle) {
         return false;
     }
     read = system_file::identity_of(handle);
-    std::string text(start.size(), '\0');
-    const std::int64_t got = system_file::read_up_to(handle, text.data(), static_cast<std::int64_t>(text.size()));
+    const std::int64_t size = system_file::size_of(handle);
+    bool whole = size >= 0 && size <= largest_output;
+    if (whole) {
+        content.assign(static_cast<std::size_t>(size), '\0');
+        whole = system_file::read_up_to(handle, content.data(), size) == size;
+    }
     system_file::close(handle);
-    return got == static_cast<std::int64_t>(start.size()) && text == start;
+    return whole;
 }
 
 std::string system_reason(int error) { return std::strerror(error); }
@@ -103,6 +111,11 @@ std::string put_in_place(const std::string& fresh, const system_file::file_ident
     }
     if (system_file::move_without_replacing(fresh.c_str(), target.c_str()) != 0) {
         const int error = errno;
+        // A move that failed on a name that is no longer the file written
+        // failed because the name was taken from it.
+        if (error != EEXIST && !(system_file::identity_of_named(fresh.c_str()) == made)) {
+            return "was not written: another program took the new file's name before it was in place" + put_back();
+        }
         return (error == EEXIST ? "was made by another program meanwhile; it is left as it is"
                                 : "cannot be put in place (" + system_reason(error) + ")") +
                put_back();
@@ -132,8 +145,8 @@ std::string name_beside(const std::string& target, const std::string& suffix) {
     return target.substr(0, start + whole_characters(target.data() + start, room)) + suffix;
 }
 
-std::string output_target_refusal(const std::string& target, const std::string& start, const std::string& kind,
-                                  system_file::file_identity& checked) {
+std::string output_target_refusal(const std::string& target, bool (*is_own)(const std::string& content),
+                                  const std::string& kind, system_file::file_identity& checked) {
     checked = {};
     if (system_file::names_a_device(target.c_str())) {
         return "names a device";
@@ -157,8 +170,10 @@ std::string output_target_refusal(const std::string& target, const std::string& 
         return "has another name too (a hard link)";
     }
     system_file::file_identity read;
-    if (!starts_with(target, start, read) || !read.known) {
-        return "is not a " + kind + " of strovane-compare";
+    std::string content;
+    if (!content_of(target, content, read) || !read.known || !is_own(content)) {
+        return "is not a " + kind + " of strovane-compare (one changed since it was written, or written by an " +
+               "earlier version, is kept as yours); to write the " + kind + ", remove the file or name another";
     }
     checked = read;
     return "";

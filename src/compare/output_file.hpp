@@ -7,16 +7,14 @@
 namespace strovane::compare {
 
 // Why `target` may not take a new page or export, or "" when it may:
-// nothing stands under the name, or a regular file with no other name that
-// starts with `start` (what this program writes at the start of each of its
-// outputs: the page's head with its generator tag, the CSV's header line,
-// the JSON's generator member). A link, a device, a FIFO, a results file or
-// any other file of the user's is never written over. `kind` names the
-// output in the reason ("page", "CSV export"). `checked` is the file that
-// was found fit to be replaced, or none (`known` false) where nothing was
-// there.
-std::string output_target_refusal(const std::string& target, const std::string& start, const std::string& kind,
-                                  system_file::file_identity& checked);
+// nothing stands under the name, or a regular file with no other name whose
+// content `is_own` finds to be an output of this kind that the program wrote
+// and nobody changed since. A link, a device, a FIFO, a results file or any
+// other file of the user's is never written over. `kind` names the output
+// in the reason ("page", "CSV export"). `checked` is the file that was found
+// fit to be replaced, or none (`known` false) where nothing was there.
+std::string output_target_refusal(const std::string& target, bool (*is_own)(const std::string& content),
+                                  const std::string& kind, system_file::file_identity& checked);
 
 // `target` with `suffix` (".new", ".old2"): a name beside it in the same
 // folder, its last part cut between two characters where it would pass the

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace strovane::compare {
+
+// A page or JSON export carries a seal: right after its marker, a line with
+// a digest of everything after that line. A file whose seal no longer holds
+// was edited since it was written, and is the user's.
+
+// The 64-bit FNV-1a digest of `text`.
+std::uint64_t content_digest(std::string_view text);
+
+// How one kind of output holds its seal: the line's text before and after
+// the digest's 16 hex digits.
+struct seal_form {
+    const char* before;
+    const char* after;
+};
+
+// `start`, the seal line of `rest`, then `rest`.
+std::string sealed(std::string_view start, const seal_form& form, std::string_view rest);
+
+// Whether `content` is `start`, a seal line, and a rest whose digest is the
+// sealed one.
+bool seal_holds(std::string_view content, std::string_view start, const seal_form& form);
+
+}  // namespace strovane::compare
