@@ -16,6 +16,7 @@
 #include "compare/compare_run.hpp"
 #include "compare/comparison.hpp"
 #include "compare/html_page.hpp"
+#include "compare/output_seal.hpp"
 #include "compare/results_reading.hpp"
 #include "generated/program_version.hpp"
 #include "support/report_layout.hpp"
@@ -499,6 +500,35 @@ TEST(CompareCommand, TablesGoodFilesAndRefusesBadInputWithStatusTwo) {
     EXPECT_EQ(test_support::read_file(users_file), "<p>the user's own notes</p>\n");
     EXPECT_FALSE(std::filesystem::exists(page + ".new")) << "a refused command wrote its page";
     EXPECT_EQ(test_support::read_file(page).rfind(compare::page_start, 0), 0u);
+}
+
+// The seal of a page or JSON export: FNV-1a, 64 bits, checked against the
+// test vectors published with the function (Fowler, Noll and Vo; the IETF
+// draft draft-eastlake-fnv, its test vectors).
+TEST(CompareOutputSeal, HoldsOnlyForTheContentItWasMadeFor) {
+    EXPECT_EQ(compare::content_digest(""), 0xcbf29ce484222325u);
+    EXPECT_EQ(compare::content_digest("a"), 0xaf63dc4c8601ec8cu);
+    EXPECT_EQ(compare::content_digest("foobar"), 0x85944171f73967e8u);
+
+    const compare::seal_form form{"<!-- d ", " -->\n"};
+    const std::string page = compare::sealed("<html>\n", form, "<p>figures</p>\n");
+    EXPECT_TRUE(compare::seal_holds(page, "<html>\n", form));
+    struct changed_case {
+        const char* what;
+        std::string text;
+    };
+    std::string one_byte = page;
+    one_byte[one_byte.size() - 3] = 'P';
+    const changed_case cases[] = {
+        {"a byte of the content changed", one_byte},
+        {"a line added at the end", page + "<p>my notes</p>\n"},
+        {"the seal line taken out", "<html>\n<p>figures</p>\n"},
+        {"another start", "<HTML>" + page.substr(6)},
+        {"cut inside the seal", page.substr(0, 20)},
+    };
+    for (const changed_case& example : cases) {
+        EXPECT_FALSE(compare::seal_holds(example.text, "<html>\n", form)) << example.what;
+    }
 }
 
 }  // namespace
