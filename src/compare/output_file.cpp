@@ -71,7 +71,7 @@ int create_beside(const std::string& target, const std::string& suffix, int perm
 std::string move_beside(const std::string& from, const std::string& target, const std::string& suffix) {
     errno = EEXIST;
     for (int copy = 1; copy <= most_new_names && errno == EEXIST; ++copy) {
-        const std::string name = name_beside(target, suffix + (copy > 1 ? std::to_string(copy) : ""));
+        std::string name = name_beside(target, suffix + (copy > 1 ? std::to_string(copy) : ""));
         if (system_file::move_without_replacing(from.c_str(), name.c_str()) == 0) {
             return name;
         }

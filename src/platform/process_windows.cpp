@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 
+#include "platform/system_file.hpp"
 #include "platform/terminal.hpp"
 
 namespace strovane {
@@ -40,6 +41,7 @@ std::vector<std::string> utf8_arguments(int argc, char** argv) {
         return std::vector<std::string>(argv, argv + argc);
     }
     std::vector<std::string> arguments;
+    arguments.reserve(static_cast<std::size_t>(count));
     for (int index = 0; index < count; ++index) {
         arguments.push_back(utf8_of(wide[index]));
     }
@@ -98,7 +100,7 @@ private:
 // what it had before, or null.
 std::streambuf* to_console(std::ostream& stream, int descriptor, std::unique_ptr<std::streambuf>& buffer) {
     DWORD mode = 0;
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    const auto handle = system_file::system_handle_of(descriptor);
     if (handle == INVALID_HANDLE_VALUE || GetConsoleMode(handle, &mode) == 0) {
         return nullptr;
     }

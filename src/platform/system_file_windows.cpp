@@ -35,7 +35,7 @@ namespace {
 // How many names the file has (NTFS hard links); 0 when it cannot be told.
 unsigned long link_count(int handle) {
     BY_HANDLE_FILE_INFORMATION information{};
-    const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
+    const auto file = system_handle_of(handle);
     if (file == INVALID_HANDLE_VALUE || GetFileInformationByHandle(file, &information) == 0) {
         return 0;
     }
@@ -294,7 +294,7 @@ int move_without_replacing(const char* utf8_from, const char* utf8_to) {
     return -1;
 }
 
-file_identity identity_of(int handle) { return identity_from(reinterpret_cast<HANDLE>(_get_osfhandle(handle))); }
+file_identity identity_of(int handle) { return identity_from(system_handle_of(handle)); }
 
 file_identity identity_of_named(const char* utf8_name, bool through_links) {
     // Asks nothing but the file's attributes, shares everything, and opens

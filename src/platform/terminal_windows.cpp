@@ -71,7 +71,7 @@ bool write_console(HANDLE console, const char* text, std::size_t size) noexcept 
 }  // namespace
 
 bool write_to_terminal(int descriptor, const char* text, std::size_t size) noexcept {
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    const auto handle = system_file::system_handle_of(descriptor);
     DWORD mode = 0;
     if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0) {
         return write_console(handle, text, size);
@@ -81,7 +81,7 @@ bool write_to_terminal(int descriptor, const char* text, std::size_t size) noexc
 
 int terminal_columns(int handle) noexcept {
     CONSOLE_SCREEN_BUFFER_INFO information{};
-    const auto console = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
+    const auto console = system_file::system_handle_of(handle);
     if (console == INVALID_HANDLE_VALUE || GetConsoleScreenBufferInfo(console, &information) == 0) {
         return 0;
     }

@@ -41,6 +41,13 @@ inline int open_for_reading_call(const char* file_name) noexcept {
 
 inline int close_call(int handle) noexcept { return _close(handle); }
 
+// The operating system's handle (a HANDLE) behind a C runtime descriptor;
+// INVALID_HANDLE_VALUE where there is none. The runtime gives it as an
+// integer, the system takes it as a pointer.
+inline void* system_handle_of(int handle) noexcept {
+    return reinterpret_cast<void*>(_get_osfhandle(handle));  // NOLINT(performance-no-int-to-ptr)
+}
+
 // `whence` is SEEK_SET, SEEK_CUR or SEEK_END.
 inline std::int64_t seek_call(int handle, std::int64_t offset, int whence) noexcept {
     return _lseeki64(handle, offset, whence);
