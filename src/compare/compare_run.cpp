@@ -112,16 +112,19 @@ std::vector<std::pair<std::string, run_results>> read_runs(settings& given, std:
     const auto stamp_of = [](const read_run& run) {
         return !run.run.time_stamp.empty() ? run.run.time_stamp : run.path;
     };
+    // Counted once, so that many unlabelled files take time in proportion.
+    std::unordered_map<std::string, std::size_t> unlabelled_with_stamp;
+    for (const read_run& run : runs) {
+        if (run.label.empty()) {
+            ++unlabelled_with_stamp[stamp_of(run)];
+        }
+    }
     std::vector<std::pair<std::string, run_results>> labelled_runs;
+    labelled_runs.reserve(runs.size());
     for (const read_run& run : runs) {
         std::string shown = run.label;
         if (shown.empty()) {
-            shown = stamp_of(run);
-            for (const read_run& other : runs) {
-                if (&other != &run && other.label.empty() && stamp_of(other) == shown) {
-                    shown = run.path;
-                }
-            }
+            shown = unlabelled_with_stamp[stamp_of(run)] > 1 ? run.path : stamp_of(run);
         }
         labelled_runs.emplace_back(shown, run.run);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/terminal.hpp"
@@ -11,14 +12,15 @@ namespace strovane::compare {
 
 std::vector<column> columns_of(const std::vector<std::pair<std::string, run_results>>& labelled_runs) {
     std::vector<column> columns;
+    // Each label's column found by a look-up, not a search: many labels
+    // (unlabelled files, each its own) take time in proportion.
+    std::unordered_map<std::string, std::size_t> column_of;
     for (const auto& [label, run] : labelled_runs) {
-        auto found = std::find_if(columns.begin(), columns.end(),
-                                  [&label = label](const column& c) { return c.label == label; });
-        if (found == columns.end()) {
+        const auto [found, added] = column_of.emplace(label, columns.size());
+        if (added) {
             columns.push_back({label, {}});
-            found = columns.end() - 1;
         }
-        found->runs.push_back(run);
+        columns[found->second].runs.push_back(run);
     }
     return columns;
 }
