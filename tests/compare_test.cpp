@@ -4,21 +4,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 #include "app/results_location.hpp"
 #include "app/run_sequence.hpp"
 #include "compare/compare_run.hpp"
 #include "compare/comparison.hpp"
+#include "compare/exports.hpp"
 #include "compare/html_page.hpp"
 #include "compare/output_seal.hpp"
 #include "compare/results_reading.hpp"
 #include "generated/program_version.hpp"
+#include "platform/terminal.hpp"
 #include "support/report_layout.hpp"
 #include "support/scratch_directory.hpp"
 
@@ -529,6 +533,103 @@ TEST(CompareOutputSeal, HoldsOnlyForTheContentItWasMadeFor) {
     for (const changed_case& example : cases) {
         EXPECT_FALSE(compare::seal_holds(example.text, "<html>\n", form)) << example.what;
     }
+}
+
+compare::run_results run_of_every_figure(double value, std::size_t index) {
+    compare::run_results run;
+    run.file = "results_" + std::to_string(index) + ".txt";
+    run.threads = 2;
+    for (std::optional<double>& figure : run.figures) {
+        figure = value;
+    }
+    return run;
+}
+
+// Where the cells of a table line start, in bytes: its text split at runs
+// of two or more blanks.
+std::vector<std::size_t> cell_starts(const std::string& line) {
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at < line.size();) {
+        starts.push_back(at);
+        const std::size_t gap = line.find("  ", at);
+        at = gap == std::string::npos ? line.size() : line.find_first_not_of(' ', gap);
+    }
+    return starts;
+}
+
+// Labels in scripts whose characters take two columns or none line up by
+// what the terminal shows; two hundred labels stay readable: the table in
+// blocks of lines a screen holds, each led by the first column, every bar
+// a colour of its own, the runs listed and the notes folded.
+TEST(CompareManyColumns, TablesLineUpByDisplayAndSetManyLabelsInBlocks) {
+    {
+        // Every figure 1: each cell starts where its column does.
+        const auto columns = compare::columns_of({{"a", run_of_every_figure(1, 0)},
+                                                  {"donn\xc3\xa9"
+                                                   "es-\xe6\xb8\xac\xe8\xa9\xa6",
+                                                   run_of_every_figure(1, 1)},
+                                                  {"e\xcc\x81", run_of_every_figure(1, 2)},
+                                                  {"c", run_of_every_figure(1, 3)}});
+        const std::string table = compare::text_table(compare::make_table(columns));
+        std::vector<std::size_t> last_start;
+        for (const std::string& line : test_support::split_lines(table)) {
+            if (line.rfind("Ranges", 0) == 0) {
+                break;
+            }
+            const std::vector<std::size_t> cells = cell_starts(line);
+            ASSERT_EQ(cells.size(), line.rfind("overall", 0) == 0 ? 5u : 6u) << line;
+            std::vector<std::size_t> starts;
+            for (std::size_t c = cells.size() - 3; c < cells.size(); ++c) {
+                starts.push_back(display_width(line.substr(0, cells[c])));
+            }
+            if (!last_start.empty()) {
+                EXPECT_EQ(starts, last_start) << line;
+            }
+            last_start = starts;
+        }
+    }
+    std::vector<std::pair<std::string, compare::run_results>> runs;
+    for (std::size_t label = 0; label < 200; ++label) {
+        for (std::size_t run = 0; run < (label == 0 ? 30 : 1); ++run) {
+            runs.emplace_back("\xd0\xb4\xd0\xb8\xd1\x81\xd0\xba-" + std::to_string(label),  // диск-N
+                              run_of_every_figure(1000.0 + static_cast<double>(label), run));
+        }
+    }
+    const compare::comparison_table table = compare::make_table(compare::columns_of(runs));
+    for (const auto& [what, text] : {std::pair<std::string, std::string>{"table", compare::text_table(table)},
+                                     {"Markdown", compare::markdown_export(table)}}) {
+        SCOPED_TRACE(what);
+        std::size_t blocks = 0;
+        std::size_t labels_shown = 0;
+        for (const std::string& line : test_support::split_lines(text)) {
+            if (line.rfind("figure", 0) == 0 || line.rfind("| figure", 0) == 0) {
+                ++blocks;
+                EXPECT_TRUE(test_support::contains(line, "\xd0\xb4\xd0\xb8\xd1\x81\xd0\xba-0 (median of 30)"))
+                    << "a block not led by the first column: " << line;
+                for (std::size_t at = line.find("-"); at != std::string::npos; at = line.find("-", at + 1)) {
+                    labels_shown += std::isdigit(static_cast<unsigned char>(line[at + 1])) != 0 ? 1 : 0;
+                }
+            }
+            if (line.rfind("Runs compared", 0) != 0 && line.rfind("| ", 0) != 0 && line.rfind("Too few", 0) != 0) {
+                EXPECT_LE(display_width(line), compare::widest_table_line) << line;
+            }
+        }
+        EXPECT_GT(blocks, 10u);
+        EXPECT_EQ(labels_shown, 199 + blocks) << "each label once, the first in every block";
+        EXPECT_TRUE(test_support::contains(text, "and 189 more labels (at least")) << "the note folded";
+    }
+    const std::string markdown = compare::markdown_export(table);
+    EXPECT_TRUE(test_support::contains(markdown, " | ... 10 more runs | | |")) << "30 runs listed as 20";
+    const std::string page = compare::html_page(table);
+    EXPECT_TRUE(test_support::contains(page, "... 10 more runs (every one is in the JSON export)"));
+    std::set<std::string> colours;
+    for (std::size_t at = page.find("class=\"bar"); at != std::string::npos;
+         at = page.find("class=\"bar", at + 1)) {
+        const std::size_t fill = page.rfind("fill=\"", at) + 6;
+        colours.insert(page.substr(fill, page.find('"', fill) - fill));
+    }
+    EXPECT_EQ(colours.size(), 200u) << "a colour for each label";
+    EXPECT_FALSE(test_support::contains(page, "class=\"value\"")) << "figures over bars a few pixels wide overlap";
 }
 
 }  // namespace

@@ -83,6 +83,33 @@ TEST(TerminalText, ControlsAndInvisibleCharactersAreShownAsTheirBytes) {
     }
 }
 
+// The columns a label takes in the console table. Expected widths from
+// Python 3.11's unicodedata (Unicode 14): east_asian_width W or F counts
+// two, a combining mark (combining() non-zero) or a format character (Cf)
+// none, any other character one.
+TEST(TerminalText, WideCharactersTakeTwoColumnsAndCombiningMarksNone) {
+    struct width_case {
+        std::string text;
+        std::size_t columns;
+    };
+    const width_case cases[] = {
+        {"ab", 2},
+        {"donn\xc3\xa9"
+         "es-\xe6\xb8\xac\xe8\xa9\xa6",
+         12},                                         // données-測試
+        {"\xd0\xb4\xd0\xb8\xd1\x81\xd0\xba", 4},      // диск
+        {"e\xcc\x81t\xc3\xa9", 3},                    // été, the first é combined
+        {"\xef\xbc\xa1\xef\xbc\xa2", 4},              // ＡＢ, full width
+        {"\xed\x95\x9c\xea\xb5\xad\xec\x96\xb4", 6},  // 한국어
+        {"\xf0\x9f\x98\x80x", 3},                     // an emoji and x
+        {"\xe2\x80\x8btab", 3},                       // a zero-width space first
+        {"a\xff", 2},                                 // a byte that is no UTF-8
+    };
+    for (const width_case& example : cases) {
+        EXPECT_EQ(display_width(example.text), example.columns) << example.text;
+    }
+}
+
 TEST(TerminalText, ALongNameIsCutBetweenCharacters) {
     struct cut_case {
         const char* what;

@@ -1,5 +1,6 @@
 #include "compare/compare_run.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <unordered_map>
@@ -131,6 +132,20 @@ std::vector<std::pair<std::string, run_results>> read_runs(settings& given, std:
     return labelled_runs;
 }
 
+// Many files without a label make a column each, and a table too wide to
+// read; runs of one set-up belong under one label.
+void tell_when_labels_would_help(const settings& given, std::size_t columns, std::ostream& errors) {
+    constexpr std::size_t many_columns = 8;
+    const bool any_label =
+        std::any_of(given.inputs.begin(), given.inputs.end(),
+                    [](const std::pair<std::string, std::string>& input) { return !input.first.empty(); });
+    if (columns > many_columns && !any_label) {
+        errors << "strovane-compare: " << columns << " files without a label make " << columns
+               << " columns; give the runs of one set-up one label (LABEL=FILE, or before a wildcard: "
+                  "laptop=results_*.txt) to see them as one column with its median and range\n";
+    }
+}
+
 }  // namespace
 
 int compare(const std::vector<std::string>& arguments, bool own_console, std::ostream& console, std::ostream& errors) {
@@ -163,6 +178,7 @@ int compare(const std::vector<std::string>& arguments, bool own_console, std::os
             errors << ")\n";
             return bad_input;
         }
+        tell_when_labels_would_help(given, columns.size(), errors);
         const comparison_table table = make_table(std::move(columns));
         console << (given.markdown ? markdown_export(table) : text_table(table));
         console.flush();

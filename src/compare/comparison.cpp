@@ -237,11 +237,17 @@ std::vector<std::string> table_notes(const comparison_table& table) {
     }
     if (!table.short_of_runs.empty()) {
         std::string line = "Too few runs to tell a difference from the noise:";
-        for (std::size_t index = 0; index < table.short_of_runs.size(); ++index) {
+        // Folded past a few labels: a note of two hundred is read by no one.
+        constexpr std::size_t labels_named = 10;
+        const std::size_t named = std::min(table.short_of_runs.size(), labels_named);
+        for (std::size_t index = 0; index < named; ++index) {
             const runs_short& label = table.short_of_runs[index];
             line += (index == 0 ? " " : ", ") + terminal_safe(label.label, shown_name_bytes) + " needs " +
                     std::to_string(fewest_runs_to_decide - label.runs) + " more " +
                     (fewest_runs_to_decide - label.runs == 1 ? "run" : "runs");
+        }
+        if (named < table.short_of_runs.size()) {
+            line += ", and " + std::to_string(table.short_of_runs.size() - named) + " more labels";
         }
         line += " (at least " + std::to_string(fewest_runs_to_decide) + " runs a label; " +
                 std::to_string(recommended_runs) + " recommended).";
@@ -289,11 +295,38 @@ std::size_t whole_digits(const std::string& number) {
     return point == std::string::npos ? number.size() : point;
 }
 
-std::string padded(const std::string& text, std::size_t width) {
-    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}  // namespace
+
+std::vector<std::vector<std::size_t>> column_blocks(const std::vector<std::size_t>& widths, std::size_t lead_width) {
+    if (widths.empty()) {
+        return {};
+    }
+    std::vector<std::vector<std::size_t>> blocks = {{0}};
+    std::size_t line = lead_width + widths[0];
+    for (std::size_t c = 1; c < widths.size(); ++c) {
+        // Two blanks between columns; a block holds at least one column
+        // besides the first, however wide.
+        if (line + 2 + widths[c] > widest_table_line && blocks.back().size() > 1) {
+            blocks.push_back({0});
+            line = lead_width + widths[0];
+        }
+        blocks.back().push_back(c);
+        line += 2 + widths[c];
+    }
+    return blocks;
 }
 
-}  // namespace
+std::vector<std::size_t> listed_runs(const column& shown) {
+    std::vector<std::size_t> listed;
+    const std::size_t count = shown.runs.size();
+    const std::size_t half = listed_runs_of_a_label / 2;
+    for (std::size_t run = 0; run < count; ++run) {
+        if (count <= listed_runs_of_a_label || run < half || run >= count - half) {
+            listed.push_back(run);
+        }
+    }
+    return listed;
+}
 
 std::string text_table(const comparison_table& table) {
     const std::vector<column>& columns = table.columns;
@@ -327,20 +360,36 @@ std::string text_table(const comparison_table& table) {
         }
         rows.push_back(overall);
     }
+    // Lined up by the columns a terminal gives each character (測 takes
+    // two, a combining accent none), not by bytes.
     std::vector<std::size_t> widths(heading.size(), 0);
     for (const auto& row : rows) {
         for (std::size_t c = 0; c < row.size(); ++c) {
-            widths[c] = std::max(widths[c], row[c].size());
+            widths[c] = std::max(widths[c], display_width(row[c]));
         }
     }
+    const std::vector<std::size_t> label_widths(widths.begin() + 2, widths.end());
     std::string text;
-    for (const auto& row : rows) {
-        std::string line;
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            line += c + 1 < row.size() ? padded(row[c], widths[c] + 2) : row[c];
+    for (const std::vector<std::size_t>& block : column_blocks(label_widths, widths[0] + widths[1] + 4)) {
+        if (!text.empty()) {
+            text += "\n";
         }
-        // The first column's empty overall cell leaves no trailing blanks.
-        text += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+        std::vector<std::size_t> shown = {0, 1};
+        for (const std::size_t c : block) {
+            shown.push_back(c + 2);
+        }
+        for (const auto& row : rows) {
+            std::string line;
+            for (std::size_t k = 0; k < shown.size(); ++k) {
+                const std::string& cell = row[shown[k]];
+                line += cell;
+                if (k + 1 < shown.size()) {
+                    line += std::string(widths[shown[k]] + 2 - display_width(cell), ' ');
+                }
+            }
+            // The first column's empty overall cell leaves no trailing blanks.
+            text += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+        }
     }
     for (const std::string& note : table_notes(table)) {
         text += note + "\n";

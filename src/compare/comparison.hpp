@@ -109,6 +109,21 @@ std::string summary_text(const column_summary& summary, std::size_t column_index
 // runs.
 std::vector<std::string> table_notes(const comparison_table& table);
 
+// The widest a line of a table is set before its columns go into blocks.
+inline constexpr std::size_t widest_table_line = 200;
+
+// The label columns in blocks that each fit `widest_table_line` display
+// columns, given each label column's width and the width of what every line
+// carries before them (the figure and unit): the first label column, which
+// every other is set against, leads each block; one block where all fit.
+std::vector<std::vector<std::size_t>> column_blocks(const std::vector<std::size_t>& widths, std::size_t lead_width);
+
+// A label's runs as the outputs list them: every one up to
+// `listed_runs_of_a_label`; past that the first and last halves, so that
+// a folder of a hundred thousand runs makes no longer a list than a hundred.
+inline constexpr std::size_t listed_runs_of_a_label = 20;
+std::vector<std::size_t> listed_runs(const column& shown);
+
 // A figure of a label as the tables show it: its median, the range where
 // there are several runs, its ratio to the first column with its verdict.
 std::string cell_text(const comparison_table& table, std::size_t index, figure which);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace strovane::compare {
 namespace {
@@ -13,6 +14,20 @@ const char* const palette[] = {"#0072b2", "#e69f00", "#009e73", "#cc79a7", "#56b
 // difference from the first column the runs cannot tell from noise.
 const char* const faded_palette[] = {"#aacce0", "#f6dcaa", "#aaded0", "#efd6e4",
                                      "#cce8f8", "#f3caaa", "#faf6c2", "#aaaaaa"};
+
+// The colour of the column at `index`: the palette's first, then hues a
+// golden angle apart, in two strengths, so that any number of labels keep
+// colours of their own; at a third of their strength where `faded`.
+std::string colour_of(std::size_t index, bool faded) {
+    if (index < std::size(palette)) {
+        return faded ? faded_palette[index] : palette[index];
+    }
+    const double hue = std::fmod(static_cast<double>(index) * 137.508, 360.0);
+    const int lightness = faded ? 85 : (index % 2 == 0 ? 38 : 52);
+    char colour[48];
+    std::snprintf(colour, sizeof colour, "hsl(%.1f, 70%%, %d%%)", hue, lightness);
+    return colour;
+}
 
 // A bar drawn faded and dashed: within the noise or too few runs to tell.
 bool faded(verdict mark) { return mark == verdict::within_noise || mark == verdict::too_few_runs; }
@@ -199,6 +214,11 @@ std::string axis_svg(const chart_scale& scale, const bar_chart& shown) {
 // than one run, the whisker from the lowest to the highest; a dash where the
 // column has no figure. A bar the runs cannot tell from the first column's
 // is faded and dashed, its figure marked.
+// About how wide a figure's text is drawn over a bar (10px digits, a bit
+// over half as wide as high), less the blank sides of its first and last
+// glyphs.
+double value_text_width(const std::string& text) { return 5.4 * static_cast<double>(text.size()) - 4; }
+
 std::string bar_svg(const chart_scale& scale, const column& shown_column, const table_cell& shown_cell,
                     std::size_t colour, const char* unit, double x, double bar_width) {
     using frame = chart_frame;
@@ -209,13 +229,10 @@ std::string bar_svg(const chart_scale& scale, const column& shown_column, const 
     }
     const double y = scale.y_of(*cell.median);
     const bool shown_faded = faded(shown_cell.mark);
-    // Through a pointer: GCC 12 with the sanitizers indexes
-    // `(faded ? faded_palette : palette)[i]` in the wrong array.
-    const char* const* colours = shown_faded ? faded_palette : palette;
-    const char* const fill = colours[colour % std::size(palette)];
-    const std::string outline = shown_faded ? std::string("\" stroke=\"") + palette[colour % std::size(palette)] +
-                                                  "\" stroke-dasharray=\"4 2\" class=\"bar faded"
-                                            : std::string("\" class=\"bar");
+    const std::string fill = colour_of(colour, shown_faded);
+    const std::string outline =
+        shown_faded ? "\" stroke=\"" + colour_of(colour, false) + "\" stroke-dasharray=\"4 2\" class=\"bar faded"
+                    : std::string("\" class=\"bar");
     const std::string verdict_title =
         shown_cell.mark == verdict::reference ? "" : " " + ratio_with_verdict(shown_cell, 1);
     std::string svg = "<rect x=\"" + coordinate(x + 1) + "\" y=\"" + coordinate(y) + "\" width=\"" +
@@ -226,8 +243,13 @@ std::string bar_svg(const chart_scale& scale, const column& shown_column, const 
     // The figure stands above the bar and above its range's top, never
     // under the whisker.
     const double label_y = (cell.runs > 1 ? std::min(y, scale.y_of(cell.maximum)) : y) - 4;
-    svg += "<text x=\"" + middle + "\" y=\"" + coordinate(label_y) + "\" class=\"value\">" +
-           escaped(mark_prefix(shown_cell.mark) + figure_text(*cell.median)) + "</text>\n";
+    // Only where it fits over its bar: beside many others it would overlap
+    // theirs (the bar's tooltip and the table still give it).
+    const std::string value = mark_prefix(shown_cell.mark) + figure_text(*cell.median);
+    if (value_text_width(value) <= bar_width) {
+        svg += "<text x=\"" + middle + "\" y=\"" + coordinate(label_y) + "\" class=\"value\">" + escaped(value) +
+               "</text>\n";
+    }
     if (cell.runs > 1) {
         svg += "<line class=\"range\" x1=\"" + middle + "\" x2=\"" + middle + "\" y1=\"" +
                coordinate(scale.y_of(cell.minimum)) + "\" y2=\"" + coordinate(scale.y_of(cell.maximum)) + "\"/>\n";
@@ -270,9 +292,8 @@ std::string legend_svg(const std::vector<legend_entry>& legend) {
     std::string svg;
     for (const legend_entry& entry : legend) {
         const double legend_y = frame::plot_area_height - 22 + frame::legend_row_height * entry.row;
-        const char* const* colours = entry.faded ? faded_palette : palette;
         svg += "<rect x=\"" + coordinate(entry.x) + "\" y=\"" + coordinate(legend_y - 10) +
-               "\" width=\"12\" height=\"12\" fill=\"" + colours[entry.colour % std::size(palette)] +
+               "\" width=\"12\" height=\"12\" fill=\"" + colour_of(entry.colour, entry.faded) +
                (entry.faded ? "\" stroke=\"#555\" stroke-dasharray=\"4 2" : "") + "\"/>\n";
         svg += "<text x=\"" + coordinate(entry.x + 16) + "\" y=\"" + coordinate(legend_y) + "\" class=\"legend\">" +
                escaped(entry.text) + "</text>\n";
@@ -351,7 +372,14 @@ std::string runs_compared(const std::vector<column>& columns) {
         "<h2>Runs compared</h2>\n<table>\n<thead><tr><th>label</th><th>file</th><th>time stamp</th>"
         "<th>threads</th></tr></thead>\n<tbody>\n";
     for (const column& label : columns) {
-        for (const run_results& run : label.runs) {
+        const std::vector<std::size_t> listed = listed_runs(label);
+        for (std::size_t k = 0; k < listed.size(); ++k) {
+            const run_results& run = label.runs[listed[k]];
+            if (k > 0 && listed[k] != listed[k - 1] + 1) {
+                html += "<tr><td>" + escaped(label.label) + "</td><td colspan=\"3\">... " +
+                        std::to_string(listed[k] - listed[k - 1] - 1) +
+                        " more runs (every one is in the JSON export)</td></tr>\n";
+            }
             html += "<tr><td>" + escaped(label.label) + "</td><td>" + escaped(run.file) + "</td><td>" +
                     escaped(run.time_stamp) + "</td><td class=\"number\">" + std::to_string(run.threads) +
                     "</td></tr>\n";

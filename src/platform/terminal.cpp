@@ -1,6 +1,7 @@
 #include "platform/terminal.hpp"
 
 #include <atomic>
+#include <iterator>
 
 namespace strovane {
 namespace {
@@ -74,6 +75,65 @@ std::size_t invisible_character(const std::string& text, std::size_t at) {
 }
 
 }  // namespace
+
+namespace {
+
+struct code_range {
+    char32_t first;
+    char32_t last;
+};
+
+// Unicode's combining marks and format characters most text carries.
+constexpr code_range zero_width[] = {
+    {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x0610, 0x061A}, {0x064B, 0x065F},
+    {0x0E31, 0x0E31}, {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF},
+    {0x200B, 0x200F}, {0x202A, 0x202E}, {0x2060, 0x2064}, {0x20D0, 0x20FF}, {0x302A, 0x302D},
+    {0x3099, 0x309A}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF},
+};
+
+// East Asian wide and full-width characters, and the emoji blocks.
+constexpr code_range double_width[] = {
+    {0x1100, 0x115F}, {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},
+    {0xA960, 0xA97F}, {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE10, 0xFE19},   {0xFE30, 0xFE6F},   {0xFF00, 0xFF60},
+    {0xFFE0, 0xFFE6}, {0x1F300, 0x1F64F}, {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
+};
+
+bool in_ranges(char32_t code, const code_range* begin, const code_range* end) {
+    for (const code_range* range = begin; range != end; ++range) {
+        if (code >= range->first && code <= range->last) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::size_t display_width(const std::string& text) noexcept {
+    std::size_t width = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead >= 0xF0 && lead <= 0xF7   ? 4
+                                   : lead >= 0xE0 && lead <= 0xEF ? 3
+                                   : lead >= 0xC0 && lead <= 0xDF ? 2
+                                                                  : 1;
+        if (length == 1 || at + length > text.size()) {
+            ++width;
+            ++at;
+            continue;
+        }
+        char32_t code = lead & (0x7F >> length);
+        for (std::size_t part = 1; part < length; ++part) {
+            code = (code << 6) | (static_cast<unsigned char>(text[at + part]) & 0x3F);
+        }
+        at += length;
+        if (in_ranges(code, std::begin(zero_width), std::end(zero_width))) {
+            continue;
+        }
+        width += in_ranges(code, std::begin(double_width), std::end(double_width)) ? 2 : 1;
+    }
+    return width;
+}
 
 std::string terminal_safe(const std::string& text, std::size_t limit) {
     static constexpr char hex_digits[] = "0123456789abcdef";

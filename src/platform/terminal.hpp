@@ -29,6 +29,12 @@ std::size_t whole_characters(const char* text, std::size_t size) noexcept;
 // bytes. Writes from no storage of its own: safe in an interrupt's handler.
 bool write_to_terminal(int descriptor, const char* text, std::size_t size) noexcept;
 
+// How many columns UTF-8 text takes on a terminal: East Asian wide and
+// full-width characters (and emoji) two, combining marks and zero-width
+// characters none, any other character one; a byte that starts no
+// character one.
+std::size_t display_width(const std::string& text) noexcept;
+
 // How much of a name from outside a message shows: a file name of up to
 // this many bytes is shown whole.
 inline constexpr std::size_t shown_name_bytes = 400;
