@@ -623,8 +623,7 @@ TEST(CompareManyColumns, TablesLineUpByDisplayAndSetManyLabelsInBlocks) {
     const std::string page = compare::html_page(table);
     EXPECT_TRUE(test_support::contains(page, "... 10 more runs (every one is in the JSON export)"));
     std::set<std::string> colours;
-    for (std::size_t at = page.find("class=\"bar"); at != std::string::npos;
-         at = page.find("class=\"bar", at + 1)) {
+    for (std::size_t at = page.find("class=\"bar"); at != std::string::npos; at = page.find("class=\"bar", at + 1)) {
         const std::size_t fill = page.rfind("fill=\"", at) + 6;
         colours.insert(page.substr(fill, page.find('"', fill) - fill));
     }
