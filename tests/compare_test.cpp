@@ -439,6 +439,8 @@ TEST(CompareCommand, TablesGoodFilesAndRefusesBadInputWithStatusTwo) {
          {"notes.html", "is not a page of strovane-compare"},
          true},
         {"a new page", {"--html", page, "a=" + files[0], "b=" + files[1]}, 0, {"a", "b"}, {}},
+        // The earlier page moved aside, checked and replaced; nothing left beside it.
+        {"the same page again", {"--html", page, "a=" + files[0], "c=" + files[1]}, 0, {"a", "c"}, {}},
         {"no file at all", {}, 2, {}, {"usage: strovane-compare"}},
         {"help", {"--help"}, 0, {"usage: strovane-compare", "--version"}, {}},
         {"help among other arguments", {files[0], "--help"}, 0, {"usage: strovane-compare"}, {}},
@@ -502,8 +504,12 @@ TEST(CompareCommand, TablesGoodFilesAndRefusesBadInputWithStatusTwo) {
         }
     }
     EXPECT_EQ(test_support::read_file(users_file), "<p>the user's own notes</p>\n");
-    EXPECT_FALSE(std::filesystem::exists(page + ".new")) << "a refused command wrote its page";
     EXPECT_EQ(test_support::read_file(page).rfind(compare::page_start, 0), 0u);
+    EXPECT_TRUE(test_support::contains(test_support::read_file(page), "<th>c")) << "the second page in place";
+    // Nor a page of the refused command, named PAGE.new.
+    for (const std::string suffix : {".new", ".new2", ".old", ".old2"}) {
+        EXPECT_FALSE(std::filesystem::exists(page + suffix)) << suffix << " left beside the page";
+    }
 }
 
 // The seal of a page or JSON export: FNV-1a, 64 bits, checked against the
