@@ -7,8 +7,8 @@
 //       alternative="two-sided")
 // the exact permutation distribution (twice the smaller tail, at most 1).
 // The no-tie cases with two runs a side or more agreed between the two
-// calls to 1e-12. Past 60 runs in all: mannwhitneyu(..., method="asymptotic",
-// use_continuity=True).
+// calls to 1e-12. Where the exact table is too costly (61 + 61 runs):
+// mannwhitneyu(..., method="asymptotic", use_continuity=True).
 
 #include <gtest/gtest.h>
 
@@ -27,10 +27,20 @@ struct reference_case {
     double p_value;
 };
 
-std::vector<double> halves(double offset) {
+// 0, 0, 1, 1, 2, ... plus `offset`: `count` values, most of them tied.
+std::vector<double> halves(int count, double offset) {
     std::vector<double> values;
-    for (int index = 0; index < 31; ++index) {
+    for (int index = 0; index < count; ++index) {
         values.push_back(static_cast<double>(index / 2) + offset);
+    }
+    return values;
+}
+
+// first, first + 1, ..., last, each plus `offset`.
+std::vector<double> steps(int first, int last, double offset) {
+    std::vector<double> values;
+    for (int value = first; value <= last; ++value) {
+        values.push_back(static_cast<double>(value) + offset);
     }
     return values;
 }
@@ -61,7 +71,16 @@ TEST(MannWhitney, TwoSidedPValuesAsAnIndependentPackageGivesThem) {
         {"ties 6+8", {10, 20, 20, 30, 40, 40}, {20, 30, 30, 40, 50, 50, 60, 20}, 0.22843822843822845},
         {"ties 8+8", {1, 1, 2, 2, 3, 3, 4, 4}, {2, 3, 3, 4, 4, 5, 5, 6}, 0.05143745143745144},
         {"ties 2+7", {5.0, 5.0}, {1.0, 5.0, 2.0, 5.0, 3.0, 4.0, 6.0}, 0.6111111111111112},
-        {"31+31 with ties, normal approximation", halves(0.0), halves(3.0), 0.018525203720491497},
+        {"61+61 with ties, normal approximation", halves(61, 0.0), halves(61, 3.0), 0.0754669127485136},
+        // One side of a few runs against many: exact, where the normal
+        // approximation is far off (it gave 0.094 for 1+60).
+        {"1+60 separated", {100.5}, steps(1, 60, 0.0), 0.03278688524590164},
+        {"1+200 separated", {0.5}, steps(1, 200, 0.0), 0.009950248756218905},
+        {"1+1000 separated", {2000.0}, steps(1, 1000, 0.0), 0.001998001998001998},
+        {"2+100 separated", {1000.0, 1001.0}, steps(1, 100, 0.0), 0.00038827412152980003},
+        {"5+56 separated", steps(1000, 1004, 0.0), steps(1, 56, 0.0), 3.3618264937813775e-07},
+        {"5+56 mixed", {3.5, 20.5, 30.5, 40.5, 55.5}, steps(1, 56, 0.0), 0.848419445678515},
+        {"31+31 shifted", steps(0, 30, 0.0), steps(0, 30, 5.5), 0.028381046130254585},
     };
     for (const reference_case& example : cases) {
         SCOPED_TRACE(example.what);
@@ -87,6 +106,15 @@ TEST(MannWhitney, RunCountsThatCanReachTheNoiseLevel) {
     for (const counts_case& example : cases) {
         EXPECT_EQ(compare::runs_can_decide(example.first, example.second), example.decides)
             << example.first << "+" << example.second;
+    }
+    // The rule and the test agree at every count: the most extreme
+    // arrangement is beyond the noise exactly where the rule says it can be.
+    for (int first = 1; first <= 4; ++first) {
+        for (int second = 1; second <= 250; second += second < 60 ? 1 : 19) {
+            const double p = compare::mann_whitney_p(steps(1000, 999 + first, 0.0), steps(1, second, 0.0));
+            EXPECT_EQ(p < compare::noise_level, compare::runs_can_decide(first, second))
+                << first << "+" << second << ": p=" << p;
+        }
     }
 }
 

@@ -637,5 +637,20 @@ TEST(CompareManyColumns, TablesLineUpByDisplayAndSetManyLabelsInBlocks) {
     EXPECT_FALSE(test_support::contains(page, "class=\"value\"")) << "figures over bars a few pixels wide overlap";
 }
 
+// A printed p never reads the same beside a difference and beside none.
+TEST(CompareNumbers, APBelowTheNoiseLevelNeverPrintsAsTheLevel) {
+    struct p_case {
+        double p_value;
+        const char* shown;
+    };
+    const p_case cases[] = {
+        {0.04995, "p=0.04995"}, {0.0499999, "p=0.0499999"}, {0.049, "p=0.049"}, {0.0501, "p=0.050"},
+        {0.05, "p=0.050"},      {0.0004, "p<0.001"},        {0.31, "p=0.31"},   {0.0079, "p=0.008"},
+    };
+    for (const p_case& example : cases) {
+        EXPECT_EQ(compare::p_text(example.p_value), example.shown);
+    }
+}
+
 }  // namespace
 }  // namespace strovane

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 #include <utility>
 
@@ -177,8 +178,14 @@ std::string p_text(double p_value) {
     if (p_value < 0.001) {
         return "p<0.001";
     }
-    char text[16];
+    char text[24];
     std::snprintf(text, sizeof text, p_value < 0.1 ? "p=%.3f" : "p=%.2f", p_value);
+    // A p below the line never reads as the line itself ("p=0.050" beside a
+    // difference, and beside none): more digits until it shows below.
+    for (int digits = 4; p_value < noise_level && std::strtod(text + 2, nullptr) >= noise_level && digits <= 9;
+         ++digits) {
+        std::snprintf(text, sizeof text, "p=%.*f", digits, p_value);
+    }
     return text;
 }
 

@@ -118,10 +118,17 @@ double mann_whitney_p(const std::vector<double>& first, const std::vector<double
     for (std::size_t index = 0; index < drawn.size(); ++index) {
         observed += ranks[index];
     }
-    if (pooled.size() <= static_cast<std::size_t>(largest_exact_runs)) {
+    if (exact_test_for(static_cast<int>(drawn.size()), static_cast<int>(other.size()))) {
         return exact_p(ranks, drawn.size(), observed);
     }
     return normal_p(ranks, static_cast<double>(drawn.size()), static_cast<double>(other.size()), observed);
+}
+
+bool exact_test_for(int first_runs, int second_runs) {
+    const double smaller = std::min(first_runs, second_runs);
+    const double all = static_cast<double>(first_runs) + second_runs;
+    // Runs, times subset sizes, times sums up to twice the largest rank sum.
+    return all * smaller * (2.0 * smaller * all) <= largest_exact_cost;
 }
 
 bool runs_can_decide(int first_runs, int second_runs) {

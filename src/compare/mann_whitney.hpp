@@ -11,12 +11,17 @@ inline constexpr double noise_level = 0.05;
 // Two-sided p-value of the Mann-Whitney U test of `first` against `second`:
 // ties share their mid-rank, and the p-value is twice the smaller tail of
 // the exact permutation distribution of the rank sum (at most 1), so it
-// stays right for the handful of runs people make. Past `largest_exact_runs`
-// runs in all, the normal approximation with the tie and continuity
-// corrections. 1 where either side is empty.
+// stays right for the handful of runs people make and for one side of a few
+// runs against many. Only where the exact table would cost more than
+// `largest_exact_cost` steps (both sides large, where it is close) the normal
+// approximation with the tie and continuity corrections. 1 where either
+// side is empty.
 double mann_whitney_p(const std::vector<double>& first, const std::vector<double>& second);
 
-inline constexpr int largest_exact_runs = 60;
+// The steps of the exact table: every run's rank added to every size of
+// subset of the smaller side and every sum; a few hundredths of a second.
+inline constexpr double largest_exact_cost = 5e7;
+bool exact_test_for(int first_runs, int second_runs);
 
 // Whether `first_runs` against `second_runs` can reach p < noise_level at
 // all: with 3 + 3 runs even a complete separation gives p = 0.1.
