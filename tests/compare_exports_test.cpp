@@ -44,7 +44,9 @@ for row in data['figures']:
 print('inputs\t' + str(len(data['inputs'])) + '\t' + ' '.join(str(i['threads']) for i in data['inputs']))
 for row in data['summaries']:
     print('\t'.join(['summary', row['label'], text(row['geometric_mean_ratio']), str(row['rates']),
-                     str(row['higher']), str(row['lower']), str(row['within_noise']), str(row['too_few_runs'])]))
+                     str(row['higher']), str(row['lower']), str(row['within_noise']), str(row['too_few_runs']),
+                     text(row['overall_ratio']), text(row['overall_p_value']), row['overall_verdict'] or '',
+                     str(row['overall_runs']), str(row['first_overall_runs']), str(row['no_direction'])]))
 )";
 
 std::vector<std::string> fields_of(const std::string& line) {
@@ -115,12 +117,18 @@ TEST(CompareExports, CsvAndJsonReadBackAsTheFiguresToTheLastBit) {
             continue;
         }
         if (fields.front() == "summary") {
-            ASSERT_EQ(fields.size(), 8u) << line;
+            ASSERT_EQ(fields.size(), 14u) << line;
             const compare::column_summary& summary = table.summaries[1];
             EXPECT_EQ(fields[1], label_b);
             EXPECT_EQ(read_back(fields[2]), summary.geometric_mean) << line;
             EXPECT_EQ(fields[3], "10") << "the ten rate figures, not the improvements";
             EXPECT_EQ(fields[7], "10") << "2 + 1 runs decide nothing";
+            EXPECT_EQ(read_back(fields[8]), summary.overall.ratio) << line;
+            EXPECT_EQ(read_back(fields[9]), summary.overall.p_value) << line;
+            EXPECT_EQ(fields[10], "too_few_runs") << line;
+            EXPECT_EQ(fields[11], "1") << line;
+            EXPECT_EQ(fields[12], "2") << line;
+            EXPECT_EQ(fields[13], "0") << line;
             ++rows_per_export["summary"];
             continue;
         }

@@ -652,5 +652,64 @@ TEST(CompareNumbers, APBelowTheNoiseLevelNeverPrintsAsTheLevel) {
     }
 }
 
+// The direction of a difference is the rank test's: which column's runs
+// win most pairings. Runs in two humps can have medians that point the other
+// way; the cell then says the runs differ in no one direction, and the
+// summary counts it apart.
+TEST(CompareVerdictsInProcess, TheDirectionIsWhereMostPairingsGo) {
+    std::vector<std::pair<std::string, compare::run_results>> runs;
+    for (int value = 10; value <= 24; ++value) {
+        runs.emplace_back("a", run_with(value));
+        runs.emplace_back("a", run_with(value + 990));
+    }
+    for (int half = 0; half <= 13; ++half) {
+        runs.emplace_back("b", run_with(half / 2.0));
+    }
+    for (int value = 600; value <= 615; ++value) {
+        runs.emplace_back("b", run_with(value));
+    }
+    const compare::comparison_table table = compare::make_table(compare::columns_of(runs));
+    const compare::table_cell& cell = table.cell(figure::handling_single, 1);
+    EXPECT_GT(*cell.ratio, 1.0) << "the medians say higher";
+    EXPECT_DOUBLE_EQ(*cell.wins_share, 240.0 / 900.0) << "b's runs win 240 of the 900 pairings";
+    EXPECT_EQ(cell.mark, compare::verdict::beyond_noise_no_direction);
+    EXPECT_EQ(compare::ratio_with_verdict(cell, 1).rfind("! x1.17 p=", 0), 0u) << compare::ratio_with_verdict(cell, 1);
+    EXPECT_EQ(table.summaries[1].no_direction, 1);
+    EXPECT_EQ(table.summaries[1].higher, 0);
+    const std::string text = compare::text_table(table);
+    EXPECT_TRUE(test_support::contains(text, "!: the runs differ beyond the noise")) << text;
+}
+
+// The overall row has a verdict of its own: each run's score (the geometric
+// mean of its ten rates) against the first column's by the same test. A run
+// that lacks a rate has no score and is left out; both columns at 0 are a tie.
+TEST(CompareVerdictsInProcess, TheOverallRowTestsTheRunsScores) {
+    std::vector<std::pair<std::string, compare::run_results>> runs;
+    for (std::size_t run = 0; run < 5; ++run) {
+        runs.emplace_back("a", run_of_every_figure(100.0 + static_cast<double>(run), run));
+        runs.emplace_back("b", run_of_every_figure(200.0 + static_cast<double>(run), run));
+    }
+    runs.emplace_back("b", run_with(500));  // a killed run: the handling figure alone
+    const compare::comparison_table table = compare::make_table(compare::columns_of(runs));
+    const compare::column_summary& overall = table.summaries[1];
+    EXPECT_EQ(overall.runs_without_score, 1);
+    EXPECT_EQ(overall.overall.figures.runs, 5);
+    EXPECT_EQ(overall.overall.mark, compare::verdict::beyond_noise);
+    EXPECT_EQ(compare::summary_text(overall, 1), "x1.98 p=0.008 n=5+5 (of 10 rates: 10 higher)");
+
+    // Every run of one column the same as the other's, figure by figure.
+    std::vector<std::pair<std::string, compare::run_results>> same;
+    for (std::size_t run = 0; run < 5; ++run) {
+        same.emplace_back("a", run_of_every_figure(100.0 + static_cast<double>(run), run));
+        same.emplace_back("b", run_of_every_figure(100.0 + static_cast<double>(run), run));
+    }
+    compare::run_results zero = run_of_every_figure(0, 9);
+    same.emplace_back("a", zero);
+    same.emplace_back("b", zero);
+    const compare::comparison_table tie = compare::make_table(compare::columns_of(same));
+    EXPECT_EQ(compare::summary_text(tie.summaries[1], 1), "~ x1.00 p=1.00 n=5+5 (of 10 rates: 10 ~)");
+    EXPECT_EQ(compare::run_score(zero), std::nullopt) << "a rate of 0 gives no score";
+}
+
 }  // namespace
 }  // namespace strovane

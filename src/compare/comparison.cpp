@@ -55,6 +55,24 @@ std::vector<double> values_of(const column& runs, figure which) {
 
 }  // namespace
 
+std::optional<double> run_score(const run_results& run) {
+    double log_sum = 0.0;
+    int rates = 0;
+    for (int index = 0; index < figure_count; ++index) {
+        const figure which = figure_at(index);
+        if (info_of(which).improvement) {
+            continue;
+        }
+        const std::optional<double>& value = run[which];
+        if (!value || !(*value > 0.0) || !std::isfinite(*value)) {
+            return std::nullopt;
+        }
+        log_sum += std::log(*value);
+        ++rates;
+    }
+    return std::exp(log_sum / rates);
+}
+
 summary summarize(const column& runs, figure which) {
     const std::vector<double> values = values_of(runs, which);
     summary result;
@@ -70,8 +88,12 @@ summary summarize(const column& runs, figure which) {
 std::optional<double> ratio_to_first(const std::vector<column>& columns, std::size_t index, figure which) {
     const summary first = summarize(columns.front(), which);
     const summary other = summarize(columns[index], which);
-    if (!first.median || !other.median || *first.median == 0.0) {
+    if (!first.median || !other.median) {
         return std::nullopt;
+    }
+    // Nothing against nothing (a phase that failed on both) is a tie.
+    if (*first.median == 0.0) {
+        return *other.median == 0.0 ? std::optional<double>(1.0) : std::nullopt;
     }
     // A quotient past a double's range (a figure of 1e-320 against one of
     // 1e10) is no ratio anyone can read: shown as none, never as inf.
@@ -90,32 +112,74 @@ bool put_first(std::vector<column>& columns, const std::string& label) {
 
 namespace {
 
-table_cell cell_of(const std::vector<column>& columns, std::size_t index, figure which) {
+// The cell of a column's values against the first column's: its summary
+// and ratio of medians, the rank test and the verdict.
+table_cell cell_from(const std::vector<double>& first, const std::vector<double>& other, bool reference) {
     table_cell cell;
-    cell.figures = summarize(columns[index], which);
-    cell.ratio = ratio_to_first(columns, index, which);
-    if (index == 0) {
+    cell.figures.runs = static_cast<int>(other.size());
+    cell.figures.median = median_of(other);
+    if (!other.empty()) {
+        cell.figures.minimum = *std::min_element(other.begin(), other.end());
+        cell.figures.maximum = *std::max_element(other.begin(), other.end());
+    }
+    const std::optional<double> first_median = median_of(first);
+    if (cell.figures.median && first_median && *first_median > 0.0) {
+        const double ratio = *cell.figures.median / *first_median;
+        cell.ratio = std::isfinite(ratio) ? std::optional<double>(ratio) : std::nullopt;
+    }
+    if (reference) {
         cell.mark = verdict::reference;
         return cell;
     }
-    const std::vector<double> first = values_of(columns.front(), which);
-    const std::vector<double> other = values_of(columns[index], which);
     cell.first_runs = static_cast<int>(first.size());
     if (!first.empty() && !other.empty()) {
         cell.p_value = mann_whitney_p(first, other);
+        cell.wins_share = second_wins_share(first, other);
     }
     if (!cell.ratio || !cell.p_value) {
         cell.mark = verdict::none;
     } else if (!runs_can_decide(cell.first_runs, cell.figures.runs)) {
         cell.mark = verdict::too_few_runs;
+    } else if (*cell.p_value >= noise_level) {
+        cell.mark = verdict::within_noise;
     } else {
-        cell.mark = *cell.p_value < noise_level ? verdict::beyond_noise : verdict::within_noise;
+        // The direction is the test's: which column's runs win most of the
+        // pairings. Medians can point the other way (runs in two humps).
+        const bool higher = *cell.wins_share > 0.5;
+        const bool lower = *cell.wins_share < 0.5;
+        cell.mark = (higher && *cell.ratio > 1.0) || (lower && *cell.ratio < 1.0) ? verdict::beyond_noise
+                                                                                  : verdict::beyond_noise_no_direction;
     }
     return cell;
 }
 
+table_cell cell_of(const std::vector<column>& columns, std::size_t index, figure which) {
+    table_cell cell = cell_from(values_of(columns.front(), which), values_of(columns[index], which), index == 0);
+    // The summary and ratio as everywhere else (summarize, ratio_to_first).
+    cell.figures = summarize(columns[index], which);
+    cell.ratio = ratio_to_first(columns, index, which);
+    return cell;
+}
+
+// The scores of a column's runs that have every rate; how many have not.
+std::vector<double> scores_of(const column& runs, int& without_score) {
+    std::vector<double> scores;
+    without_score = 0;
+    for (const run_results& run : runs.runs) {
+        if (const std::optional<double> score = run_score(run)) {
+            scores.push_back(*score);
+        } else {
+            ++without_score;
+        }
+    }
+    return scores;
+}
+
 column_summary summary_of(const comparison_table& table, std::size_t index) {
     column_summary result;
+    int first_without_score = 0;
+    const std::vector<double> first_scores = scores_of(table.columns.front(), first_without_score);
+    result.overall = cell_from(first_scores, scores_of(table.columns[index], result.runs_without_score), false);
     double log_sum = 0.0;
     for (int row = 0; row < figure_count; ++row) {
         const figure which = figure_at(row);
@@ -127,10 +191,8 @@ column_summary summary_of(const comparison_table& table, std::size_t index) {
         log_sum += std::log(*cell.ratio);
         result.higher += cell.mark == verdict::beyond_noise && *cell.ratio > 1.0 ? 1 : 0;
         result.lower += cell.mark == verdict::beyond_noise && *cell.ratio < 1.0 ? 1 : 0;
-        // Runs that differ with equal medians point neither way: counted
-        // with those within the noise.
-        result.within +=
-            cell.mark == verdict::within_noise || (cell.mark == verdict::beyond_noise && *cell.ratio == 1.0) ? 1 : 0;
+        result.no_direction += cell.mark == verdict::beyond_noise_no_direction ? 1 : 0;
+        result.within += cell.mark == verdict::within_noise ? 1 : 0;
         result.too_few += cell.mark == verdict::too_few_runs ? 1 : 0;
     }
     if (result.rates > 0) {
@@ -203,6 +265,8 @@ std::string ratio_with_verdict(const table_cell& cell, std::size_t column_index)
     switch (cell.mark) {
         case verdict::beyond_noise:
             return ratio + " " + p_text(*cell.p_value) + " " + runs;
+        case verdict::beyond_noise_no_direction:
+            return std::string("! ") + ratio + " " + p_text(*cell.p_value) + " " + runs;
         case verdict::within_noise:
             return std::string("~ ") + ratio + " " + p_text(*cell.p_value) + " " + runs;
         case verdict::too_few_runs:
@@ -217,17 +281,20 @@ std::string summary_text(const column_summary& summary, std::size_t column_index
         return "";
     }
     if (!summary.geometric_mean) {
-        return "x-";
+        return ratio_with_verdict(summary.overall, column_index);
     }
     std::string counts;
-    const std::pair<int, const char*> parts[] = {
-        {summary.higher, " higher"}, {summary.lower, " lower"}, {summary.within, " ~"}, {summary.too_few, " ?"}};
+    const std::pair<int, const char*> parts[] = {{summary.higher, " higher"},
+                                                 {summary.lower, " lower"},
+                                                 {summary.no_direction, " !"},
+                                                 {summary.within, " ~"},
+                                                 {summary.too_few, " ?"}};
     for (const auto& [count, what] : parts) {
         if (count > 0) {
             counts += (counts.empty() ? "" : ", ") + std::to_string(count) + what;
         }
     }
-    return std::string("x") + ratio_text(*summary.geometric_mean) + " (of " + std::to_string(summary.rates) +
+    return ratio_with_verdict(summary.overall, column_index) + " (of " + std::to_string(summary.rates) +
            " rates: " + counts + ")";
 }
 
@@ -240,7 +307,18 @@ std::vector<std::string> table_notes(const comparison_table& table) {
         notes.push_back(
             "n: runs of the first column + this one; ~: within the run-to-run noise (p >= 0.05); ?: too "
             "few runs to tell.");
-        notes.push_back("overall: the geometric mean of the rates' xN, and how many differ beyond the noise.");
+        notes.push_back(
+            "overall: each run's score, the geometric mean of its ten rates, against the first column's by the same "
+            "test; then how many rates differ beyond the noise.");
+        const bool any_without_direction = std::any_of(table.rows.begin(), table.rows.end(), [](const auto& row) {
+            return std::any_of(row.begin(), row.end(),
+                               [](const table_cell& cell) { return cell.mark == verdict::beyond_noise_no_direction; });
+        });
+        if (any_without_direction) {
+            notes.push_back(
+                "!: the runs differ beyond the noise, but most pairings of a run of each column go against the "
+                "ratio of the medians: the runs point no one way.");
+        }
     }
     if (!table.short_of_runs.empty()) {
         std::string line = "Too few runs to tell a difference from the noise:";

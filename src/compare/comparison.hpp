@@ -42,7 +42,10 @@ bool put_first(std::vector<column>& columns, const std::string& label);
 // What the runs say of a column's figure against the first column's.
 enum class verdict {
     reference,     // the first column itself
-    beyond_noise,  // p < noise_level
+    beyond_noise,  // p < noise_level, and most pairings of runs go the ratio's way
+    // p < noise_level, but most pairings of runs go against the ratio of the
+    // medians (or the medians are equal): the runs differ, in no one direction
+    beyond_noise_no_direction,
     within_noise,  // the runs cannot tell the two apart
     too_few_runs,  // no arrangement of this many runs could reach noise_level
     none,          // no ratio: a side has no figure
@@ -56,15 +59,27 @@ struct table_cell {
     // The rank test's p-value wherever both columns have runs of the figure.
     std::optional<double> p_value;
     int first_runs = 0;  // the first column's runs of the figure
+    // The share of pairings of a run of this column with one of the first
+    // that this column's run wins (`second_wins_share`).
+    std::optional<double> wins_share;
 };
 
-// A column's ratios over the rate figures (the improvements left out): their
-// geometric mean and how many differ beyond the noise, and which way.
+// A run's score: the geometric mean of its rate figures (the improvements
+// left out); none where the run lacks one or one is not above 0.
+std::optional<double> run_score(const run_results& run);
+
+// A column against the first over all its rates: `overall`, a cell of the
+// runs' scores (their median's ratio, the rank test of the scores and its
+// verdict, as any figure's cell); the geometric mean of the rates' ratios;
+// and how many rates differ beyond the noise, and which way.
 struct column_summary {
+    table_cell overall;
+    int runs_without_score = 0;  // runs of this column that lack a rate
     std::optional<double> geometric_mean;
     int rates = 0;
     int higher = 0;
     int lower = 0;
+    int no_direction = 0;  // beyond the noise, the runs pointing no one way
     int within = 0;
     int too_few = 0;
 };

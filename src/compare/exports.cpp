@@ -162,6 +162,8 @@ const char* verdict_name(verdict mark) {
             return "reference";
         case verdict::beyond_noise:
             return "beyond_noise";
+        case verdict::beyond_noise_no_direction:
+            return "beyond_noise_no_direction";
         case verdict::within_noise:
             return "within_noise";
         case verdict::too_few_runs:
@@ -263,10 +265,19 @@ std::string json_export(const comparison_table& table) {
     json += "\n  ],\n  \"summaries\": [";
     for (std::size_t c = 1; c < table.columns.size(); ++c) {
         const column_summary& summary = table.summaries[c];
+        const table_cell& overall = summary.overall;
+        const std::string overall_mark = verdict_name(overall.mark);
         json += std::string(c == 1 ? "" : ",") + "\n    {\"label\": " + json_string(table.columns[c].label) +
+                ", \"overall_ratio\": " + json_number(overall.ratio) +
+                ", \"overall_p_value\": " + json_number(overall.p_value) +
+                ", \"overall_verdict\": " + (overall_mark.empty() ? "null" : json_string(overall_mark)) +
+                ", \"overall_runs\": " + std::to_string(overall.figures.runs) +
+                ", \"first_overall_runs\": " + std::to_string(overall.first_runs) +
+                ", \"runs_without_every_rate\": " + std::to_string(summary.runs_without_score) +
                 ", \"geometric_mean_ratio\": " + json_number(summary.geometric_mean) +
                 ", \"rates\": " + std::to_string(summary.rates) + ", \"higher\": " + std::to_string(summary.higher) +
                 ", \"lower\": " + std::to_string(summary.lower) +
+                ", \"no_direction\": " + std::to_string(summary.no_direction) +
                 ", \"within_noise\": " + std::to_string(summary.within) +
                 ", \"too_few_runs\": " + std::to_string(summary.too_few) + "}";
     }

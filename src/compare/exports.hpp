@@ -26,7 +26,8 @@ bool is_own_csv(const std::string& content);
 bool is_own_json(const std::string& content);
 
 // A verdict as the exports name it: "reference", "beyond_noise",
-// "within_noise", "too_few_runs", or "" where there is no ratio.
+// "beyond_noise_no_direction", "within_noise", "too_few_runs", or "" where
+// there is no ratio.
 const char* verdict_name(verdict mark);
 
 // One row per figure and label, figures in full precision (they read back

@@ -34,7 +34,10 @@ bool faded(verdict mark) { return mark == verdict::within_noise || mark == verdi
 
 // The mark before a figure: "~ " within the noise, "? " too few runs.
 std::string mark_prefix(verdict mark) {
-    return mark == verdict::within_noise ? "~ " : mark == verdict::too_few_runs ? "? " : "";
+    return mark == verdict::within_noise                ? "~ "
+           : mark == verdict::too_few_runs              ? "? "
+           : mark == verdict::beyond_noise_no_direction ? "! "
+                                                        : "";
 }
 
 std::string escaped(const std::string& text) {

@@ -124,6 +124,22 @@ double mann_whitney_p(const std::vector<double>& first, const std::vector<double
     return normal_p(ranks, static_cast<double>(drawn.size()), static_cast<double>(other.size()), observed);
 }
 
+double second_wins_share(const std::vector<double>& first, const std::vector<double>& second) {
+    if (first.empty() || second.empty()) {
+        return 0.5;
+    }
+    std::vector<double> pooled = second;
+    pooled.insert(pooled.end(), first.begin(), first.end());
+    const std::vector<long long> ranks = doubled_ranks(pooled);
+    long long doubled_sum = 0;
+    for (std::size_t index = 0; index < second.size(); ++index) {
+        doubled_sum += ranks[index];
+    }
+    const auto runs = static_cast<double>(second.size());
+    const double u = static_cast<double>(doubled_sum) / 2.0 - runs * (runs + 1.0) / 2.0;
+    return u / (runs * static_cast<double>(first.size()));
+}
+
 bool exact_test_for(int first_runs, int second_runs) {
     const double smaller = std::min(first_runs, second_runs);
     const double all = static_cast<double>(first_runs) + second_runs;

@@ -18,6 +18,12 @@ inline constexpr double noise_level = 0.05;
 // side is empty.
 double mann_whitney_p(const std::vector<double>& first, const std::vector<double>& second);
 
+// The share of the pairings of a run of `first` with a run of `second` that
+// the run of `second` wins (is the higher of the two), a tie counting half:
+// U of `second` over the number of pairings. Above 0.5 the second side's runs
+// are mostly the higher, below it mostly the lower. 0.5 where a side is empty.
+double second_wins_share(const std::vector<double>& first, const std::vector<double>& second);
+
 // The steps of the exact table: every run's rank added to every size of
 // subset of the smaller side and every sum; a few hundredths of a second.
 inline constexpr double largest_exact_cost = 5e7;
