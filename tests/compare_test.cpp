@@ -678,6 +678,7 @@ TEST(CompareVerdictsInProcess, TheDirectionIsWhereMostPairingsGo) {
     EXPECT_EQ(table.summaries[1].higher, 0);
     const std::string text = compare::text_table(table);
     EXPECT_TRUE(test_support::contains(text, "!: the runs differ beyond the noise")) << text;
+    EXPECT_TRUE(test_support::contains(text, "identical set-ups: confirm a lone finding with new runs")) << text;
 }
 
 // The overall row has a verdict of its own: each run's score (the geometric
@@ -696,6 +697,8 @@ TEST(CompareVerdictsInProcess, TheOverallRowTestsTheRunsScores) {
     EXPECT_EQ(overall.overall.figures.runs, 5);
     EXPECT_EQ(overall.overall.mark, compare::verdict::beyond_noise);
     EXPECT_EQ(compare::summary_text(overall, 1), "x1.98 p=0.008 n=5+5 (of 10 rates: 10 higher)");
+    EXPECT_TRUE(test_support::contains(compare::text_table(table), "so of the 15 tested here one or more often do"))
+        << compare::text_table(table);
 
     // Every run of one column the same as the other's, figure by figure.
     std::vector<std::pair<std::string, compare::run_results>> same;

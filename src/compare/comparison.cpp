@@ -320,6 +320,24 @@ std::vector<std::string> table_notes(const comparison_table& table) {
                 "ratio of the medians: the runs point no one way.");
         }
     }
+    // Fifteen figures tested at 1 in 20 each: between identical set-ups one
+    // of them often reads beyond the noise by chance.
+    int tested = 0;
+    bool any_beyond = false;
+    for (const auto& row : table.rows) {
+        for (const table_cell& cell : row) {
+            const bool beyond = cell.mark == verdict::beyond_noise || cell.mark == verdict::beyond_noise_no_direction;
+            tested += beyond || cell.mark == verdict::within_noise ? 1 : 0;
+            any_beyond = any_beyond || beyond;
+        }
+    }
+    if (any_beyond) {
+        notes.push_back(
+            std::string("By chance alone, a figure has up to 1 chance in 20 of reading beyond the noise between "
+                        "identical set-ups") +
+            (tested > 1 ? ", so of the " + std::to_string(tested) + " tested here one or more often do" : "") +
+            ": confirm a lone finding with new runs before acting on it.");
+    }
     if (!table.short_of_runs.empty()) {
         std::string line = "Too few runs to tell a difference from the noise:";
         // Folded past a few labels: a note of two hundred is read by no one.
