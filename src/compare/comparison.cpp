@@ -214,6 +214,7 @@ comparison_table make_table(std::vector<column> columns) {
         table.rows.push_back(std::move(row));
     }
     table.summaries.resize(table.columns.size());
+    table.order = order_of_runs(table.columns);
     bool undecided = false;
     for (std::size_t c = 1; c < table.columns.size(); ++c) {
         table.summaries[c] = summary_of(table, c);
@@ -319,6 +320,9 @@ std::vector<std::string> table_notes(const comparison_table& table) {
                 "!: the runs differ beyond the noise, but most pairings of a run of each column go against the "
                 "ratio of the medians: the runs point no one way.");
         }
+    }
+    for (std::string& note : run_order_notes(table.order, table.columns)) {
+        notes.push_back(std::move(note));
     }
     // Fifteen figures tested at 1 in 20 each: between identical set-ups one
     // of them often reads beyond the noise by chance.

@@ -7,6 +7,7 @@
 #include "compare/mann_whitney.hpp"
 #include "compare/number_format.hpp"
 #include "compare/results_reading.hpp"
+#include "compare/run_order.hpp"
 
 namespace strovane::compare {
 
@@ -102,6 +103,8 @@ struct comparison_table {
     std::vector<std::vector<table_cell>> rows;  // [figure index][column]
     std::vector<column_summary> summaries;      // per column; the first's is empty
     std::vector<runs_short> short_of_runs;
+    // The order in which the runs were made, from their time stamps.
+    run_order order;
 
     const table_cell& cell(figure which, std::size_t column_index) const {
         return rows[static_cast<std::size_t>(static_cast<int>(which))][column_index];
