@@ -145,6 +145,8 @@ run_order order_of_runs(const std::vector<column>& columns) {
                     values.push_back(*(*run)[which]);
                 }
             }
+            // Four runs in any order still give p > 0.05: no check.
+            order.trend_checks += values.size() >= 5 ? 1 : 0;
             const trend_test trend = kendall_trend(values);
             if (trend.p_value < noise_level) {
                 order.drifts.push_back({c, which, values.front(), values.back(), trend.p_value});
@@ -169,6 +171,14 @@ std::vector<std::string> run_order_notes(const run_order& order, const std::vect
                         (moved.last > moved.first ? "rose" : "fell") + " run by run (" + figure_text(moved.first) +
                         " " + info.unit + " first, " + figure_text(moved.last) + " last, " + p_text(moved.p_value) +
                         "): something changed while its runs were made.");
+    }
+    if (!order.drifts.empty()) {
+        const std::string checked = order.trend_checks == 1
+                                        ? std::string("the one figure")
+                                        : "each of the " + std::to_string(order.trend_checks) + " figures";
+        notes.push_back("By chance alone, " + checked +
+                        " checked for a trend here has up to 1 chance in 20 of showing one: trust a trend that "
+                        "shows again in new runs.");
     }
     if (order.runs_without_time_stamp > 0 && (!order.apart_from_first.empty() || columns.size() > 1)) {
         notes.push_back(std::to_string(order.runs_without_time_stamp) +

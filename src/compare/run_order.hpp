@@ -36,6 +36,7 @@ struct run_order {
     std::vector<std::size_t> apart_from_first;  // columns not interleaved with the first
     std::vector<drift> drifts;
     int runs_without_time_stamp = 0;
+    int trend_checks = 0;                   // figures of a label with enough runs to show a trend
     int columns_not_checked_for_drift = 0;  // past `most_runs_checked_for_drift`
 };
 // A column of more runs than this is not checked for drift: the test takes
