@@ -714,5 +714,54 @@ TEST(CompareVerdictsInProcess, TheOverallRowTestsTheRunsScores) {
     EXPECT_EQ(compare::run_score(zero), std::nullopt) << "a rate of 0 gives no score";
 }
 
+// Runs under one label that are not alike are told: thread counts that
+// differ, figures that killed runs lack (the "more runs" note counts each
+// figure's runs), and a label that is also an unlabelled file's time stamp.
+TEST(CompareVerdictsInProcess, RunsUnderOneLabelThatAreNotAlikeAreTold) {
+    std::vector<std::pair<std::string, compare::run_results>> runs;
+    for (std::size_t run = 0; run < 5; ++run) {
+        compare::run_results made = run_of_every_figure(100.0 + static_cast<double>(run), run);
+        made.threads = run < 3 ? 2 : 4;
+        runs.emplace_back("a", made);
+        compare::run_results other = run_of_every_figure(200.0 + static_cast<double>(run), run + 10);
+        if (run >= 2) {  // killed before the bulk phases
+            for (const figure which :
+                 {figure::bulk_read_single, figure::bulk_write_single, figure::bulk_read_team, figure::bulk_write_team,
+                  figure::bulk_read_improvement, figure::bulk_write_improvement}) {
+                other.figures[static_cast<int>(which)].reset();
+            }
+        }
+        runs.emplace_back("b", other);
+    }
+    const compare::comparison_table table = compare::make_table(compare::columns_of(runs));
+    EXPECT_EQ(compare::ratio_with_verdict(table.cell(figure::bulk_write_single, 1), 1), "? x1.97 n=5+2");
+    ASSERT_EQ(table.short_of_runs.size(), 1u);
+    EXPECT_EQ(table.short_of_runs[0].label, "b");
+    EXPECT_EQ(table.short_of_runs[0].runs, 2);
+    const std::string text = compare::text_table(table);
+    EXPECT_TRUE(test_support::contains(
+        text,
+        "a: its runs ran different thread counts, so they are not runs of one set-up: 2 threads in 3 runs "
+        "(results_0.txt, ...); 4 threads in 2 runs (results_3.txt, ...)."))
+        << text;
+    EXPECT_TRUE(test_support::contains(text, "b needs 2 more runs")) << text;
+
+    test_support::scratch_directory directory;
+    const std::string stamped =
+        directory.file("results_strovane_windows_mac_mx @ local date 2026.12.13 time 20.02.24.txt");
+    const std::string other = directory.file("other.txt");
+    std::ofstream(stamped, std::ios::binary) << benchmark_run(1).results;
+    std::ofstream(other, std::ios::binary) << benchmark_run(1).results;
+    std::ostringstream console;
+    std::ostringstream errors;
+    EXPECT_EQ(compare::compare({"strovane-compare", stamped, "2026.12.13 20.02.24=" + other}, false, console, errors),
+              0);
+    EXPECT_TRUE(test_support::contains(errors.str(), "the label 2026.12.13 20.02.24 is also the time stamp"))
+        << errors.str();
+    const std::string heading = test_support::split_lines(console.str()).front();
+    EXPECT_TRUE(test_support::contains(heading, stamped)) << heading;
+    EXPECT_FALSE(test_support::contains(heading, "(median of 2)")) << "two set-ups merged: " << heading;
+}
+
 }  // namespace
 }  // namespace strovane

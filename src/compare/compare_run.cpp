@@ -114,10 +114,21 @@ std::vector<std::pair<std::string, run_results>> read_runs(settings& given, std:
         return !run.run.time_stamp.empty() ? run.run.time_stamp : run.path;
     };
     // Counted once, so that many unlabelled files take time in proportion.
+    // A label given that reads like a time stamp is counted too: the file
+    // of that stamp is then named by its path, not merged with the label.
     std::unordered_map<std::string, std::size_t> unlabelled_with_stamp;
     for (const read_run& run : runs) {
         if (run.label.empty()) {
             ++unlabelled_with_stamp[stamp_of(run)];
+        }
+    }
+    for (const read_run& run : runs) {
+        const auto found = unlabelled_with_stamp.find(run.label);
+        if (!run.label.empty() && found != unlabelled_with_stamp.end() && found->second == 1) {
+            ++found->second;
+            errors << "strovane-compare: the label " << terminal_safe(run.label, shown_name_bytes)
+                   << " is also the time stamp of a file given without a label; that file's column is named by "
+                      "its path\n";
         }
     }
     std::vector<std::pair<std::string, run_results>> labelled_runs;

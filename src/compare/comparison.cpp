@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <unordered_map>
 #include <utility>
 
@@ -223,11 +224,30 @@ comparison_table make_table(std::vector<column> columns) {
         }
     }
     if (undecided) {
-        for (const column& shown : table.columns) {
-            const int runs = static_cast<int>(shown.runs.size());
-            if (runs < fewest_runs_to_decide) {
-                table.short_of_runs.push_back({shown.label, runs});
+        // A label counts the runs of each figure: killed runs leave the later
+        // figures with fewer than the label has files.
+        for (std::size_t c = 0; c < table.columns.size(); ++c) {
+            int runs = static_cast<int>(table.columns[c].runs.size());
+            for (const auto& row : table.rows) {
+                const bool row_undecided = std::any_of(
+                    row.begin(), row.end(), [](const table_cell& cell) { return cell.mark == verdict::too_few_runs; });
+                if (row_undecided) {
+                    runs = std::min(runs, row[c].figures.runs);
+                }
             }
+            if (runs < fewest_runs_to_decide) {
+                table.short_of_runs.push_back({table.columns[c].label, runs});
+            }
+        }
+    }
+    // Runs of one label whose thread counts differ are not one set-up's.
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        std::map<int, std::vector<const run_results*>> by_threads;
+        for (const run_results& run : table.columns[c].runs) {
+            by_threads[run.threads].push_back(&run);
+        }
+        if (by_threads.size() > 1) {
+            table.mixed_threads.push_back(c);
         }
     }
     return table;
@@ -320,6 +340,21 @@ std::vector<std::string> table_notes(const comparison_table& table) {
                 "!: the runs differ beyond the noise, but most pairings of a run of each column go against the "
                 "ratio of the medians: the runs point no one way.");
         }
+    }
+    for (const std::size_t c : table.mixed_threads) {
+        std::map<int, std::vector<std::string>> by_threads;
+        for (const run_results& run : table.columns[c].runs) {
+            by_threads[run.threads].push_back(run.file);
+        }
+        std::string line = terminal_safe(table.columns[c].label, shown_name_bytes) +
+                           ": its runs ran different thread counts, so they are not runs of one set-up:";
+        for (const auto& [threads, files] : by_threads) {
+            line += " " + std::to_string(threads) + " threads in " + std::to_string(files.size()) + " " +
+                    (files.size() == 1 ? "run" : "runs") + " (" + terminal_safe(files.front(), shown_name_bytes) +
+                    (files.size() > 1 ? ", ..." : "") + ");";
+        }
+        line.back() = '.';
+        notes.push_back(line);
     }
     for (std::string& note : run_order_notes(table.order, table.columns)) {
         notes.push_back(std::move(note));

@@ -105,6 +105,8 @@ struct comparison_table {
     std::vector<runs_short> short_of_runs;
     // The order in which the runs were made, from their time stamps.
     run_order order;
+    // Columns whose runs ran different thread counts.
+    std::vector<std::size_t> mixed_threads;
 
     const table_cell& cell(figure which, std::size_t column_index) const {
         return rows[static_cast<std::size_t>(static_cast<int>(which))][column_index];
