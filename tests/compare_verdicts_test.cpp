@@ -237,7 +237,7 @@ TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
 
         // The exports: the p-value to the last digit, the verdict, the runs.
         const std::vector<std::string> row = csv_row(test_support::read_file(csv), "File handling, one thread", "b");
-        ASSERT_EQ(row.size(), 11u);
+        ASSERT_EQ(row.size(), 15u);
         if (!example.p_value.empty()) {
             EXPECT_EQ(std::strtod(row[8].c_str(), nullptr), std::strtod(example.p_value.c_str(), nullptr)) << row[8];
             EXPECT_EQ(row[9], std::to_string(example.first.size()));
@@ -246,7 +246,15 @@ TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
         const std::string exported = test_support::read_file(json);
         EXPECT_TRUE(
             test_support::contains(exported, "\"label\": \"b\", \"runs\": " + std::to_string(example.second.size())));
-        EXPECT_TRUE(test_support::contains(exported, "\"verdict\": \"" + example.verdict + "\"}")) << exported;
+        EXPECT_TRUE(test_support::contains(exported, "\"verdict\": \"" + example.verdict + "\", \"ratio_estimate\": "))
+            << exported;
+        // An estimate with its interval wherever the runs allow one.
+        const bool estimated = example.first.size() * example.second.size() > 1 && example.verdict != "reference";
+        EXPECT_EQ(!row[11].empty(), estimated) << row[11];
+        if (estimated) {
+            EXPECT_LE(std::strtod(row[12].c_str(), nullptr), std::strtod(row[11].c_str(), nullptr));
+            EXPECT_GE(std::strtod(row[13].c_str(), nullptr), std::strtod(row[11].c_str(), nullptr));
+        }
     }
 }
 

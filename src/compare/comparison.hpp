@@ -6,6 +6,7 @@
 
 #include "compare/mann_whitney.hpp"
 #include "compare/number_format.hpp"
+#include "compare/ratio_estimate.hpp"
 #include "compare/results_reading.hpp"
 #include "compare/run_order.hpp"
 
@@ -63,6 +64,8 @@ struct table_cell {
     // The share of pairings of a run of this column with one of the first
     // that this column's run wins (`second_wins_share`).
     std::optional<double> wins_share;
+    // How large the ratio is, with what certainty (`estimate_ratio`).
+    std::optional<ratio_estimate> estimate;
 };
 
 // A run's score: the geometric mean of its rate figures (the improvements

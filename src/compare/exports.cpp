@@ -173,6 +173,16 @@ const char* verdict_name(verdict mark) {
     }
 }
 
+// The estimate, its interval and its level, as CSV fields; empty where
+// there is none.
+std::string estimate_fields(const std::optional<ratio_estimate>& estimate) {
+    if (!estimate) {
+        return ",,,";
+    }
+    return exact_text(estimate->estimate) + "," + exact_text(estimate->low) + "," + exact_text(estimate->high) + "," +
+           exact_text(estimate->confidence);
+}
+
 std::string csv_export(const comparison_table& table) {
     std::string csv = std::string(csv_header) + "\r\n";
     for (const figure_row& row : figure_rows(table)) {
@@ -184,7 +194,8 @@ std::string csv_export(const comparison_table& table) {
                (has ? exact_text(*figures.median) : "") + "," + (has ? exact_text(figures.minimum) : "") + "," +
                (has ? exact_text(figures.maximum) : "") + "," + (row.cell->ratio ? exact_text(*row.cell->ratio) : "") +
                "," + (row.cell->p_value ? exact_text(*row.cell->p_value) : "") + "," +
-               (compared ? std::to_string(row.cell->first_runs) : "") + "," + verdict_name(row.cell->mark) + "\r\n";
+               (compared ? std::to_string(row.cell->first_runs) : "") + "," + verdict_name(row.cell->mark) + "," +
+               estimate_fields(row.cell->estimate) + "\r\n";
     }
     return csv;
 }
@@ -200,7 +211,7 @@ bool is_own_csv(const std::string& content) {
     bool header = true;
     const std::size_t header_end = content.find_first_of("\r\n");
     const std::string first_line = content.substr(0, header_end);
-    if (first_line != csv_header && first_line != csv_start) {
+    if (first_line != csv_header && first_line != csv_verdicts_header && first_line != csv_start) {
         return false;
     }
     for (std::size_t at = 0; at < content.size(); ++at) {
@@ -250,16 +261,22 @@ std::string json_export(const comparison_table& table) {
         const bool has = figures.median.has_value();
         const bool compared = row.cell->mark != verdict::reference;
         const std::string mark = verdict_name(row.cell->mark);
-        json += std::string(first ? "" : ",") + "\n    {\"figure\": " + json_string(info_of(row.which).name) +
-                ", \"unit\": " + json_string(info_of(row.which).unit) +
-                ", \"label\": " + json_string(row.label->label) + ", \"runs\": " + std::to_string(figures.runs) +
-                ", \"median\": " + json_number(figures.median) +
-                ", \"min\": " + json_number(has ? std::optional<double>(figures.minimum) : std::nullopt) +
-                ", \"max\": " + json_number(has ? std::optional<double>(figures.maximum) : std::nullopt) +
-                ", \"ratio_to_first\": " + json_number(row.cell->ratio) +
-                ", \"p_value\": " + json_number(row.cell->p_value) +
-                ", \"first_runs\": " + (compared ? std::to_string(row.cell->first_runs) : "null") +
-                ", \"verdict\": " + (mark.empty() ? "null" : json_string(mark)) + "}";
+        const std::optional<ratio_estimate>& estimate = row.cell->estimate;
+        json +=
+            std::string(first ? "" : ",") + "\n    {\"figure\": " + json_string(info_of(row.which).name) +
+            ", \"unit\": " + json_string(info_of(row.which).unit) + ", \"label\": " + json_string(row.label->label) +
+            ", \"runs\": " + std::to_string(figures.runs) + ", \"median\": " + json_number(figures.median) +
+            ", \"min\": " + json_number(has ? std::optional<double>(figures.minimum) : std::nullopt) +
+            ", \"max\": " + json_number(has ? std::optional<double>(figures.maximum) : std::nullopt) +
+            ", \"ratio_to_first\": " + json_number(row.cell->ratio) +
+            ", \"p_value\": " + json_number(row.cell->p_value) +
+            ", \"first_runs\": " + (compared ? std::to_string(row.cell->first_runs) : "null") +
+            ", \"verdict\": " + (mark.empty() ? "null" : json_string(mark)) + ", \"ratio_estimate\": " +
+            json_number(estimate ? std::optional<double>(estimate->estimate) : std::nullopt) +
+            ", \"ratio_low\": " + json_number(estimate ? std::optional<double>(estimate->low) : std::nullopt) +
+            ", \"ratio_high\": " + json_number(estimate ? std::optional<double>(estimate->high) : std::nullopt) +
+            ", \"confidence\": " + json_number(estimate ? std::optional<double>(estimate->confidence) : std::nullopt) +
+            "}";
         first = false;
     }
     json += "\n  ],\n  \"summaries\": [";

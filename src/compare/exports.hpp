@@ -10,9 +10,13 @@ namespace strovane::compare {
 
 // The first line of the CSV exports written before the verdict columns.
 inline constexpr const char* csv_start = "figure,unit,label,runs,median,min,max,ratio_to_first";
+// The first line of the CSV exports written before the ratio estimates.
+inline constexpr const char* csv_verdicts_header =
+    "figure,unit,label,runs,median,min,max,ratio_to_first,p_value,first_runs,verdict";
 // The first line of every CSV export.
 inline constexpr const char* csv_header =
-    "figure,unit,label,runs,median,min,max,ratio_to_first,p_value,first_runs,verdict";
+    "figure,unit,label,runs,median,min,max,ratio_to_first,p_value,first_runs,verdict,ratio_estimate,ratio_low,"
+    "ratio_high,confidence";
 // The start of every JSON export, its first member at the top level, then
 // its seal (`output_seal.hpp`).
 inline constexpr const char* json_start = "{\n  \"generator\": \"strovane-compare\",\n";

@@ -236,8 +236,14 @@ std::string bar_svg(const chart_scale& scale, const column& shown_column, const 
     const std::string outline =
         shown_faded ? "\" stroke=\"" + colour_of(colour, false) + "\" stroke-dasharray=\"4 2\" class=\"bar faded"
                     : std::string("\" class=\"bar");
-    const std::string verdict_title =
-        shown_cell.mark == verdict::reference ? "" : " " + ratio_with_verdict(shown_cell, 1);
+    std::string verdict_title = shown_cell.mark == verdict::reference ? "" : " " + ratio_with_verdict(shown_cell, 1);
+    if (shown_cell.estimate) {
+        const ratio_estimate& estimate = *shown_cell.estimate;
+        verdict_title += "; estimated x" + ratio_text(estimate.estimate) + ", " +
+                         std::to_string(static_cast<int>(std::floor(estimate.confidence * 1000.0)) / 10) + "." +
+                         std::to_string(static_cast<int>(std::floor(estimate.confidence * 1000.0)) % 10) +
+                         " % interval x" + ratio_text(estimate.low) + " to x" + ratio_text(estimate.high);
+    }
     std::string svg = "<rect x=\"" + coordinate(x + 1) + "\" y=\"" + coordinate(y) + "\" width=\"" +
                       coordinate(bar_width - 2) + "\" height=\"" + coordinate(frame::baseline - y) + "\" fill=\"" +
                       fill + outline + "\"><title>" + escaped(shown_column.label) + ": " +

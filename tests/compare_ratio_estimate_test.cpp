@@ -1,0 +1,116 @@
+// How large a ratio is, with what certainty: the Hodges-Lehmann estimate
+// and its distribution-free interval, against a brute force written out
+// here: every ratio of a run of one column to a run of the other, sorted;
+// the interval's ranks from the distribution of U counted over every way of
+// drawing one side's ranks from all of them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <vector>
+
+#include "compare/ratio_estimate.hpp"
+
+namespace strovane {
+namespace {
+
+struct brute_force {
+    double estimate;
+    double low;
+    double high;
+    double confidence;
+};
+
+// Every `n`-subset of ranks 1..all, one bit pattern at a time.
+std::vector<double> u_chances_by_enumeration(int n, int m) {
+    const int all = n + m;
+    std::vector<double> counts(static_cast<std::size_t>(n * m) + 1, 0.0);
+    double total = 0.0;
+    for (unsigned pattern = 0; pattern < (1u << all); ++pattern) {
+        if (std::popcount(pattern) != n) {
+            continue;
+        }
+        int rank_sum = 0;
+        for (int rank = 1; rank <= all; ++rank) {
+            rank_sum += (pattern >> (rank - 1)) & 1u ? rank : 0;
+        }
+        counts[static_cast<std::size_t>(rank_sum - n * (n + 1) / 2)] += 1.0;
+        total += 1.0;
+    }
+    for (double& count : counts) {
+        count /= total;
+    }
+    return counts;
+}
+
+brute_force by_brute_force(const std::vector<double>& first, const std::vector<double>& other) {
+    std::vector<double> ratios;
+    for (const double from : first) {
+        for (const double to : other) {
+            ratios.push_back(to / from);
+        }
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const std::size_t count = ratios.size();
+    brute_force result{};
+    result.estimate = count % 2 == 1 ? ratios[count / 2] : std::sqrt(ratios[count / 2 - 1] * ratios[count / 2]);
+    const std::vector<double> chances =
+        u_chances_by_enumeration(static_cast<int>(first.size()), static_cast<int>(other.size()));
+    // The largest k whose lower tail P(U <= k - 1), twice, stays within 5 %.
+    std::size_t k = 1;
+    double tail = chances[0];
+    for (std::size_t next = 1; next < count / 2; ++next) {
+        double below = 0.0;
+        for (std::size_t u = 0; u <= next; ++u) {
+            below += chances[u];
+        }
+        if (2.0 * below > 0.05) {
+            break;
+        }
+        k = next + 1;
+        tail = below;
+    }
+    result.low = ratios[k - 1];
+    result.high = ratios[count - k];
+    result.confidence = 1.0 - 2.0 * tail;
+    return result;
+}
+
+TEST(RatioEstimate, MatchesEveryPairwiseRatioAndTheExactIntervalRanks) {
+    struct estimate_case {
+        const char* what;
+        std::vector<double> first;
+        std::vector<double> other;
+    };
+    const estimate_case cases[] = {
+        {"5+5 apart", {100, 102, 98, 101, 99}, {200, 205, 190, 210, 198}},
+        {"5+5 interleaved", {1, 3, 5, 7, 9}, {2, 4, 6, 8, 10}},
+        {"3+3: no 95 % interval, the level they allow", {10, 11, 12}, {20, 21, 22}},
+        {"4+6", {1.5, 4.5, 2.5, 9.5}, {3.5, 5.5, 6.5, 7.5, 8.5, 10.5}},
+        {"2+7", {5, 6}, {1, 5.5, 2, 7, 3, 4, 6.5}},
+        {"6+6 noisy", {276, 3478, 512, 718, 1560, 953}, {2990, 2085, 3390, 6031, 1934, 6731}},
+    };
+    for (const estimate_case& example : cases) {
+        SCOPED_TRACE(example.what);
+        const brute_force expected = by_brute_force(example.first, example.other);
+        const std::optional<compare::ratio_estimate> got = compare::estimate_ratio(example.first, example.other);
+        ASSERT_TRUE(got.has_value());
+        EXPECT_DOUBLE_EQ(got->estimate, expected.estimate);
+        EXPECT_DOUBLE_EQ(got->low, expected.low);
+        EXPECT_DOUBLE_EQ(got->high, expected.high);
+        EXPECT_NEAR(got->confidence, expected.confidence, 1e-12);
+        EXPECT_LE(got->low, got->estimate);
+        EXPECT_GE(got->high, got->estimate);
+    }
+    // 5+5 reaches 95 %: 1 - 2 * 4/252, the tail of U up to 2 (1 + 1 + 2 of the 252 ways).
+    EXPECT_NEAR(compare::estimate_ratio({1, 2, 3, 4, 5}, {6, 7, 8, 9, 10})->confidence, 1.0 - 8.0 / 252.0, 1e-12);
+    // None where the runs allow no interval, or a figure is 0.
+    EXPECT_FALSE(compare::estimate_ratio({1}, {2}).has_value());
+    EXPECT_FALSE(compare::estimate_ratio({0, 1, 2}, {2, 3, 4}).has_value());
+    EXPECT_FALSE(compare::estimate_ratio({}, {2, 3, 4}).has_value());
+}
+
+}  // namespace
+}  // namespace strovane
