@@ -291,9 +291,11 @@ TEST(CompareHtml, IsOnePageWithTheTableAndAChartPerGroup) {
     for (std::size_t at = page.find("<svg"); at != std::string::npos; at = page.find("<svg", at + 1)) {
         ++charts;
     }
-    EXPECT_EQ(charts, 4u);
+    EXPECT_EQ(charts, 5u);
     EXPECT_TRUE(test_support::contains(page, "File handling (files/s)"));
-    EXPECT_TRUE(test_support::contains(page, "Bulk transfer (MB/s)"));
+    // Reads and writes each on a scale of its own.
+    EXPECT_TRUE(test_support::contains(page, "Bulk transfer: reads (MB/s)"));
+    EXPECT_TRUE(test_support::contains(page, "Bulk transfer: writes (MB/s)"));
     EXPECT_TRUE(test_support::contains(page, "class=\"bar\""));
 }
 
@@ -364,7 +366,7 @@ TEST(CompareHtml, FiguresStandAboveTheirWhiskersAndLegendsNeverOverlap) {
     EXPECT_LT(attribute(values[0], "y"), whisker_top) << values[0] << " / " << whiskers[0];
 
     std::vector<std::string> legend = tags("<text", "legend");
-    legend.resize(legend.size() / 4);  // the first of four charts
+    legend.resize(legend.size() / 5);  // the first of five charts
     ASSERT_EQ(legend.size(), 6u);
     for (std::size_t entry = 1; entry < legend.size(); ++entry) {
         const double x = attribute(legend[entry], "x");
@@ -697,6 +699,17 @@ TEST(CompareVerdictsInProcess, TheOverallRowTestsTheRunsScores) {
     EXPECT_EQ(overall.overall.figures.runs, 5);
     EXPECT_EQ(overall.overall.mark, compare::verdict::beyond_noise);
     EXPECT_EQ(compare::summary_text(overall, 1), "x1.98 p=0.008 n=5+5 (of 10 rates: 10 higher)");
+    // On the page a difference beyond the noise stands out, and each run is
+    // a dot on its bar: 5 + 5 runs of each rate, one more of the handling figure.
+    const std::string page = compare::html_page(table);
+    EXPECT_TRUE(test_support::contains(page, "<td class=\"number beyond\">"));
+    EXPECT_TRUE(test_support::contains(page, "class=\"bar beyond\""));
+    std::size_t dots = 0;
+    for (std::size_t at = page.find("<circle class=\"run\""); at != std::string::npos;
+         at = page.find("<circle class=\"run\"", at + 1)) {
+        ++dots;
+    }
+    EXPECT_EQ(dots, 10u * 10u + 1u) << "ten rates of 10 runs, the handling figure one more";
     EXPECT_TRUE(test_support::contains(compare::text_table(table), "so of the 15 tested here one or more often do"))
         << compare::text_table(table);
 

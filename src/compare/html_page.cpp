@@ -217,12 +217,44 @@ std::string axis_svg(const chart_scale& scale, const bar_chart& shown) {
 // than one run, the whisker from the lowest to the highest; a dash where the
 // column has no figure. A bar the runs cannot tell from the first column's
 // is faded and dashed, its figure marked.
+// Most runs of a label drawn as dots: past this many the dots would fill
+// the bar and the page would grow with the runs.
+constexpr std::size_t most_dots = 100;
+
+// Every run of the figure as a dot across its column's bar, from left to
+// right in the order the runs were made (runs without a time stamp last), so
+// that spread and drift show at a glance.
+std::string run_dots(const chart_scale& scale, const column& shown_column, figure which, double x, double bar_width) {
+    std::vector<const run_results*> made;
+    for (const run_results& run : shown_column.runs) {
+        if (run[which] && std::isfinite(*run[which])) {
+            made.push_back(&run);
+        }
+    }
+    if (made.size() < 2 || made.size() > most_dots) {
+        return "";
+    }
+    std::stable_sort(made.begin(), made.end(), [](const run_results* a, const run_results* b) {
+        return !a->time_stamp.empty() && (b->time_stamp.empty() || a->time_stamp < b->time_stamp);
+    });
+    std::string svg;
+    for (std::size_t index = 0; index < made.size(); ++index) {
+        const double dot_x =
+            x + 3 + (bar_width - 6) * (static_cast<double>(index) + 0.5) / static_cast<double>(made.size());
+        svg += "<circle class=\"run\" cx=\"" + coordinate(dot_x) + "\" cy=\"" +
+               coordinate(scale.y_of(*(*made[index])[which])) + "\" r=\"2\"><title>" +
+               escaped(made[index]->time_stamp.empty() ? made[index]->file : made[index]->time_stamp) + ": " +
+               escaped(exact_text(*(*made[index])[which])) + "</title></circle>\n";
+    }
+    return svg;
+}
+
 // About how wide a figure's text is drawn over a bar (10px digits, a bit
 // over half as wide as high), less the blank sides of its first and last
 // glyphs.
 double value_text_width(const std::string& text) { return 5.4 * static_cast<double>(text.size()) - 4; }
 
-std::string bar_svg(const chart_scale& scale, const column& shown_column, const table_cell& shown_cell,
+std::string bar_svg(const chart_scale& scale, const column& shown_column, figure which, const table_cell& shown_cell,
                     std::size_t colour, const char* unit, double x, double bar_width) {
     using frame = chart_frame;
     const summary& cell = shown_cell.figures;
@@ -233,8 +265,11 @@ std::string bar_svg(const chart_scale& scale, const column& shown_column, const 
     const double y = scale.y_of(*cell.median);
     const bool shown_faded = faded(shown_cell.mark);
     const std::string fill = colour_of(colour, shown_faded);
+    const bool beyond =
+        shown_cell.mark == verdict::beyond_noise || shown_cell.mark == verdict::beyond_noise_no_direction;
     const std::string outline =
         shown_faded ? "\" stroke=\"" + colour_of(colour, false) + "\" stroke-dasharray=\"4 2\" class=\"bar faded"
+        : beyond    ? std::string("\" class=\"bar beyond")
                     : std::string("\" class=\"bar");
     std::string verdict_title = shown_cell.mark == verdict::reference ? "" : " " + ratio_with_verdict(shown_cell, 1);
     if (shown_cell.estimate) {
@@ -259,6 +294,7 @@ std::string bar_svg(const chart_scale& scale, const column& shown_column, const 
         svg += "<text x=\"" + middle + "\" y=\"" + coordinate(label_y) + "\" class=\"value\">" + escaped(value) +
                "</text>\n";
     }
+    svg += run_dots(scale, shown_column, which, x, bar_width);
     if (cell.runs > 1) {
         svg += "<line class=\"range\" x1=\"" + middle + "\" x2=\"" + middle + "\" y1=\"" +
                coordinate(scale.y_of(cell.minimum)) + "\" y2=\"" + coordinate(scale.y_of(cell.maximum)) + "\"/>\n";
@@ -284,7 +320,7 @@ std::string bars_svg(const chart_scale& scale, const comparison_table& table, co
         const double group_left = frame::left + group_width * static_cast<double>(g);
         const double bars_left = group_left + (group_width - bar_width * static_cast<double>(columns.size())) / 2;
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            svg += bar_svg(scale, columns[c], table.cell(which, c), c, shown.unit,
+            svg += bar_svg(scale, columns[c], which, table.cell(which, c), c, shown.unit,
                            bars_left + bar_width * static_cast<double>(c), bar_width);
         }
         svg += "<text x=\"" + coordinate(group_left + group_width / 2) + "\" y=\"" + coordinate(frame::baseline + 20) +
@@ -342,7 +378,8 @@ std::string table(const comparison_table& table) {
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const table_cell& shown = table.cell(which, c);
             const summary& cell = shown.figures;
-            html += "<td class=\"number\">";
+            const bool beyond = shown.mark == verdict::beyond_noise || shown.mark == verdict::beyond_noise_no_direction;
+            html += beyond ? "<td class=\"number beyond\">" : "<td class=\"number\">";
             if (!cell.median) {
                 html += "-";
             } else {
@@ -422,6 +459,9 @@ svg .unit { text-anchor: middle; }
 svg .grid { stroke: #ddd; }
 svg .axis { stroke: #333; }
 svg .range { stroke: #111; stroke-width: 1.5; }
+svg .bar.beyond { stroke: #111; stroke-width: 2; }
+svg .run { fill: #fff; stroke: #111; stroke-width: 0.8; }
+td.beyond { background: #fff1c2; font-weight: 600; }
 @media print { body { margin: 0; max-width: none; } svg.chart { break-inside: avoid; } }
 </style>
 </head>
@@ -429,7 +469,9 @@ svg .range { stroke: #111; stroke-width: 1.5; }
 <h1>Strovane results compared</h1>
 <p>Each column is one label: one results file, or the median of the files given the same label, with their range.
 &times; is the column against the first column; p and n: the rank test of their runs. Faded, dashed bars and
-~: within the run-to-run noise of the first column; ?: too few runs to tell.</p>
+~: within the run-to-run noise of the first column; ?: too few runs to tell; !: the runs differ, in no one
+direction. A highlighted figure and a bar with a dark outline differ beyond the noise. The dots on a bar are its
+runs, left to right in the order they were made.</p>
 )";
     page += table(compared);
     const bar_chart charts[] = {
@@ -438,9 +480,10 @@ svg .range { stroke: #111; stroke-width: 1.5; }
         // writes: on one scale the writes would not show.
         {"Small accesses: writes", "M accesses/s", {figure::access_write_single, figure::access_write_team}},
         {"Small accesses: reads", "M accesses/s", {figure::access_read_single, figure::access_read_team}},
-        {"Bulk transfer",
-         "MB/s",
-         {figure::bulk_read_single, figure::bulk_read_team, figure::bulk_write_single, figure::bulk_write_team}},
+        // A disk's writes can run a hundred times faster than its reads
+        // from a cold cache, or the other way round: each on its own scale.
+        {"Bulk transfer: reads", "MB/s", {figure::bulk_read_single, figure::bulk_read_team}},
+        {"Bulk transfer: writes", "MB/s", {figure::bulk_write_single, figure::bulk_write_team}},
     };
     for (const bar_chart& shown : charts) {
         page += chart(compared, shown);

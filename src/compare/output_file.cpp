@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "compare/file_arguments.hpp"
@@ -207,9 +208,14 @@ bool write_output(const std::string& target, const system_file::file_identity& c
     if (!system_file::write_all(handle, text.data(), static_cast<std::int64_t>(text.size()))) {
         why = "cannot be written (" + system_reason(errno) + ")";
     } else {
-        // No interrupt between the moves: it would find the target moved
-        // aside and the new file not yet in its place.
-        const interrupts_held held;
+        // No interrupt between the moves of an earlier output aside and of
+        // the new file into its place: it would leave the name empty. A
+        // single move needs no hold: an interrupt before it takes the new
+        // file away.
+        std::optional<interrupts_held> held;
+        if (checked.known) {
+            held.emplace();
+        }
         why = put_in_place(fresh, made, target, checked);
         moved = why.empty();
         // Only a name that is still the file written is taken away.
