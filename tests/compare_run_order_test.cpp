@@ -94,7 +94,7 @@ TEST(RunOrder, RunsMadeApartOrDriftingAreTold) {
           {"ssd", made_at(3, 2800)},
           {"ssd", made_at(4, 2500)},
           {"ssd", made_at(5, 2085)}},
-         {"ssd: bulk write, one thread fell run by run (3390 MB/s first, 2085 last, p=0.017): something changed",
+         {"ssd: bulk write, one thread fell run by run (3390 MiB/s first, 2085 last, p=0.017): something changed",
           "the one figure checked for a trend here has up to 1 chance in 20"},
          {}},
         {"runs without a time stamp",

@@ -294,8 +294,8 @@ TEST(CompareHtml, IsOnePageWithTheTableAndAChartPerGroup) {
     EXPECT_EQ(charts, 5u);
     EXPECT_TRUE(test_support::contains(page, "File handling (files/s)"));
     // Reads and writes each on a scale of its own.
-    EXPECT_TRUE(test_support::contains(page, "Bulk transfer: reads (MB/s)"));
-    EXPECT_TRUE(test_support::contains(page, "Bulk transfer: writes (MB/s)"));
+    EXPECT_TRUE(test_support::contains(page, "Bulk transfer: reads (MiB/s)"));
+    EXPECT_TRUE(test_support::contains(page, "Bulk transfer: writes (MiB/s)"));
     EXPECT_TRUE(test_support::contains(page, "class=\"bar\""));
 }
 

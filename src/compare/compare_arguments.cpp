@@ -33,13 +33,13 @@ const char* const usage =
     "the difference is beyond the run-to-run noise (5 runs a label are recommended). A file whose\n"
     "name starts with '-' is given after --.\n";
 
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
 // A file argument, `LABEL=FILE` unless the whole argument names a file; a
 // wildcard is expanded where the shell left it (cmd.exe and PowerShell; a
 // POSIX shell too when a label stands before it, since no file name starts
 // with `laptop=`), its label going to every file it matches (runs of one
 // machine). A labelled name that is a file as it stands is taken as it is.
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
-
 void take_input(const std::string& argument, settings& given, std::ostream& errors) {
     const std::size_t equals = argument.find('=');
     std::error_code error;

@@ -350,9 +350,9 @@ std::vector<std::string> table_notes(const comparison_table& table) {
         std::string line = terminal_safe(table.columns[c].label, shown_name_bytes) +
                            ": its runs ran different thread counts, so they are not runs of one set-up:";
         for (const auto& [threads, files] : by_threads) {
-            line += " " + std::to_string(threads) + " threads in " + std::to_string(files.size()) + " " +
-                    (files.size() == 1 ? "run" : "runs") + " (" + terminal_safe(files.front(), shown_name_bytes) +
-                    (files.size() > 1 ? ", ..." : "") + ");";
+            line.append(" ").append(std::to_string(threads)).append(" threads in ");
+            line += std::to_string(files.size()) + " " + (files.size() == 1 ? "run" : "runs") + " (" +
+                    terminal_safe(files.front(), shown_name_bytes) + (files.size() > 1 ? ", ..." : "") + ");";
         }
         line.back() = '.';
         notes.push_back(line);
@@ -375,7 +375,8 @@ std::vector<std::string> table_notes(const comparison_table& table) {
         notes.push_back(
             std::string("By chance alone, a figure has up to 1 chance in 20 of reading beyond the noise between "
                         "identical set-ups") +
-            (tested > 1 ? ", so of the " + std::to_string(tested) + " tested here one or more often do" : "") +
+            (tested > 1 ? std::string(", so of the ") + std::to_string(tested) + " tested here one or more often do"
+                        : std::string()) +
             ": confirm a lone finding with new runs before acting on it.");
     }
     if (!table.short_of_runs.empty()) {
@@ -390,7 +391,7 @@ std::vector<std::string> table_notes(const comparison_table& table) {
                     (fewest_runs_to_decide - label.runs == 1 ? "run" : "runs");
         }
         if (named < table.short_of_runs.size()) {
-            line += ", and " + std::to_string(table.short_of_runs.size() - named) + " more labels";
+            line.append(", and ").append(std::to_string(table.short_of_runs.size() - named)).append(" more labels");
         }
         line += " (at least " + std::to_string(fewest_runs_to_decide) + " runs a label; " +
                 std::to_string(recommended_runs) + " recommended).";

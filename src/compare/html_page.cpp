@@ -482,8 +482,8 @@ runs, left to right in the order they were made.</p>
         {"Small accesses: reads", "M accesses/s", {figure::access_read_single, figure::access_read_team}},
         // A disk's writes can run a hundred times faster than its reads
         // from a cold cache, or the other way round: each on its own scale.
-        {"Bulk transfer: reads", "MB/s", {figure::bulk_read_single, figure::bulk_read_team}},
-        {"Bulk transfer: writes", "MB/s", {figure::bulk_write_single, figure::bulk_write_team}},
+        {"Bulk transfer: reads", "MiB/s", {figure::bulk_read_single, figure::bulk_read_team}},
+        {"Bulk transfer: writes", "MiB/s", {figure::bulk_write_single, figure::bulk_write_team}},
     };
     for (const bar_chart& shown : charts) {
         page += chart(compared, shown);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <sstream>
 
 #include "platform/system_file.hpp"
@@ -13,23 +14,17 @@
 namespace strovane::compare {
 namespace {
 
-const figure_info figure_infos[figure_count] = {
-    {"File handling, one thread", "files/s", figure_group::handling, false},
-    {"File handling, team total", "files/s", figure_group::handling, false},
-    {"File handling, improvement", "times", figure_group::handling, true},
-    {"Small writes, one thread", "M accesses/s", figure_group::access, false},
-    {"Small writes, team total", "M accesses/s", figure_group::access, false},
-    {"Small writes, improvement", "times", figure_group::access, true},
-    {"Small reads, one thread", "M accesses/s", figure_group::access, false},
-    {"Small reads, team total", "M accesses/s", figure_group::access, false},
-    {"Small reads, improvement", "times", figure_group::access, true},
-    {"Bulk read, one thread", "MB/s", figure_group::bulk, false},
-    {"Bulk read, team total", "MB/s", figure_group::bulk, false},
-    {"Bulk read, improvement", "times", figure_group::bulk, true},
-    {"Bulk write, one thread", "MB/s", figure_group::bulk, false},
-    {"Bulk write, team total", "MB/s", figure_group::bulk, false},
-    {"Bulk write, improvement", "times", figure_group::bulk, true},
+const figure_info figure_infos[] = {
+    {"File handling, one thread", "files/s", false},     {"File handling, team total", "files/s", false},
+    {"File handling, improvement", "times", true},       {"Small writes, one thread", "M accesses/s", false},
+    {"Small writes, team total", "M accesses/s", false}, {"Small writes, improvement", "times", true},
+    {"Small reads, one thread", "M accesses/s", false},  {"Small reads, team total", "M accesses/s", false},
+    {"Small reads, improvement", "times", true},         {"Bulk read, one thread", "MiB/s", false},
+    {"Bulk read, team total", "MiB/s", false},           {"Bulk read, improvement", "times", true},
+    {"Bulk write, one thread", "MiB/s", false},          {"Bulk write, team total", "MiB/s", false},
+    {"Bulk write, improvement", "times", true},
 };
+static_assert(std::size(figure_infos) == figure_count, "a name and unit for every figure");
 
 bool starts_with(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 

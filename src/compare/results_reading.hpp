@@ -30,14 +30,14 @@ enum class figure {
     bulk_write_team,
     bulk_write_improvement,
 };
-inline constexpr int figure_count = 15;
+// Counted from the enumeration: a figure added after the last is counted.
+inline constexpr int figure_count = static_cast<int>(figure::bulk_write_improvement) + 1;
 
-enum class figure_group { handling, access, bulk };
-
+// A figure's name and unit as every output shows them. The bulk figures are
+// in MiB/s: the results file's "MB/sec." is the rate divided by 1048576.
 struct figure_info {
     const char* name;
     const char* unit;
-    figure_group group;
     bool improvement;
 };
 const figure_info& info_of(figure which);

@@ -16,7 +16,7 @@ bool output_file_stream::write_rest(const char* data, std::int64_t size, std::in
     return false;
 }
 
-bool output_file_stream::byte_write_failed(std::int64_t written) {
+bool output_file_stream::byte_written_again(std::int64_t written) {
     if (written < 0 && system_file::write_after_failure(handle_, buffer_.get(), 1) == 1) {
         return true;
     }

@@ -68,7 +68,7 @@ public:
         for (std::uint64_t made = 0; made < count; ++made) {
             const std::int64_t written = system_file::write_call(handle_, data, 1);
             if (written != 1) [[unlikely]] {
-                if (!byte_write_failed(written)) {
+                if (!byte_written_again(written)) {
                     return made + 1;
                 }
             }
@@ -109,8 +109,9 @@ private:
 
     // After a one-byte write call of put_flushed that took `written` (0, or
     // -1 for a failure): tries again while a signal interrupted it, as
-    // write_some does; false, with the bad flag, when the byte did not go.
-    bool byte_write_failed(std::int64_t written);
+    // write_some does. True when the byte went after all; false, with the
+    // bad flag, when it did not.
+    bool byte_written_again(std::int64_t written);
     // Goes on after a first write call that took `written` bytes (or failed).
     bool write_rest(const char* data, std::int64_t size, std::int64_t written);
 

@@ -12,6 +12,10 @@
 
 namespace strovane {
 
+// The threads the machine gives a team: one per processor, within OpenMP's
+// thread limit. A run keeps at most max_thread_slots of them.
+int processor_team_size();
+
 // What one run of the benchmark keeps from its start to its end. The run
 // sequence makes it before anything is timed, so every stream, table and
 // counter a timed loop touches exists already; the phases and the parallel
@@ -19,10 +23,6 @@ namespace strovane {
 //
 // It is a few megabytes (a slot of each table per possible thread): make it
 // with std::make_unique.
-// The threads the machine gives a team: one per processor, within OpenMP's
-// thread limit. A run keeps at most max_thread_slots of them.
-int processor_team_size();
-
 class run_state {
 public:
     // `team_size` threads run the parallel phases, at most max_thread_slots;

@@ -7,29 +7,39 @@ namespace strovane {
 namespace {
 
 // Set by the program, read by a signal handler or, on Windows, by the
-// console's handler on a thread of its own: the release of a new action
-// makes its context visible to the acquire that finds the action.
-std::atomic<void (*)(void*) noexcept> interrupted_action{nullptr};
-std::atomic<void*> interrupted_context{nullptr};
+// console's handler on a thread of its own. The action and its context are
+// one pair, published whole through one pointer: a handler reads the pair
+// it found, never one call's action with another's context. A new pair is
+// written into the slot that is not published; only a handler still
+// reading the older slot when a third call is set could see it change.
+struct interrupt_call {
+    void (*action)(void*) noexcept;
+    void* context;
+};
+interrupt_call call_slots[2] = {};
+std::atomic<const interrupt_call*> published_call{nullptr};
 
-static_assert(std::atomic<void (*)(void*) noexcept>::is_always_lock_free && std::atomic<void*>::is_always_lock_free,
+static_assert(std::atomic<const interrupt_call*>::is_always_lock_free,
               "a signal handler may only use lock-free atomics");
 
 }  // namespace
 
 bool set_interrupt_call(void (*action)(void* context) noexcept, void* context) noexcept {
-    // Cleared first: a handler running meanwhile finds either nothing or
-    // an action with its own context, never one with another's.
-    interrupted_action.store(nullptr, std::memory_order_release);
-    interrupted_context.store(context, std::memory_order_release);
-    interrupted_action.store(action, std::memory_order_release);
-    return action != nullptr;
+    if (action == nullptr) {
+        published_call.store(nullptr, std::memory_order_release);
+        return false;
+    }
+    interrupt_call& slot = call_slots[published_call.load(std::memory_order_relaxed) == &call_slots[0] ? 1 : 0];
+    slot = {action, context};
+    // The release makes the pair visible to the acquire that finds it.
+    published_call.store(&slot, std::memory_order_release);
+    return true;
 }
 
 void make_interrupt_call() noexcept {
-    const auto action = interrupted_action.load(std::memory_order_acquire);
-    if (action != nullptr) {
-        action(interrupted_context.load(std::memory_order_acquire));
+    const interrupt_call* const call = published_call.load(std::memory_order_acquire);
+    if (call != nullptr) {
+        call->action(call->context);
     }
 }
 

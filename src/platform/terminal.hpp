@@ -66,8 +66,9 @@ private:
 };
 
 // What the interrupt handlers of either system (terminal_*.cpp) call before
-// the process ends. The action is cleared before its context changes, so a
-// handler never pairs one with another's context.
+// the process ends. The action and its context are kept as one pair,
+// published whole, so a handler never pairs one call's action with another's
+// context.
 //
 // Sets the call; false when `action` is null (the call taken back).
 bool set_interrupt_call(void (*action)(void* context) noexcept, void* context) noexcept;
