@@ -776,5 +776,146 @@ TEST(CompareVerdictsInProcess, RunsUnderOneLabelThatAreNotAlikeAreTold) {
     EXPECT_FALSE(test_support::contains(heading, "(median of 2)")) << "two set-ups merged: " << heading;
 }
 
+// A results file of `template_run` with its single-thread handling figure
+// `value`, named with a time stamp `second` seconds after 2026-12-14 08.00.
+std::string stamped_run(const test_support::scratch_directory& directory, const std::string& template_run, int second,
+                        double value) {
+    char name[96];
+    std::snprintf(name, sizeof name, "results_strovane_windows_mac_mx @ local date 2026.12.14 time 08.%02d.%02d.txt",
+                  second / 60, second % 60);
+    std::string text = template_run;
+    const std::size_t line = text.find("The system could process");
+    const std::size_t number = text.find_first_of("0123456789", line);
+    const std::size_t end = text.find(" Files/sec.", number);
+    char figure[32];
+    std::snprintf(figure, sizeof figure, "%.17g", value);
+    text.replace(number, end - number, figure);
+    std::ofstream(directory.file(name), std::ios::binary) << text;
+    return directory.file(name);
+}
+
+// Whole comparisons through the program's entry, each checked in the table,
+// the Markdown, the CSV and the JSON: runs in one order or another, one run
+// against many, runs in two humps, runs that are not alike.
+TEST(CompareWholeComparisons, WhatTheRunsTellReachesEveryOutput) {
+    const std::string one_thread_run = benchmark_run(1).results;
+    const std::string three_thread_run = benchmark_run(3).results;
+    struct planned_run {
+        std::string label;
+        double value;
+        bool three_threads = false;
+        bool killed = false;  // cut short after the handling test
+    };
+    struct comparison_case {
+        const char* what;
+        std::vector<planned_run> runs;      // in the order made, a second apart
+        std::vector<std::string> in_table;  // and in the Markdown
+        std::vector<std::string> not_in_table;
+        std::string verdict;  // the CSV's and the JSON's for handling, label b
+    };
+    std::vector<planned_run> alternated;
+    std::vector<planned_run> halves;
+    std::vector<planned_run> rising;
+    std::vector<planned_run> one_against_sixty = {{"a", 100.5}};
+    std::vector<planned_run> humps;
+    for (int run = 0; run < 10; ++run) {
+        const double value = 1000 + (run * 7) % 10;
+        alternated.push_back({run % 2 == 0 ? "a" : "b", value});
+        halves.push_back({run < 5 ? "a" : "b", value});
+        rising.push_back({run % 2 == 0 ? "a" : "b", 1000.0 + run * 10.0});
+    }
+    for (int run = 1; run <= 60; ++run) {
+        one_against_sixty.push_back({"b", static_cast<double>(run)});
+    }
+    for (int value = 10; value <= 24; ++value) {
+        humps.push_back({"a", static_cast<double>(value)});
+        humps.push_back({"a", value + 990.0});
+    }
+    for (int half = 0; half <= 13; ++half) {
+        humps.push_back({"b", half / 2.0 + 1.0});
+    }
+    for (int value = 600; value <= 615; ++value) {
+        humps.push_back({"b", static_cast<double>(value)});
+    }
+    const comparison_case cases[] = {
+        {"identical set-ups, alternated",
+         alternated,
+         {"~ x1.00"},
+         {"was made before or after", "run by run"},
+         "within_noise"},
+        {"identical set-ups, first half against second",
+         halves,
+         {"Every run of b was made before or after every run of a"},
+         {},
+         "within_noise"},
+        {"a figure that rises run by run in both columns",
+         rising,
+         {"a: file handling, one thread rose run by run (1000 files/s first, 1080 last, p=0.017)",
+          "b: file handling, one thread rose run by run"},
+         {"was made before or after"},
+         "within_noise"},
+        {"one run against sixty, apart", one_against_sixty, {"x0.30 p=0.033 n=1+60"}, {"? x"}, "beyond_noise"},
+        {"runs in two humps",
+         humps,
+         {"! x1.17 p=", "!: the runs differ beyond the noise"},
+         {},
+         "beyond_noise_no_direction"},
+        {"mixed thread counts under one label",
+         {{"a", 100}, {"a", 101, true}, {"b", 100}, {"b", 101}},
+         {"a: its runs ran different thread counts"},
+         {},
+         "too_few_runs"},
+        {"killed runs: the bulk figures of fewer runs",
+         {{"a", 100},
+          {"a", 101},
+          {"a", 102},
+          {"a", 103},
+          {"b", 200},
+          {"b", 201},
+          {"b", 202, false, true},
+          {"b", 203, false, true}},
+         {"? x1.00 n=4+2", "b needs 2 more runs"},
+         {},
+         "beyond_noise"},
+    };
+    for (const comparison_case& example : cases) {
+        SCOPED_TRACE(example.what);
+        test_support::scratch_directory directory;
+        std::vector<std::string> arguments = {"strovane-compare",        "--markdown", "--csv",
+                                              directory.file("out.csv"), "--json",     directory.file("out.json")};
+        std::vector<std::string> plain = {"strovane-compare"};
+        int second = 0;
+        for (const planned_run& run : example.runs) {
+            std::string file =
+                stamped_run(directory, run.three_threads ? three_thread_run : one_thread_run, ++second, run.value);
+            if (run.killed) {
+                const std::string whole = test_support::read_file(file);
+                std::ofstream(file, std::ios::binary) << whole.substr(0, whole.find("High writing"));
+            }
+            arguments.push_back(run.label + "=" + file);
+            plain.push_back(run.label + "=" + file);
+        }
+        std::ostringstream table;
+        std::ostringstream markdown;
+        std::ostringstream errors;
+        compare::compare(plain, false, table, errors);
+        compare::compare(arguments, false, markdown, errors);
+        for (const std::string& expected : example.in_table) {
+            EXPECT_TRUE(test_support::contains(table.str(), expected)) << expected << " not in:\n" << table.str();
+            EXPECT_TRUE(test_support::contains(markdown.str(), expected)) << expected << " not in:\n" << markdown.str();
+        }
+        for (const std::string& unexpected : example.not_in_table) {
+            EXPECT_FALSE(test_support::contains(table.str(), unexpected)) << unexpected << " in:\n" << table.str();
+        }
+        const std::string csv = test_support::read_file(directory.file("out.csv"));
+        EXPECT_TRUE(test_support::contains(csv, "\"File handling, one thread\",files/s,b,")) << csv;
+        const std::size_t row = csv.find("\"File handling, one thread\",files/s,b,");
+        const std::string line = csv.substr(row, csv.find("\r\n", row) - row);
+        EXPECT_TRUE(test_support::contains(line, "," + example.verdict + ",")) << line;
+        const std::string json = test_support::read_file(directory.file("out.json"));
+        EXPECT_TRUE(test_support::contains(json, "\"verdict\": \"" + example.verdict + "\"")) << example.verdict;
+    }
+}
+
 }  // namespace
 }  // namespace strovane
