@@ -93,6 +93,23 @@ double normal_p(const std::vector<long long>& ranks, double first_runs, double s
     return std::min(1.0, std::erfc(distance / std::sqrt(2.0 * variance)));
 }
 
+// The doubled ranks of `side` followed by `rest`, pooled, and the sum of
+// `side`'s.
+struct pooled_ranks {
+    std::vector<long long> ranks;
+    long long side_sum = 0;
+};
+
+pooled_ranks pool(const std::vector<double>& side, const std::vector<double>& rest) {
+    std::vector<double> pooled = side;
+    pooled.insert(pooled.end(), rest.begin(), rest.end());
+    pooled_ranks result{doubled_ranks(pooled), 0};
+    for (std::size_t index = 0; index < side.size(); ++index) {
+        result.side_sum += result.ranks[index];
+    }
+    return result;
+}
+
 double binomial(int all, int chosen) {
     double ways = 1.0;
     for (int index = 1; index <= chosen; ++index) {
@@ -111,32 +128,20 @@ double mann_whitney_p(const std::vector<double>& first, const std::vector<double
     const bool first_smaller = first.size() <= second.size();
     const std::vector<double>& drawn = first_smaller ? first : second;
     const std::vector<double>& other = first_smaller ? second : first;
-    std::vector<double> pooled = drawn;
-    pooled.insert(pooled.end(), other.begin(), other.end());
-    const std::vector<long long> ranks = doubled_ranks(pooled);
-    long long observed = 0;
-    for (std::size_t index = 0; index < drawn.size(); ++index) {
-        observed += ranks[index];
-    }
+    const pooled_ranks pooled = pool(drawn, other);
     if (exact_test_for(static_cast<int>(drawn.size()), static_cast<int>(other.size()))) {
-        return exact_p(ranks, drawn.size(), observed);
+        return exact_p(pooled.ranks, drawn.size(), pooled.side_sum);
     }
-    return normal_p(ranks, static_cast<double>(drawn.size()), static_cast<double>(other.size()), observed);
+    return normal_p(pooled.ranks, static_cast<double>(drawn.size()), static_cast<double>(other.size()),
+                    pooled.side_sum);
 }
 
 double second_wins_share(const std::vector<double>& first, const std::vector<double>& second) {
     if (first.empty() || second.empty()) {
         return 0.5;
     }
-    std::vector<double> pooled = second;
-    pooled.insert(pooled.end(), first.begin(), first.end());
-    const std::vector<long long> ranks = doubled_ranks(pooled);
-    long long doubled_sum = 0;
-    for (std::size_t index = 0; index < second.size(); ++index) {
-        doubled_sum += ranks[index];
-    }
     const auto runs = static_cast<double>(second.size());
-    const double u = static_cast<double>(doubled_sum) / 2.0 - runs * (runs + 1.0) / 2.0;
+    const double u = static_cast<double>(pool(second, first).side_sum) / 2.0 - runs * (runs + 1.0) / 2.0;
     return u / (runs * static_cast<double>(first.size()));
 }
 
