@@ -11,7 +11,9 @@
 #include <sstream>
 
 #include "compare/comparison.hpp"
-#include "compare/exports.hpp"
+#include "compare/csv_export.hpp"
+#include "compare/json_export.hpp"
+#include "compare/markdown_export.hpp"
 #include "compare/results_reading.hpp"
 #include "generated/program_version.hpp"
 #include "support/report_reader.hpp"

@@ -21,8 +21,10 @@
 #include <functional>
 #include <iostream>
 
-#include "compare/exports.hpp"
+#include "compare/csv_export.hpp"
 #include "compare/html_page.hpp"
+#include "compare/json_export.hpp"
+#include "compare/markdown_export.hpp"
 #include "compare/output_file.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_directory.hpp"

@@ -14,6 +14,8 @@
 
 #include "compare/comparison.hpp"
 #include "compare/run_order.hpp"
+#include "compare/table_texts.hpp"
+#include "compare/text_table.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace strovane {

@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "compare/exports.hpp"
+#include "compare/csv_export.hpp"
+#include "compare/json_export.hpp"
+#include "compare/markdown_export.hpp"
 #include "support/report_reader.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_directory.hpp"

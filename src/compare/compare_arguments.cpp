@@ -3,21 +3,18 @@
 #include <filesystem>
 #include <ostream>
 
-#include "compare/exports.hpp"
 #include "compare/file_arguments.hpp"
-#include "compare/html_page.hpp"
 #include "generated/program_version.hpp"
 #include "platform/process.hpp"
 #include "platform/terminal.hpp"
 
 namespace strovane::compare {
 
-settings::settings()
-    : outputs{
-          {"--html", "page", is_own_page, html_page, "", {}},
-          {"--csv", "CSV export", is_own_csv, csv_export, "", {}},
-          {"--json", "JSON export", is_own_json, json_export, "", {}},
-      } {}
+settings::settings() {
+    for (const output_kind& kind : output_kinds()) {
+        outputs.push_back({&kind, "", {}});
+    }
+}
 
 namespace {
 
@@ -122,7 +119,7 @@ std::optional<int> read_arguments(const std::vector<std::string>& arguments, set
         }
         output* named = nullptr;
         for (output& candidate : given.outputs) {
-            named = argument == candidate.option ? &candidate : named;
+            named = argument == candidate.kind->option ? &candidate : named;
         }
         if (named == nullptr && argument.size() > 1 && argument[0] == '-') {
             // A misspelt option taken for a file would be told as a file
@@ -138,7 +135,7 @@ std::optional<int> read_arguments(const std::vector<std::string>& arguments, set
         // An empty name (an unset variable) or the next option is no file
         // to write; "./--name" names a file that starts with dashes.
         if (index + 1 >= arguments.size() || arguments[index + 1].empty() || arguments[index + 1].rfind("--", 0) == 0) {
-            errors << "strovane-compare: " << named->option << " needs the name of the file to write"
+            errors << "strovane-compare: " << named->kind->option << " needs the name of the file to write"
                    << (index + 1 < arguments.size()
                            ? ", not " + terminal_safe(quoted(arguments[index + 1]), shown_name_bytes)
                            : "")
@@ -147,9 +144,9 @@ std::optional<int> read_arguments(const std::vector<std::string>& arguments, set
             return bad_input;
         }
         if (!named->file.empty()) {
-            errors << "strovane-compare: " << named->option << " given twice ("
+            errors << "strovane-compare: " << named->kind->option << " given twice ("
                    << terminal_safe(named->file, shown_name_bytes) << ", "
-                   << terminal_safe(arguments[index + 1], shown_name_bytes) << "); one " << named->kind
+                   << terminal_safe(arguments[index + 1], shown_name_bytes) << "); one " << named->kind->kind
                    << " is written\n";
             return bad_input;
         }
@@ -160,8 +157,9 @@ std::optional<int> read_arguments(const std::vector<std::string>& arguments, set
             const output& one = given.outputs[first];
             const output& other = given.outputs[second];
             if (!one.file.empty() && !other.file.empty() && same_target(one.file, other.file)) {
-                errors << "strovane-compare: " << one.option << " and " << other.option << " name one file ("
-                       << terminal_safe(other.file, shown_name_bytes) << "); each output needs a file of its own\n";
+                errors << "strovane-compare: " << one.kind->option << " and " << other.kind->option
+                       << " name one file (" << terminal_safe(other.file, shown_name_bytes)
+                       << "); each output needs a file of its own\n";
                 return bad_input;
             }
         }

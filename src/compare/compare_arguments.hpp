@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "compare/comparison.hpp"
+#include "compare/output_kinds.hpp"
 #include "platform/system_file.hpp"
 
 namespace strovane::compare {
@@ -15,14 +15,9 @@ namespace strovane::compare {
 // cannot read or will not write over.
 inline constexpr int bad_input = 2;
 
-// A file the program writes, named by an option.
+// A file the program writes, named by its kind's option.
 struct output {
-    const char* option;
-    const char* kind;
-    // Whether a file's content is an output of this kind that the program
-    // wrote and nobody changed since: any other file is never written over.
-    bool (*is_own)(const std::string& content);
-    std::string (*make)(const comparison_table&);
+    const output_kind* kind;
     std::string file;
     // What stood under `file` when it was found fit to be replaced (an
     // output of this kind), or none where nothing did.
@@ -31,7 +26,7 @@ struct output {
 
 // What the command line asks for.
 struct settings {
-    std::vector<output> outputs;
+    std::vector<output> outputs;  // one for each of output_kinds(), in its order
     bool markdown = false;
     // The label of the column the others are set against; "" for the first.
     std::string baseline;

@@ -9,10 +9,11 @@
 
 #include "compare/compare_arguments.hpp"
 #include "compare/comparison.hpp"
-#include "compare/exports.hpp"
 #include "compare/file_arguments.hpp"
+#include "compare/markdown_export.hpp"
 #include "compare/output_file.hpp"
 #include "compare/results_reading.hpp"
+#include "compare/text_table.hpp"
 #include "platform/system_file.hpp"
 #include "platform/terminal.hpp"
 
@@ -55,7 +56,7 @@ bool outputs_may_be_written(settings& given, const std::vector<system_file::file
             refusal = "is a strovane results file";
         }
         if (refusal.empty()) {
-            refusal = output_target_refusal(target.file, target.is_own, target.kind, target.checked);
+            refusal = output_target_refusal(target.file, target.kind->is_own, target.kind->kind, target.checked);
         }
         if (!refusal.empty()) {
             errors << "strovane-compare: " << terminal_safe(target.file, shown_name_bytes) << " " << refusal
@@ -167,7 +168,8 @@ int compare(const std::vector<std::string>& arguments, bool own_console, std::os
     // Files dropped on the program in Explorer: the page goes beside the
     // first of them, under a name that is free, since a window that closes
     // at the end is no place for the table alone.
-    output& page = given.outputs.front();
+    output& page = *std::find_if(given.outputs.begin(), given.outputs.end(),
+                                 [](const output& each) { return each.kind == &page_kind(); });
     if (own_console && page.file.empty()) {
         page.file = free_page_beside(given.inputs.front().second);
     }
@@ -195,7 +197,7 @@ int compare(const std::vector<std::string>& arguments, bool own_console, std::os
         console.flush();
         for (const output& target : given.outputs) {
             std::string why;
-            if (!target.file.empty() && !write_output(target.file, target.checked, target.make(table), why)) {
+            if (!target.file.empty() && !write_output(target.file, target.checked, target.kind->render(table), why)) {
                 errors << "strovane-compare: " << terminal_safe(target.file, shown_name_bytes) << ": " << why << '\n';
                 return bad_input;
             }

@@ -118,42 +118,10 @@ struct comparison_table {
 
 comparison_table make_table(std::vector<column> columns);
 
-// Texts shared by the outputs.
-// " (median of N)" after a label of several runs, "" otherwise.
-std::string runs_note(const column& shown);
-// "p=0.008", "p=0.42", "p<0.001".
-std::string p_text(double p_value);
-// The ratio with its verdict: "x1.95 p=0.008 n=5+5", "~ x1.04 p=0.42 n=5+5",
-// "? x1.04 n=1+1", "x-"; "" for the first column.
-std::string ratio_with_verdict(const table_cell& cell, std::size_t column_index);
-// "x1.23 (of 10 rates: 3 higher, 1 lower, 6 ~)"; "" for the first column.
-std::string summary_text(const column_summary& summary, std::size_t column_index);
-// The lines under a table: what its marks mean and which labels need more
-// runs.
-std::vector<std::string> table_notes(const comparison_table& table);
-
-// The widest a line of a table is set before its columns go into blocks.
-inline constexpr std::size_t widest_table_line = 200;
-
-// The label columns in blocks that each fit `widest_table_line` display
-// columns, given each label column's width and the width of what every line
-// carries before them (the figure and unit): the first label column, which
-// every other is set against, leads each block; one block where all fit.
-std::vector<std::vector<std::size_t>> column_blocks(const std::vector<std::size_t>& widths, std::size_t lead_width);
-
 // A label's runs as the outputs list them: every one up to
 // `listed_runs_of_a_label`; past that the first and last halves, so that
 // a folder of a hundred thousand runs makes no longer a list than a hundred.
 inline constexpr std::size_t listed_runs_of_a_label = 20;
 std::vector<std::size_t> listed_runs(const column& shown);
-
-// A figure of a label as the tables show it: its median, the range where
-// there are several runs, its ratio to the first column with its verdict.
-std::string cell_text(const comparison_table& table, std::size_t index, figure which);
-
-// The table for the console: a row per figure, a column per label with its
-// median, its range and its ratio to the first column; the summary row and
-// the notes below.
-std::string text_table(const comparison_table& table);
 
 }  // namespace strovane::compare

@@ -1,4 +1,5 @@
 #include "compare/html_page.hpp"
+#include "compare/table_texts.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -6,6 +6,7 @@
 
 #include "compare/comparison.hpp"
 #include "compare/number_format.hpp"
+#include "compare/table_texts.hpp"
 #include "platform/terminal.hpp"
 
 namespace strovane::compare {

@@ -1,0 +1,20 @@
+#include "compare/output_kinds.hpp"
+
+#include "compare/csv_export.hpp"
+#include "compare/html_page.hpp"
+#include "compare/json_export.hpp"
+
+namespace strovane::compare {
+
+const std::vector<output_kind>& output_kinds() {
+    static const std::vector<output_kind> kinds = {
+        {"--html", "page", is_own_page, html_page},
+        {"--csv", "CSV export", is_own_csv, csv_export},
+        {"--json", "JSON export", is_own_json, json_export},
+    };
+    return kinds;
+}
+
+const output_kind& page_kind() { return output_kinds().front(); }
+
+}  // namespace strovane::compare
