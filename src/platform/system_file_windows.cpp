@@ -92,8 +92,11 @@ constexpr DWORD shared_with_all = FILE_SHARE_READ | FILE_SHARE_WRITE;
 // to: a symbolic link or junction fails with ELOOP and is left as it is. Any
 // other reparse point (a cloud file's placeholder) is the file itself and is
 // opened again as usual, provided it is still the same file. A C runtime
-// handle with `mode`'s access, or no_handle with errno.
-int open_on_name(const char* file_name, DWORD access, int mode) {
+// handle with `mode`'s access, or no_handle with errno; `regular` tells
+// whether it is a regular file. The attributes asked for the link check
+// tell that too, so the open takes no more calls than the C runtime's open
+// and its _fstat64 took (timed opens go this way).
+int open_on_name(const char* file_name, DWORD access, int mode, bool& regular) {
     HANDLE file =
         CreateFileA(file_name, access, shared_with_all, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -102,8 +105,8 @@ int open_on_name(const char* file_name, DWORD access, int mode) {
     }
     // A device (NUL) has no such information and is no reparse point.
     FILE_ATTRIBUTE_TAG_INFO tag{};
-    if (GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag) != 0 &&
-        (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    const bool tagged = GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag) != 0;
+    if (tagged && (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
         const file_identity seen = identity_from(file);
         CloseHandle(file);
         if (reparse_point_is_link(tag.FileAttributes, tag.ReparseTag)) {
@@ -121,6 +124,7 @@ int open_on_name(const char* file_name, DWORD access, int mode) {
             return no_handle;
         }
     }
+    regular = tagged && (tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && GetFileType(file) == FILE_TYPE_DISK;
     const int handle = _open_osfhandle(reinterpret_cast<intptr_t>(file), mode);
     if (handle == no_handle) {
         CloseHandle(file);
@@ -136,15 +140,18 @@ int open_on_name(const char* file_name, DWORD access, int mode) {
 // file; a link is refused, never written through; anything else but a
 // regular file is left to `checked`.
 int open_taken(const char* file_name, file_kind kind) {
-    const int handle = open_on_name(file_name, GENERIC_WRITE, _O_WRONLY | _O_BINARY);
+    bool regular = false;
+    const int handle = open_on_name(file_name, GENERIC_WRITE, _O_WRONLY | _O_BINARY, regular);
     if (handle == no_handle) {
         return handle;
     }
-    struct _stat64 status {};
-    if (_fstat64(handle, &status) != 0) {
-        return close_after_failure(handle);
+    // Where the attributes could not tell (a file system without them), the
+    // C runtime's look at the handle does.
+    if (!regular) {
+        struct _stat64 status {};
+        regular = _fstat64(handle, &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG;
     }
-    switch (use_of_taken_name((status.st_mode & _S_IFMT) == _S_IFREG, link_count(handle))) {
+    switch (use_of_taken_name(regular, link_count(handle))) {
         case taken_name_use::empty_it:
             return _chsize_s(handle, 0) == 0 ? handle : close_after_failure(handle);
         case taken_name_use::replace_it:
@@ -157,7 +164,9 @@ int open_taken(const char* file_name, file_kind kind) {
 }
 
 int open_regular_for_reading(const char* file_name) {
-    return checked(open_on_name(file_name, GENERIC_READ, _O_RDONLY | _O_BINARY), file_kind::regular_only);
+    bool regular = false;
+    const int handle = open_on_name(file_name, GENERIC_READ, _O_RDONLY | _O_BINARY, regular);
+    return handle == no_handle || regular ? handle : checked(handle, file_kind::regular_only);
 }
 
 int create_text_for_writing(const char* file_name) { return create_new_in_mode(file_name, _O_TEXT); }
