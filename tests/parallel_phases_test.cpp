@@ -17,6 +17,7 @@
 namespace strovane {
 namespace {
 
+using layout::measure;
 using test_support::report_reader;
 using test_support::sink_kind;
 
@@ -34,23 +35,25 @@ TEST(ThreadFileNames, CarryTheThreadNumberInFull) {
 
 // The sums run over the team they are given, in thread order: an entry
 // beyond it never counts, whatever it holds.
-TEST(ThreadSums, AddTheRatesOfOnePhaseOverTheTeamOnly) {
+TEST(ThreadSums, AddTheRatesOfEachPhaseOverTheTeamOnly) {
     std::ostringstream errors;
     const auto run = std::make_unique<run_state>(3, errors);
-    run->team_results[0].access_read.rate = 1.5;
-    run->team_results[1].access_read.rate = 2.25;
-    run->team_results[2].access_read.rate = 4.0;
-    run->team_results[3].access_read.rate = 100.0;    // a thread beyond the team, which must not count
-    run->team_results[0].access_write.rate = 1000.0;  // another phase of the same threads
-    run->team_results[1].bulk_read.rate = 2000.0;
+    run->team_results[0].figures[measure::access_read].rate = 1.5;
+    run->team_results[1].figures[measure::access_read].rate = 2.25;
+    run->team_results[2].figures[measure::access_read].rate = 4.0;
+    run->team_results[3].figures[measure::access_read].rate = 100.0;    // a thread beyond the team: never counts
+    run->team_results[0].figures[measure::access_write].rate = 1000.0;  // another phase of the same threads
+    run->team_results[1].figures[measure::bulk_read].rate = 2000.0;
 
-    EXPECT_EQ(sum_thread_rates(run->team(), &thread_results::access_read), 7.75);
-    EXPECT_EQ(sum_thread_rates(run->team(), &thread_results::access_write), 1000.0);
-    EXPECT_EQ(sum_thread_rates(run->team(), &thread_results::bulk_read), 2000.0);
+    const measured_rates totals = sum_thread_rates(run->team());
+    EXPECT_EQ(totals[measure::access_read], 7.75);
+    EXPECT_EQ(totals[measure::access_write], 1000.0);
+    EXPECT_EQ(totals[measure::bulk_read], 2000.0);
+    EXPECT_EQ(totals[measure::bulk_write], 0.0);
     const auto one = std::make_unique<run_state>(1, errors);
-    one->team_results[0].access_read.rate = 1.5;
-    one->team_results[1].access_read.rate = 2.25;
-    EXPECT_EQ(sum_thread_rates(one->team(), &thread_results::access_read), 1.5);
+    one->team_results[0].figures[measure::access_read].rate = 1.5;
+    one->team_results[1].figures[measure::access_read].rate = 2.25;
+    EXPECT_EQ(sum_thread_rates(one->team())[measure::access_read], 1.5);
 }
 
 TEST(ThreadSums, MergeEachWorkloadsFailuresOverTheTeam) {
@@ -96,56 +99,46 @@ protected:
         omp_set_num_threads(1);
 #pragma omp parallel
         parallel_handling_body(team_run, sinks, small_work.handling_iterations);
-        handling_total = parallel_handling_summary(team_run, sinks);
 #pragma omp parallel
         parallel_speed_body(team_run, sinks, small_access_counts, small_work.bulk_bytes);
-        bulk_totals = parallel_bulk_summary(team_run, sinks);
     }
-
-    double handling_total = 0.0;
-    team_totals bulk_totals;
-    // For summaries run again outside the run: their lines go nowhere.
-    std::ostringstream ignored;
-    report_sink ignored_sink{ignored};
-    const report_sinks quiet{ignored_sink, ignored_sink};
 
     test_support::single_figures single_rates() const {
         test_support::single_figures single;
-        single.access_write.rate = run->single.access_write;
-        single.access_read.rate = run->single.access_read;
-        single.bulk_write.rate = run->single.bulk_write;
-        single.bulk_read.rate = run->single.bulk_read;
+        single.access_write.rate = run->single[measure::access_write].rate;
+        single.access_read.rate = run->single[measure::access_read].rate;
+        single.bulk_write.rate = run->single[measure::bulk_write].rate;
+        single.bulk_read.rate = run->single[measure::bulk_read].rate;
         return single;
     }
 };
 
 TEST_F(OneThreadTeam, ReportsThreadZeroWhoseRatesAreTheTotals) {
-    run->single.files_per_sec = 1000.0;
-    run->single.access_write = 2000.0;
-    run->single.access_read = 3000.0;
-    run->single.bulk_write = 4000.0;
-    run->single.bulk_read = 5000.0;
+    run->single[measure::handling].rate = 1000.0;
+    run->single[measure::access_write].rate = 2000.0;
+    run->single[measure::access_read].rate = 3000.0;
+    run->single[measure::bulk_write].rate = 4000.0;
+    run->single[measure::bulk_read].rate = 5000.0;
     run_regions();
 
     for (const sink_kind sink : {sink_kind::console, sink_kind::results}) {
         report_reader reader = sink == sink_kind::console ? console_reader() : results_reader();
-        test_support::read_parallel_handling(reader, sink, 1, small_work, run->single.files_per_sec);
+        test_support::read_parallel_handling(reader, sink, 1, small_work, run->single[measure::handling].rate);
         test_support::read_parallel_access(reader, sink, 1, small_work, single_rates());
         test_support::read_parallel_bulk(reader, sink, 1, small_work, single_rates());
         reader.expect_end();
     }
 
-    const thread_results& thread_zero = run->team_results[0];
-    const team_totals access_totals = parallel_access_summary(*run, quiet);
-    EXPECT_EQ(handling_total, thread_zero.handling.rate);
-    EXPECT_EQ(access_totals.write_rate, thread_zero.access_write.rate);
-    EXPECT_EQ(access_totals.read_rate, thread_zero.access_read.rate);
-    EXPECT_EQ(bulk_totals.write_rate, thread_zero.bulk_write.rate);
-    EXPECT_EQ(bulk_totals.read_rate, thread_zero.bulk_read.rate);
-    EXPECT_EQ(thread_zero.access_write.count, 6144u);
-    EXPECT_EQ(thread_zero.bulk_read.count, 8192u);
-    EXPECT_DOUBLE_EQ(thread_zero.access_write.rate, 6144.0 / thread_zero.access_write.seconds);
-    EXPECT_DOUBLE_EQ(thread_zero.bulk_read.rate, 8192.0 / thread_zero.bulk_read.seconds);
+    const measured_figures& thread_zero = run->team_results[0].figures;
+    const measured_rates totals = sum_thread_rates(run->team());
+    for (int index = 0; index < layout::measure_count; ++index) {
+        EXPECT_EQ(totals.values[index], thread_zero.values[index].rate) << "measure " << index;
+        EXPECT_GT(thread_zero.values[index].rate, 0.0) << "measure " << index;
+    }
+    EXPECT_EQ(thread_zero[measure::access_write].count, 6144u);
+    EXPECT_EQ(thread_zero[measure::bulk_read].count, 8192u);
+    EXPECT_DOUBLE_EQ(thread_zero[measure::access_write].rate, 6144.0 / thread_zero[measure::access_write].seconds);
+    EXPECT_DOUBLE_EQ(thread_zero[measure::bulk_read].rate, 8192.0 / thread_zero[measure::bulk_read].seconds);
 
     const auto scratch = test_support::inspect_fill(directory.file("data-windows-mac-mx-0.tmp"), 0x0B);
     EXPECT_EQ(scratch.size, 4096);
@@ -165,10 +158,20 @@ TEST_F(OneThreadTeam, ReportsThreadZeroWhoseRatesAreTheTotals) {
 
 TEST_F(OneThreadTeam, SummaryIgnoresThreadsThatDidNotRun) {
     const auto five = std::make_unique<run_state>(5, errors);
+    for (phase_figures& single : run->single.values) {
+        single.rate = 1.0;
+    }
+    five->single = run->single;
     run_regions(*five);
-    EXPECT_EQ(parallel_handling_summary(*five, quiet), five->team_results[0].handling.rate);
-    EXPECT_GT(five->team_results[0].handling.rate, 0.0);
-    EXPECT_EQ(five->team_results[1].handling.rate, 0.0);
+    EXPECT_EQ(sum_thread_rates(five->team())[measure::handling], five->team_results[0].figures[measure::handling].rate);
+    EXPECT_GT(five->team_results[0].figures[measure::handling].rate, 0.0);
+    EXPECT_EQ(five->team_results[1].figures[measure::handling].rate, 0.0);
+    // The totals on the report are those of the one thread that ran.
+    report_reader reader = console_reader();
+    test_support::read_parallel_handling(reader, sink_kind::console, 1, small_work, 1.0);
+    test_support::read_parallel_access(reader, sink_kind::console, 1, small_work, single_rates());
+    test_support::read_parallel_bulk(reader, sink_kind::console, 1, small_work, single_rates());
+    reader.expect_end();
 }
 
 TEST_F(OneThreadTeam, RemovedDirectoryIsDiagnosedAndStillReported) {
@@ -184,7 +187,8 @@ TEST_F(OneThreadTeam, RemovedDirectoryIsDiagnosedAndStillReported) {
 
     report_reader reader = console_reader();
     reader.pass_over("Unable to open file");
-    test_support::read_parallel_handling(reader, sink_kind::console, 1, small_work, run->single.files_per_sec);
+    test_support::read_parallel_handling(reader, sink_kind::console, 1, small_work,
+                                         run->single[measure::handling].rate);
     test_support::read_parallel_access(reader, sink_kind::console, 1, small_work, single_rates());
     test_support::read_parallel_bulk(reader, sink_kind::console, 1, small_work, single_rates());
     reader.expect_end();

@@ -36,7 +36,7 @@ TEST_F(SinglePhases, FileHandlingLeavesNoFileAndBothStreamsClosed) {
     const auto results_figures = test_support::read_single_handling(in_results, sink_kind::results, small_work);
     in_results.expect_end();
 
-    EXPECT_TRUE(test_support::close_to(console_figures.files_per_sec, run->single.files_per_sec));
+    EXPECT_TRUE(test_support::close_to(console_figures.files_per_sec, run->single[layout::measure::handling].rate));
     EXPECT_EQ(console_figures.files_per_sec, results_figures.files_per_sec);
     EXPECT_FALSE(run->single_streams.handling_output.is_open());
     EXPECT_FALSE(run->single_streams.handling_input.is_open());
@@ -60,8 +60,8 @@ TEST_F(SinglePhases, SmallAccessLeavesTheFileFullOfElevensAndTheWriterOpen) {
         test_support::read_single_access(reader, sink, small_work, false, figures);
         reader.expect_end();
         // The rates kept for the team summaries are the ones reported.
-        EXPECT_TRUE(test_support::close_to(figures.access_write.rate, run->single.access_write));
-        EXPECT_TRUE(test_support::close_to(figures.access_read.rate, run->single.access_read));
+        EXPECT_TRUE(test_support::close_to(figures.access_write.rate, run->single[layout::measure::access_write].rate));
+        EXPECT_TRUE(test_support::close_to(figures.access_read.rate, run->single[layout::measure::access_read].rate));
     }
 
     const auto fill = inspect_fill(directory.file(scratch_file_name), 0x0B);
@@ -85,8 +85,8 @@ TEST_F(SinglePhases, BulkCopiesTheScratchFileAndClosesEverySingleStream) {
         test_support::single_figures figures;
         test_support::read_single_bulk(reader, sink, small_work, figures);
         reader.expect_end();
-        EXPECT_TRUE(test_support::close_to(figures.bulk_read.rate, run->single.bulk_read));
-        EXPECT_TRUE(test_support::close_to(figures.bulk_write.rate, run->single.bulk_write));
+        EXPECT_TRUE(test_support::close_to(figures.bulk_read.rate, run->single[layout::measure::bulk_read].rate));
+        EXPECT_TRUE(test_support::close_to(figures.bulk_write.rate, run->single[layout::measure::bulk_write].rate));
     }
 
     EXPECT_EQ(test_support::read_file(directory.file(bulk_copy_file_name)),
@@ -106,7 +106,7 @@ TEST_F(SinglePhases, BulkCopiesAFileOfAnotherSizeButCountsTheFixedBytes) {
     test_support::single_figures figures;
     // The figures read back check each rate against 8192 bytes and its seconds.
     test_support::read_single_bulk(reader, sink_kind::console, small_work, figures);
-    EXPECT_TRUE(test_support::close_to(figures.bulk_read.rate, run->single.bulk_read));
+    EXPECT_TRUE(test_support::close_to(figures.bulk_read.rate, run->single[layout::measure::bulk_read].rate));
     EXPECT_FALSE(run->diagnostics.run_has_failed());
 }
 

@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "app/results_location.hpp"
-#include "generated/program_version.hpp"
 #include "io/results_file.hpp"
 #include "phases/parallel_phases.hpp"
 #include "phases/run_state.hpp"
@@ -16,22 +15,10 @@
 #include "platform/system_file.hpp"
 #include "platform/terminal.hpp"
 #include "report/report_sinks.hpp"
+#include "report/run_frame.hpp"
 
 namespace strovane {
 namespace {
-
-void report_header(const report_sinks& sinks, int team_size) {
-    // The console gets the copyright, the support address and more space.
-    sinks.console_only();
-    sinks.line(banner_start, program_version, ".");
-    sinks.console_only("Copyright (C) 2023-2026 The Strovane developers. All rights reserved.");
-    sinks.console_only("For Support: ", "strovane-support@example.com");
-    sinks.console_only();
-    sinks.console_only();
-    sinks.empty_line();
-    sinks.line("Thread(s): ", team_size);
-    sinks.empty_line();
-}
 
 void diagnose_results_file(failure_diagnostics& diagnostics, const report_sink& results,
                            const char* results_file_name) {
@@ -74,9 +61,7 @@ int run_sequence(const run_counts& counts, std::ostream& console, std::ostream& 
 
     report_sink results_sink(results_stream);
     const report_sinks sinks{console_sink, results_sink};
-    report_header(sinks, run->team_size);
-    sinks.line("Force to be single thread.");
-    sinks.empty_line();
+    report_opening(sinks, run->team_size);
 
     single_handling_phase(*run, sinks, counts.handling_iterations);
     single_access_phase(*run, sinks, counts.access);
@@ -84,13 +69,11 @@ int run_sequence(const run_counts& counts, std::ostream& console, std::ostream& 
 
 #pragma omp parallel
     parallel_handling_body(*run, sinks, counts.handling_iterations);
-    parallel_handling_summary(*run, sinks);
     diagnose_parallel_handling(*run);
 
 #pragma omp parallel
     parallel_speed_body(*run, sinks, counts.access, counts.bulk_bytes);
     diagnose_parallel_access(*run);
-    parallel_bulk_summary(*run, sinks);
     diagnose_parallel_bulk(*run);
     run->status_line.stop();
 
@@ -103,12 +86,7 @@ int run_sequence(const run_counts& counts, std::ostream& console, std::ostream& 
         }
     }
 
-    // The closing lines are the console's alone.
-    sinks.console_only("Results have been saved in a file and you can find it at: ",
-                       terminal_safe(results_path(working_directory.get(), results_file_name)).c_str());
-    sinks.console_only();
-    sinks.console_only();
-    sinks.console_only("Press Enter to Exit.");
+    report_closing(sinks, terminal_safe(results_path(working_directory.get(), results_file_name)).c_str());
 
     input.get();
 

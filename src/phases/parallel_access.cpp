@@ -2,6 +2,7 @@
 
 #include "phases/parallel_phases.hpp"
 #include "phases/thread_sums.hpp"
+#include "report/section_lines.hpp"
 #include "workloads/counted_operations.hpp"
 
 namespace strovane {
@@ -10,7 +11,7 @@ void parallel_access_body(run_state& run, const report_sinks& sinks, const acces
                           char (&thread_scratch_file_name)[thread_file_name_size]) {
 #pragma omp single
     {
-        report_parallel_heading(sinks, "Low writing and reading speeds:");
+        report_section_heading(sinks, layout::section::access, true);
         // Each thread's count runs on from its writes into its reads.
         run.status_line.begin_phase("parallel small-access", 2 * counts.accesses(), run.team_size);
     }
@@ -29,33 +30,19 @@ void parallel_access_body(run_state& run, const report_sinks& sinks, const acces
     const phase_figures read = time_phase(counts.accesses(), [&] {
         access_read(streams.scratch_input, thread_scratch_file_name, counts, read_failures, progress);
     });
-    run.team_results[thread_slot].access_write = write;
-    run.team_results[thread_slot].access_read = read;
+    thread_results& results = run.team_results[thread_slot];
+    results.figures[layout::measure::access_write] = write;
+    results.figures[layout::measure::access_read] = read;
 
 #pragma omp critical
-    {
-        if (read_failures[access_read_failure::open]) {
-            sinks.console_only("Unable to open file");
-        }
-        report_thread_phases(sinks, thread_slot, write, read);
-    }
+    report_thread_section(sinks, layout::section::access, thread_slot, results.figures,
+                          static_cast<bool>(read_failures[access_read_failure::open]));
 
     close_counted(streams.scratch_input, read_failures[access_read_failure::close]);
-    run.team_results[thread_slot].failures.access_write = write_failures;
-    run.team_results[thread_slot].failures.access_read = read_failures;
+    results.failures.access_write = write_failures;
+    results.failures.access_read = read_failures;
 
-#pragma omp barrier
-#pragma omp master
-    parallel_access_summary(run, sinks);
-#pragma omp barrier
-}
-
-team_totals parallel_access_summary(run_state& run, const report_sinks& sinks) {
-    run.status_line.end_phase();
-    const team_totals totals{sum_thread_rates(run.team(), &thread_results::access_write),
-                             sum_thread_rates(run.team(), &thread_results::access_read)};
-    report_team_totals(sinks, 2, totals, run.single.access_write, run.single.access_read);
-    return totals;
+    team_section_summary(run, sinks, layout::section::access);
 }
 
 void diagnose_parallel_access(run_state& run) {

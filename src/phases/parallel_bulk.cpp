@@ -2,6 +2,7 @@
 
 #include "phases/parallel_phases.hpp"
 #include "phases/thread_sums.hpp"
+#include "report/section_lines.hpp"
 #include "workloads/counted_operations.hpp"
 
 namespace strovane {
@@ -9,7 +10,7 @@ namespace strovane {
 void parallel_bulk_body(run_state& run, const report_sinks& sinks, std::uint64_t counted_bytes,
                         const char* thread_scratch_file_name) {
 #pragma omp single
-    report_parallel_heading(sinks, "High writing and reading speeds:");
+    report_section_heading(sinks, layout::section::bulk, true);
 
     const int thread_slot = omp_get_thread_num();
     thread_streams& streams = run.team_streams[thread_slot];
@@ -29,28 +30,24 @@ void parallel_bulk_body(run_state& run, const report_sinks& sinks, std::uint64_t
                    write_failures);
     });
     thread_bulk_buffer.reset();
-    run.team_results[thread_slot].bulk_read = read;
-    run.team_results[thread_slot].bulk_write = write;
+    thread_results& results = run.team_results[thread_slot];
+    results.figures[layout::measure::bulk_read] = read;
+    results.figures[layout::measure::bulk_write] = write;
 
 #pragma omp critical
-    report_thread_phases(sinks, thread_slot, write, read);
+    report_thread_section(sinks, layout::section::bulk, thread_slot, results.figures);
 
     // The thread's streams are closed here, before the run's exit status is
     // decided: a close can fail (a delayed write error, a quota, a network
     // file system), and that is told like any other failure.
-    thread_failures& failures = run.team_results[thread_slot].failures;
+    thread_failures& failures = results.failures;
     close_counted(streams.scratch_input, read_failures[bulk_read_failure::close]);
     close_counted(streams.bulk_output, write_failures[bulk_write_failure::close]);
     close_counted(streams.access_output, failures.access_write[access_write_failure::close]);
     failures.bulk_read = read_failures;
     failures.bulk_write = write_failures;
-}
 
-team_totals parallel_bulk_summary(const run_state& run, const report_sinks& sinks) {
-    const team_totals totals{sum_thread_rates(run.team(), &thread_results::bulk_write),
-                             sum_thread_rates(run.team(), &thread_results::bulk_read)};
-    report_team_totals(sinks, 1, totals, run.single.bulk_write, run.single.bulk_read);
-    return totals;
+    team_section_summary(run, sinks, layout::section::bulk);
 }
 
 void diagnose_parallel_bulk(run_state& run) {

@@ -2,13 +2,14 @@
 
 #include "phases/parallel_phases.hpp"
 #include "phases/thread_sums.hpp"
+#include "report/section_lines.hpp"
 
 namespace strovane {
 
 void parallel_handling_body(run_state& run, const report_sinks& sinks, std::uint64_t iterations) {
 #pragma omp single
     {
-        report_parallel_heading(sinks, "Power of Handling Files.");
+        report_section_heading(sinks, layout::section::handling, true);
         run.status_line.begin_phase("parallel file handling", iterations, run.team_size);
     }
 
@@ -22,25 +23,14 @@ void parallel_handling_body(run_state& run, const report_sinks& sinks, std::uint
         handling_rounds(streams.handling_output, streams.handling_input, thread_scratch_file_name, iterations, failures,
                         progress);
     });
-    run.team_results[thread_slot].handling = handling;
-    run.team_results[thread_slot].failures.handling = failures;
+    thread_results& results = run.team_results[thread_slot];
+    results.figures[layout::measure::handling] = handling;
+    results.failures.handling = failures;
 
 #pragma omp critical
-    {
-        sinks.line("Thread:", thread_slot, " ", "The system spent: ", handling.seconds, " Secs.");
-        sinks.line("Thread:", thread_slot, " ", "The system could process ", handling.rate, " Files/sec.");
-    }
-}
+    report_thread_section(sinks, layout::section::handling, thread_slot, results.figures);
 
-double parallel_handling_summary(run_state& run, const report_sinks& sinks) {
-    run.status_line.end_phase();
-    const double total_handling_rate = sum_thread_rates(run.team(), &thread_results::handling);
-    sinks.empty_line();
-    sinks.empty_line();
-    sinks.line("Overall, The system could process: ", total_handling_rate, " Files/sec.");
-    sinks.line("Multi-Thread Improvements: ", total_handling_rate / run.single.files_per_sec, " times.");
-    sinks.empty_line();
-    return total_handling_rate;
+    team_section_summary(run, sinks, layout::section::handling);
 }
 
 void diagnose_parallel_handling(run_state& run) {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "layout/report_layout.hpp"
 #include "phases/run_state.hpp"
-#include "report/parallel_report_lines.hpp"
 #include "report/report_sinks.hpp"
 #include "workloads/scratch_file_names.hpp"
 #include "workloads/work_counts.hpp"
@@ -11,25 +11,26 @@
 namespace strovane {
 
 // Bodies of the two parallel regions, run once by every thread of a team of
-// `run.team_size`, and the summaries the initial thread writes after each
-// region; the summaries return the totals they report.
+// `run.team_size`. Each section of a body ends with the team's summary.
 
 void parallel_handling_body(run_state& run, const report_sinks& sinks, std::uint64_t iterations);
-double parallel_handling_summary(run_state& run, const report_sinks& sinks);
 
 void parallel_speed_body(run_state& run, const report_sinks& sinks, const access_counts& counts,
                          std::uint64_t bulk_counted_bytes);
 
 // The two halves of the second region's body. The scratch file name is
 // formed by the first half, inside its timed write phase, and read by the
-// second; the buffer is the thread's own. The first half ends with its
-// summary, written by the master thread between two barriers.
+// second; the buffer is the thread's own.
 void parallel_access_body(run_state& run, const report_sinks& sinks, const access_counts& counts,
                           char (&thread_scratch_file_name)[thread_file_name_size]);
-team_totals parallel_access_summary(run_state& run, const report_sinks& sinks);
 void parallel_bulk_body(run_state& run, const report_sinks& sinks, std::uint64_t counted_bytes,
                         const char* thread_scratch_file_name);
-team_totals parallel_bulk_summary(const run_state& run, const report_sinks& sinks);
+
+// The end of a section in a region, reached by every thread of the team
+// once it has stored its figures: when all have, the initial thread ends the
+// status line's phase and hands the report the team's totals, while the
+// others wait, so that no thread's lines of the next section come first.
+void team_section_summary(run_state& run, const report_sinks& sinks, layout::section which);
 
 // Says on standard error what failed in the threads of a region.
 void diagnose_parallel_handling(run_state& run);

@@ -2,7 +2,6 @@
 
 #include <span>
 
-#include "phases/single_rates.hpp"
 #include "phases/thread_results.hpp"
 #include "report/failure_diagnostics.hpp"
 #include "report/progress_line.hpp"
@@ -37,7 +36,9 @@ public:
     // Indexed by thread slot, like every per-thread table below.
     thread_streams team_streams[max_thread_slots];
 
-    single_rates single;
+    // The single-thread phases' figures, set once per run; the team's
+    // summaries divide their totals by these rates.
+    measured_figures single;
     // A thread writes only its own entry, once per run; entries of threads
     // that did not run stay zero.
     thread_results team_results[max_thread_slots];

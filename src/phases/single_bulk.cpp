@@ -1,40 +1,33 @@
+#include "phases/single_phase.hpp"
 #include "phases/single_phases.hpp"
-#include "report/rate_lines.hpp"
+#include "report/section_lines.hpp"
 #include "workloads/access.hpp"
 #include "workloads/bulk.hpp"
 #include "workloads/counted_operations.hpp"
 #include "workloads/scratch_file_names.hpp"
-#include "workloads/time_phase.hpp"
 
 namespace strovane {
 
 void single_bulk_phase(run_state& run, const report_sinks& sinks, std::uint64_t counted_bytes) {
-    sinks.line("High writing and reading speeds:");
-    sinks.empty_line();
+    report_section_heading(sinks, layout::section::bulk, false);
 
     thread_streams& streams = run.single_streams;
     bulk_buffer buffer;
     bulk_read_failures read_failures;
     std::int64_t bytes_read = 0;
-    const phase_figures read = time_phase(counted_bytes, [&] {
+    const phase_figures& read = time_single_phase(run, layout::measure::bulk_read, nullptr, counted_bytes, [&] {
         bytes_read = bulk_read(streams.scratch_input, scratch_file_name, buffer, read_failures);
     });
-    run.single.bulk_read = read.rate;
-
-    report_rate_lines(sinks, read, " Secs. to Read:");
+    report_single_phase(sinks, layout::measure::bulk_read, read);
 
     // Only what arrived is written: a short read must not copy uninitialised
     // memory into the copy.
     bulk_write_failures write_failures;
-    const phase_figures write = time_phase(counted_bytes, [&] {
+    const phase_figures& write = time_single_phase(run, layout::measure::bulk_write, nullptr, counted_bytes, [&] {
         bulk_write(streams.bulk_output, bulk_copy_file_name, buffer.get(), bytes_read, write_failures);
     });
-    run.single.bulk_write = write.rate;
     buffer.reset();
-
-    report_rate_lines(sinks, write, " Secs. to Write.");
-    sinks.empty_line();
-    sinks.empty_line();
+    report_single_phase(sinks, layout::measure::bulk_write, write);
 
     close_counted(streams.scratch_input, read_failures[bulk_read_failure::close]);
     close_counted(streams.bulk_output, write_failures[bulk_write_failure::close]);

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "report/per_measure.hpp"
 #include "workloads/access.hpp"
 #include "workloads/bulk.hpp"
 #include "workloads/handling.hpp"
-#include "workloads/time_phase.hpp"
-#include "workloads/work_counts.hpp"
 
 namespace strovane {
 
@@ -21,11 +20,7 @@ struct thread_failures {
 // One thread's figures and failures. Each slot has cache lines of its own, so
 // a thread storing its figures never touches a line another thread is using.
 struct alignas(128) thread_results {
-    phase_figures handling;
-    phase_figures access_write;
-    phase_figures access_read;
-    phase_figures bulk_read;
-    phase_figures bulk_write;
+    measured_figures figures;
     thread_failures failures;
 };
 

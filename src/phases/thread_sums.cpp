@@ -2,12 +2,14 @@
 
 namespace strovane {
 
-double sum_thread_rates(std::span<const thread_results> team, phase_figures thread_results::*phase) {
-    double total = 0.0;
+measured_rates sum_thread_rates(std::span<const thread_results> team) {
+    measured_rates totals;
     for (const thread_results& results : team) {
-        total += (results.*phase).rate;
+        for (int index = 0; index < layout::measure_count; ++index) {
+            totals.values[index] += results.figures.values[index].rate;
+        }
     }
-    return total;
+    return totals;
 }
 
 }  // namespace strovane

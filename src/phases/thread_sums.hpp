@@ -6,9 +6,9 @@
 
 namespace strovane {
 
-// The team's rates of one phase, added up in thread order. Entries of
+// The team's rates of every measure, added up in thread order. Entries of
 // threads that did not run are zero and add nothing.
-double sum_thread_rates(std::span<const thread_results> team, phase_figures thread_results::*phase);
+measured_rates sum_thread_rates(std::span<const thread_results> team);
 
 // The failures of the team's threads in one workload, merged.
 template <typename Failures>

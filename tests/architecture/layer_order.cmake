@@ -2,8 +2,10 @@
 # own. The layers, from the system calls (the lowest) up to the program's
 # entry (the highest); a layer may use itself and the layers below it, those
 # before it in the list. strovane-compare stands apart and uses only its own
-# folder and the platform layer. Headers CMake makes (generated/) hold
-# constants only and are below every layer.
+# folder and the platform layer. Headers CMake makes (generated/) and the
+# report's layout (layout/report_layout.hpp, which the benchmark writes from
+# and strovane-compare reads through) hold constants only, are below every
+# layer and use nothing of them.
 #
 #   cmake -DSOURCE_DIR=<checkout>/src -P layer_order.cmake
 set(layers platform io workloads report phases app)
@@ -12,8 +14,12 @@ file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.cpp" "${SOUR
 set(faults "")
 foreach(source IN LISTS sources)
   string(REGEX MATCH "^[^/]+" folder "${source}")
+  if(folder STREQUAL "layout" AND NOT source STREQUAL "layout/report_layout.hpp")
+    string(APPEND faults "  ${source}: the layout's folder holds its one header alone\n")
+    continue()
+  endif()
   list(FIND layers "${folder}" rank)
-  if(rank EQUAL -1 AND NOT folder STREQUAL "compare")
+  if(rank EQUAL -1 AND NOT folder STREQUAL "compare" AND NOT folder STREQUAL "layout")
     string(APPEND faults "  ${source}: in no layer\n")
     continue()
   endif()
@@ -24,7 +30,11 @@ foreach(source IN LISTS sources)
       continue()  # a header of the platform's own folder (system_calls.hpp)
     endif()
     string(REGEX MATCH "^[^/]+" used "${header}")
-    if(used STREQUAL "generated")
+    if(folder STREQUAL "layout")
+      string(APPEND faults "  ${source}: ${header} (the layout uses no other header of the programs)\n")
+      continue()
+    endif()
+    if(used STREQUAL "generated" OR header STREQUAL "layout/report_layout.hpp")
       continue()
     endif()
     if(folder STREQUAL "compare" OR used STREQUAL "compare")

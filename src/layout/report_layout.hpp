@@ -1,0 +1,232 @@
+#pragma once
+
+// The report's layout, written down once: every line that carries a figure
+// or opens a part of the report, with its texts and what it carries. The
+// benchmark writes its report from these tables and strovane-compare reads
+// results files through them, so neither can change a line without the
+// other. Constants only: any layer and strovane-compare may include it.
+
+namespace strovane::layout {
+
+// The sections of the report, each run on one thread and then by the team.
+enum class section { handling, access, bulk };
+inline constexpr int section_count = 3;
+
+// What a run measures: each a timed phase on one thread and on every thread
+// of the team. Their order is the order strovane-compare lists them in.
+enum class measure { handling, access_write, access_read, bulk_read, bulk_write };
+inline constexpr int measure_count = 5;
+
+// What a line's figure is.
+enum class quantity {
+    none,     // a heading
+    threads,  // the team's size
+    seconds,  // a phase's time
+    files_per_second,
+    millions_per_second,   // accesses per second, in millions
+    mebibytes_per_second,  // "MB/sec.": bytes per second over 1048576
+    times,                 // the team's total over the one thread's rate
+};
+
+// The lines.
+enum class line {
+    threads,
+    single_part,
+    team_part,
+    handling_heading,
+    access_heading,
+    bulk_heading,
+    spent,
+    spent_writing,
+    spent_reading,
+    thread_spent_reading,
+    files,
+    thread_files,
+    accesses,
+    thread_accesses,
+    megabytes,
+    total_files,
+    total_accesses_written,
+    total_megabytes_written,
+    total_accesses_read,
+    total_megabytes_read,
+    improvement,
+};
+
+// A line is its prefix, its figure and its suffix, with nothing between
+// them; a heading is its prefix alone. The results file's texts; where the
+// console's differ, they are given apart.
+struct line_form {
+    line which;
+    const char* prefix;
+    const char* suffix;
+    quantity carries;
+    // In a thread's block of lines the line opens with the thread's lead.
+    bool thread_led = false;
+    const char* console_prefix = nullptr;
+    const char* console_suffix = nullptr;
+};
+
+inline constexpr line_form line_forms[] = {
+    {line::threads, "Thread(s): ", "", quantity::threads},
+    {line::single_part, "Force to be single thread.", "", quantity::none},
+    {line::team_part, "Multi-Thread Enabled:", "", quantity::none},
+    {line::handling_heading, "Power of Handling Files.", "", quantity::none},
+    {line::access_heading, "Low writing and reading speeds:", "", quantity::none},
+    {line::bulk_heading, "High writing and reading speeds:", "", quantity::none},
+    {line::spent, "The system spent: ", " Secs.", quantity::seconds, true},
+    {line::spent_writing, "The system spent: ", " Secs. to Write.", quantity::seconds, true},
+    {line::spent_reading, "The system spent: ", " Secs. to Read:", quantity::seconds},
+    {line::thread_spent_reading, "The system spent: ", " Secs. to Read.", quantity::seconds, true},
+    // The results file has two blanks after "process" on one thread.
+    {line::files, "The system could process  ", " Files/sec.", quantity::files_per_second, false,
+     "The system could process "},
+    {line::thread_files, "The system could process ", " Files/sec.", quantity::files_per_second, true},
+    {line::accesses, "It was: ", " Millions Accesses/sec.", quantity::millions_per_second},
+    {line::thread_accesses, "It was: ", " Millions Accesses/sec.", quantity::millions_per_second, true, nullptr,
+     " Millions Access/sec."},
+    {line::megabytes, "Conventionally, it was: ", " MB/sec.", quantity::mebibytes_per_second},
+    {line::total_files, "Overall, The system could process: ", " Files/sec.", quantity::files_per_second},
+    {line::total_accesses_written, "Overall, It was: ", " Millions Accesses/sec.to Write",
+     quantity::millions_per_second},
+    {line::total_megabytes_written, "Conventionally, total writing speed was: ", " MB/sec.",
+     quantity::mebibytes_per_second},
+    {line::total_accesses_read, "Overall, It was: ", " Millions Accesses/sec.to Read", quantity::millions_per_second},
+    {line::total_megabytes_read, "Conventionally, total reading speed was: ", " MB/sec.",
+     quantity::mebibytes_per_second},
+    {line::improvement, "Multi-Thread Improvements: ", " times.", quantity::times},
+};
+inline constexpr int line_count = static_cast<int>(sizeof line_forms / sizeof line_forms[0]);
+
+constexpr const line_form& form_of(line which) { return line_forms[static_cast<int>(which)]; }
+
+// A thread's line opens with "Thread:", its slot and a blank.
+inline constexpr char thread_lead[] = "Thread:";
+inline constexpr char thread_lead_end[] = " ";
+
+// A short list of lines, written in its order.
+struct line_list {
+    line at[3];
+    int count;
+};
+
+// A section: its heading, which opens it on one thread and, after the
+// team's part's line, in the team; its measures in the order one thread
+// runs them and in the order a thread's block and the totals show them; the
+// blank lines after its part on one thread and before the team's totals.
+struct section_layout {
+    section which;
+    line heading;
+    measure single_order[2];
+    measure team_order[2];
+    int measures;
+    int blank_lines_after_single;
+    int blank_lines_before_totals;
+};
+
+inline constexpr section_layout section_layouts[] = {
+    {section::handling, line::handling_heading, {measure::handling}, {measure::handling}, 1, 1, 2},
+    {section::access,
+     line::access_heading,
+     {measure::access_write, measure::access_read},
+     {measure::access_write, measure::access_read},
+     2,
+     1,
+     2},
+    {section::bulk,
+     line::bulk_heading,
+     {measure::bulk_read, measure::bulk_write},
+     {measure::bulk_write, measure::bulk_read},
+     2,
+     2,
+     1},
+};
+
+constexpr const section_layout& layout_of(section which) { return section_layouts[static_cast<int>(which)]; }
+
+// A measure: the name strovane-compare shows it by, its section, its lines
+// on one thread, in a thread's block and in the team's totals (each total
+// followed by the improvement line), and the lines strovane-compare reads
+// its one-thread figure and its team's total from. On one thread its lines
+// follow its time line, the first of its lines.
+struct measure_layout {
+    measure which;
+    const char* name;
+    section in;
+    line_list single_lines;
+    line_list thread_lines;
+    line_list total_lines;
+    line compared_single;
+    line compared_total;
+};
+
+inline constexpr measure_layout measure_layouts[] = {
+    {measure::handling,
+     "File handling",
+     section::handling,
+     {{line::spent, line::files}, 2},
+     {{line::spent, line::thread_files}, 2},
+     {{line::total_files}, 1},
+     line::files,
+     line::total_files},
+    {measure::access_write,
+     "Small writes",
+     section::access,
+     {{line::spent_writing, line::accesses, line::megabytes}, 3},
+     {{line::spent_writing, line::thread_accesses, line::megabytes}, 3},
+     {{line::total_accesses_written, line::total_megabytes_written}, 2},
+     line::accesses,
+     line::total_accesses_written},
+    {measure::access_read,
+     "Small reads",
+     section::access,
+     {{line::spent_reading, line::accesses, line::megabytes}, 3},
+     {{line::thread_spent_reading, line::thread_accesses, line::megabytes}, 3},
+     {{line::total_accesses_read, line::total_megabytes_read}, 2},
+     line::accesses,
+     line::total_accesses_read},
+    {measure::bulk_read,
+     "Bulk read",
+     section::bulk,
+     {{line::spent_reading, line::accesses, line::megabytes}, 3},
+     {{line::thread_spent_reading, line::thread_accesses, line::megabytes}, 3},
+     {{line::total_accesses_read, line::total_megabytes_read}, 2},
+     line::megabytes,
+     line::total_megabytes_read},
+    {measure::bulk_write,
+     "Bulk write",
+     section::bulk,
+     {{line::spent_writing, line::accesses, line::megabytes}, 3},
+     {{line::spent_writing, line::thread_accesses, line::megabytes}, 3},
+     {{line::total_accesses_written, line::total_megabytes_written}, 2},
+     line::megabytes,
+     line::total_megabytes_written},
+};
+
+constexpr const measure_layout& layout_of(measure which) { return measure_layouts[static_cast<int>(which)]; }
+
+// Every table is indexed by its enumeration: a row out of place or missing
+// fails the build.
+constexpr bool tables_in_order() {
+    for (int index = 0; index < line_count; ++index) {
+        if (static_cast<int>(line_forms[index].which) != index) {
+            return false;
+        }
+    }
+    for (int index = 0; index < section_count; ++index) {
+        if (static_cast<int>(section_layouts[index].which) != index) {
+            return false;
+        }
+    }
+    for (int index = 0; index < measure_count; ++index) {
+        if (static_cast<int>(measure_layouts[index].which) != index) {
+            return false;
+        }
+    }
+    return line_count == static_cast<int>(line::improvement) + 1 &&
+           sizeof section_layouts / sizeof section_layouts[0] == section_count &&
+           sizeof measure_layouts / sizeof measure_layouts[0] == measure_count;
+}
+static_assert(tables_in_order(), "the layout's rows stand in the order of their enumerations");
+
+}  // namespace strovane::layout
