@@ -19,6 +19,10 @@
 namespace strovane {
 namespace {
 
+using compare::aggregate;
+using compare::figure_of;
+using layout::measure;
+
 struct colour {
     unsigned char red, green, blue;
 };
@@ -78,13 +82,14 @@ TEST(ComparePage, ShowsTheBarsOfEveryLabelInABrowser) {
         }
         for (int run = 0; run < 5; ++run) {
             compare::run_results faster = run_scaled(2.0 + 0.01 * run);
-            faster.figures[static_cast<int>(compare::figure::access_write_single)] =
-                *runs[static_cast<std::size_t>(run)].second[compare::figure::access_write_single] + 5.0;
+            faster.figures[static_cast<int>(figure_of(measure::access_write, aggregate::single))] =
+                *runs[static_cast<std::size_t>(run)].second[figure_of(measure::access_write, aggregate::single)] + 5.0;
             runs.emplace_back("tmpfs", faster);
         }
         const compare::comparison_table table = compare::make_table(compare::columns_of(runs));
-        ASSERT_EQ(table.cell(compare::figure::access_write_single, 1).mark, compare::verdict::within_noise);
-        ASSERT_EQ(table.cell(compare::figure::bulk_read_single, 1).mark, compare::verdict::beyond_noise);
+        ASSERT_EQ(table.cell(figure_of(measure::access_write, aggregate::single), 1).mark,
+                  compare::verdict::within_noise);
+        ASSERT_EQ(table.cell(figure_of(measure::bulk_read, aggregate::single), 1).mark, compare::verdict::beyond_noise);
         page = compare::html_page(table);
         std::ofstream(page_path) << page;
     }

@@ -21,7 +21,10 @@
 namespace strovane {
 namespace {
 
+using compare::aggregate;
 using compare::figure;
+using compare::figure_of;
+using layout::measure;
 
 TEST(RunOrder, KendallsTrendAsAnIndependentPackageGivesIt) {
     struct trend_case {
@@ -59,7 +62,7 @@ compare::run_results made_at(int second, double value) {
     std::snprintf(stamp, sizeof stamp, "2026.12.14 08.%02d.%02d", second / 60, second % 60);
     run.time_stamp = stamp;
     run.file = "results @ " + run.time_stamp + ".txt";
-    run.figures[static_cast<int>(figure::bulk_write_single)] = value;
+    run.figures[static_cast<int>(figure_of(measure::bulk_write, aggregate::single))] = value;
     return run;
 }
 

@@ -33,8 +33,11 @@
 namespace strovane {
 namespace {
 
+using compare::aggregate;
 using compare::figure;
 using compare::figure_count;
+using compare::figure_of;
+using layout::measure;
 
 // A whole run at small counts with `threads` threads; gives back its
 // results file's text and the console's.
@@ -171,26 +174,35 @@ TEST_F(CompareReading, ReadsEveryFigureOfARealRunWithEitherLineEnd) {
         }
         // Each figure is the one the console showed in the same place.
         const std::string& console = example.run->console;
-        EXPECT_EQ(*result.run[figure::handling_single], console_figure(console, "The system could process "));
-        EXPECT_EQ(*result.run[figure::handling_team], console_figure(console, "Overall, The system could process: "));
-        EXPECT_EQ(*result.run[figure::access_write_single], console_figure(console, "It was: ", 1));
-        EXPECT_EQ(*result.run[figure::access_read_single], console_figure(console, "It was: ", 2));
-        EXPECT_EQ(*result.run[figure::bulk_read_single], console_figure(console, "Conventionally, it was: ", 3));
-        EXPECT_EQ(*result.run[figure::bulk_write_single], console_figure(console, "Conventionally, it was: ", 4));
-        EXPECT_EQ(*result.run[figure::access_write_team], console_figure(console, "Overall, It was: ", 1));
-        EXPECT_EQ(*result.run[figure::access_read_team], console_figure(console, "Overall, It was: ", 2));
-        EXPECT_EQ(*result.run[figure::bulk_write_team],
+        EXPECT_EQ(*result.run[figure_of(measure::handling, aggregate::single)],
+                  console_figure(console, "The system could process "));
+        EXPECT_EQ(*result.run[figure_of(measure::handling, aggregate::team)],
+                  console_figure(console, "Overall, The system could process: "));
+        EXPECT_EQ(*result.run[figure_of(measure::access_write, aggregate::single)],
+                  console_figure(console, "It was: ", 1));
+        EXPECT_EQ(*result.run[figure_of(measure::access_read, aggregate::single)],
+                  console_figure(console, "It was: ", 2));
+        EXPECT_EQ(*result.run[figure_of(measure::bulk_read, aggregate::single)],
+                  console_figure(console, "Conventionally, it was: ", 3));
+        EXPECT_EQ(*result.run[figure_of(measure::bulk_write, aggregate::single)],
+                  console_figure(console, "Conventionally, it was: ", 4));
+        EXPECT_EQ(*result.run[figure_of(measure::access_write, aggregate::team)],
+                  console_figure(console, "Overall, It was: ", 1));
+        EXPECT_EQ(*result.run[figure_of(measure::access_read, aggregate::team)],
+                  console_figure(console, "Overall, It was: ", 2));
+        EXPECT_EQ(*result.run[figure_of(measure::bulk_write, aggregate::team)],
                   console_figure(console, "Conventionally, total writing speed was: ", 2));
-        EXPECT_EQ(*result.run[figure::bulk_read_team],
+        EXPECT_EQ(*result.run[figure_of(measure::bulk_read, aggregate::team)],
                   console_figure(console, "Conventionally, total reading speed was: ", 2));
-        EXPECT_EQ(*result.run[figure::handling_improvement], console_figure(console, "Multi-Thread Improvements: ", 1));
-        EXPECT_EQ(*result.run[figure::access_write_improvement],
+        EXPECT_EQ(*result.run[figure_of(measure::handling, aggregate::improvement)],
+                  console_figure(console, "Multi-Thread Improvements: ", 1));
+        EXPECT_EQ(*result.run[figure_of(measure::access_write, aggregate::improvement)],
                   console_figure(console, "Multi-Thread Improvements: ", 2));
-        EXPECT_EQ(*result.run[figure::access_read_improvement],
+        EXPECT_EQ(*result.run[figure_of(measure::access_read, aggregate::improvement)],
                   console_figure(console, "Multi-Thread Improvements: ", 3));
-        EXPECT_EQ(*result.run[figure::bulk_write_improvement],
+        EXPECT_EQ(*result.run[figure_of(measure::bulk_write, aggregate::improvement)],
                   console_figure(console, "Multi-Thread Improvements: ", 4));
-        EXPECT_EQ(*result.run[figure::bulk_read_improvement],
+        EXPECT_EQ(*result.run[figure_of(measure::bulk_read, aggregate::improvement)],
                   console_figure(console, "Multi-Thread Improvements: ", 5));
     }
 }
@@ -233,8 +245,8 @@ TEST_F(CompareReading, NamesTheFileAndLineOfWhatItCannotRead) {
         EXPECT_EQ(result.problems.front().rfind(example.problem, 0), 0u) << result.problems.front();
     }
     const compare::reading killed = read_text("run.txt", first_lines(real, 12));
-    EXPECT_TRUE(killed.run[figure::handling_single].has_value());
-    EXPECT_FALSE(killed.run[figure::access_write_single].has_value());
+    EXPECT_TRUE(killed.run[figure_of(measure::handling, aggregate::single)].has_value());
+    EXPECT_FALSE(killed.run[figure_of(measure::access_write, aggregate::single)].has_value());
 }
 
 TEST(CompareReadingFile, AMissingFileIsNamedWithTheSystemsReason) {
@@ -247,7 +259,7 @@ TEST(CompareReadingFile, AMissingFileIsNamedWithTheSystemsReason) {
 
 compare::run_results run_with(double handling_single) {
     compare::run_results run;
-    run.figures[static_cast<int>(figure::handling_single)] = handling_single;
+    run.figures[static_cast<int>(figure_of(measure::handling, aggregate::single))] = handling_single;
     return run;
 }
 
@@ -266,16 +278,17 @@ TEST(CompareArithmetic, MediansRangesAndRatiosPerLabel) {
     ASSERT_EQ(columns.size(), 3u);
     EXPECT_EQ(columns[0].label, "old");
     EXPECT_EQ(columns[1].runs.size(), 3u);
-    const compare::summary old = compare::summarize(columns[0], figure::handling_single);
+    const compare::summary old = compare::summarize(columns[0], figure_of(measure::handling, aggregate::single));
     EXPECT_EQ(old.median, 110.0);
     EXPECT_EQ(old.minimum, 100.0);
     EXPECT_EQ(old.maximum, 120.0);
-    const compare::summary recent = compare::summarize(columns[1], figure::handling_single);
+    const compare::summary recent = compare::summarize(columns[1], figure_of(measure::handling, aggregate::single));
     EXPECT_EQ(recent.median, 200.0);
     EXPECT_EQ(recent.runs, 3);
-    EXPECT_DOUBLE_EQ(*compare::ratio_to_first(columns, 1, figure::handling_single), 200.0 / 110.0);
-    EXPECT_EQ(compare::ratio_to_first(columns, 2, figure::handling_single), std::nullopt);
-    EXPECT_EQ(compare::summarize(columns[2], figure::handling_single).median, std::nullopt);
+    EXPECT_DOUBLE_EQ(*compare::ratio_to_first(columns, 1, figure_of(measure::handling, aggregate::single)),
+                     200.0 / 110.0);
+    EXPECT_EQ(compare::ratio_to_first(columns, 2, figure_of(measure::handling, aggregate::single)), std::nullopt);
+    EXPECT_EQ(compare::summarize(columns[2], figure_of(measure::handling, aggregate::single)).median, std::nullopt);
 
     const std::string table = compare::text_table(compare::make_table(columns));
     EXPECT_TRUE(test_support::contains(table, "new (median of 3)")) << table;
@@ -298,8 +311,8 @@ TEST(CompareHtml, IsOnePageWithTheTableAndAChartPerGroup) {
     EXPECT_EQ(charts, 5u);
     EXPECT_TRUE(test_support::contains(page, "File handling (files/s)"));
     // Reads and writes each on a scale of its own.
-    EXPECT_TRUE(test_support::contains(page, "Bulk transfer: reads (MiB/s)"));
-    EXPECT_TRUE(test_support::contains(page, "Bulk transfer: writes (MiB/s)"));
+    EXPECT_TRUE(test_support::contains(page, "Bulk read (MiB/s)"));
+    EXPECT_TRUE(test_support::contains(page, "Bulk write (MiB/s)"));
     EXPECT_TRUE(test_support::contains(page, "class=\"bar\""));
 }
 
@@ -675,7 +688,7 @@ TEST(CompareVerdictsInProcess, TheDirectionIsWhereMostPairingsGo) {
         runs.emplace_back("b", run_with(value));
     }
     const compare::comparison_table table = compare::make_table(compare::columns_of(runs));
-    const compare::table_cell& cell = table.cell(figure::handling_single, 1);
+    const compare::table_cell& cell = table.cell(figure_of(measure::handling, aggregate::single), 1);
     EXPECT_GT(*cell.ratio, 1.0) << "the medians say higher";
     EXPECT_DOUBLE_EQ(*cell.wins_share, 240.0 / 900.0) << "b's runs win 240 of the 900 pairings";
     EXPECT_EQ(cell.mark, compare::verdict::beyond_noise_no_direction);
@@ -743,15 +756,18 @@ TEST(CompareVerdictsInProcess, RunsUnderOneLabelThatAreNotAlikeAreTold) {
         compare::run_results other = run_of_every_figure(200.0 + static_cast<double>(run), run + 10);
         if (run >= 2) {  // killed before the bulk phases
             for (const figure which :
-                 {figure::bulk_read_single, figure::bulk_write_single, figure::bulk_read_team, figure::bulk_write_team,
-                  figure::bulk_read_improvement, figure::bulk_write_improvement}) {
+                 {figure_of(measure::bulk_read, aggregate::single), figure_of(measure::bulk_write, aggregate::single),
+                  figure_of(measure::bulk_read, aggregate::team), figure_of(measure::bulk_write, aggregate::team),
+                  figure_of(measure::bulk_read, aggregate::improvement),
+                  figure_of(measure::bulk_write, aggregate::improvement)}) {
                 other.figures[static_cast<int>(which)].reset();
             }
         }
         runs.emplace_back("b", other);
     }
     const compare::comparison_table table = compare::make_table(compare::columns_of(runs));
-    EXPECT_EQ(compare::ratio_with_verdict(table.cell(figure::bulk_write_single, 1), 1), "? x1.97 n=5+2");
+    EXPECT_EQ(compare::ratio_with_verdict(table.cell(figure_of(measure::bulk_write, aggregate::single), 1), 1),
+              "? x1.97 n=5+2");
     ASSERT_EQ(table.short_of_runs.size(), 1u);
     EXPECT_EQ(table.short_of_runs[0].label, "b");
     EXPECT_EQ(table.short_of_runs[0].runs, 2);

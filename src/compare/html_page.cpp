@@ -475,19 +475,14 @@ direction. A highlighted figure and a bar with a dark outline differ beyond the 
 runs, left to right in the order they were made.</p>
 )";
     page += table(compared);
-    const bar_chart charts[] = {
-        {"File handling", "files/s", {figure::handling_single, figure::handling_team}},
-        // Reads from the cache run a thousand times faster than flushed
-        // writes: on one scale the writes would not show.
-        {"Small accesses: writes", "M accesses/s", {figure::access_write_single, figure::access_write_team}},
-        {"Small accesses: reads", "M accesses/s", {figure::access_read_single, figure::access_read_team}},
-        // A disk's writes can run a hundred times faster than its reads
-        // from a cold cache, or the other way round: each on its own scale.
-        {"Bulk transfer: reads", "MiB/s", {figure::bulk_read_single, figure::bulk_read_team}},
-        {"Bulk transfer: writes", "MiB/s", {figure::bulk_write_single, figure::bulk_write_team}},
-    };
-    for (const bar_chart& shown : charts) {
-        page += chart(compared, shown);
+    // A chart for each measure, its one thread beside the team: reads from
+    // the cache run a thousand times faster than flushed writes, and a
+    // disk's writes can run a hundred times faster than its reads from a
+    // cold cache or the other way round, so each is on its own scale.
+    for (int measure = 0; measure < layout::measure_count; ++measure) {
+        const figure single = figure_of(static_cast<layout::measure>(measure), aggregate::single);
+        const figure team = figure_of(static_cast<layout::measure>(measure), aggregate::team);
+        page += chart(compared, {layout::measure_layouts[measure].name, info_of(single).unit, {single, team}});
     }
     page += runs_compared(compared.columns);
     page += "</body>\n</html>\n";

@@ -1,30 +1,20 @@
 #include "compare/results_reading.hpp"
 
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <sstream>
+#include <utility>
 
 #include "platform/system_file.hpp"
 #include "platform/terminal.hpp"
 
 namespace strovane::compare {
 namespace {
-
-const figure_info figure_infos[] = {
-    {"File handling, one thread", "files/s", false},     {"File handling, team total", "files/s", false},
-    {"File handling, improvement", "times", true},       {"Small writes, one thread", "M accesses/s", false},
-    {"Small writes, team total", "M accesses/s", false}, {"Small writes, improvement", "times", true},
-    {"Small reads, one thread", "M accesses/s", false},  {"Small reads, team total", "M accesses/s", false},
-    {"Small reads, improvement", "times", true},         {"Bulk read, one thread", "MiB/s", false},
-    {"Bulk read, team total", "MiB/s", false},           {"Bulk read, improvement", "times", true},
-    {"Bulk write, one thread", "MiB/s", false},          {"Bulk write, team total", "MiB/s", false},
-    {"Bulk write, improvement", "times", true},
-};
-static_assert(std::size(figure_infos) == figure_count, "a name and unit for every figure");
 
 bool starts_with(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -54,57 +44,61 @@ std::string time_stamp_of(const std::string& file) {
     return date + " " + time + (numbered ? copy : "");
 }
 
-// What the lines read so far say about where the next figure belongs.
-enum class section { any, handling, access, bulk };
-enum class phase { any, write, not_write };
+using layout::form_of;
+using layout::line;
+using layout::line_form;
 
-// The headings that open a section, on one thread and in the team alike.
-struct section_heading {
-    const char* text;
-    section opens;
-};
-constexpr section_heading section_headings[] = {
-    {"Power of Handling Files.", section::handling},
-    {"Low writing and reading speeds:", section::access},
-    {"High writing and reading speeds:", section::bulk},
-};
+// A row's suffix tells its lines from another row's where the two share a
+// prefix; elsewhere a line with the prefix is the row's, and a figure or a
+// suffix that is not what it should be is told, not passed over.
+bool suffix_decides(line which) {
+    const line_form& form = form_of(which);
+    for (const line_form& other : layout::line_forms) {
+        if (other.which != which && std::strcmp(other.prefix, form.prefix) == 0 &&
+            std::strcmp(other.suffix, form.suffix) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
 
-// A line that holds a figure: in the team's part of the report or not, in a
-// section, after a write or a read phase's time ("any": wherever), starting
-// with `prefix`; the figure stands between the prefix and `suffix`. Where the
-// team's total is given, the next "Multi-Thread Improvements: " line holds
-// `improvement`. The first row that fits a line takes it.
-struct figure_line {
-    bool team;
-    section in;
-    phase after;
-    const char* prefix;
-    const char* suffix;
-    figure which;
-    std::optional<figure> improvement;
-    // The suffix must be there for the row to fit: it tells this row from
-    // the next, whose prefix is the same.
-    bool suffix_decides = false;
-};
-const figure_line figure_lines[] = {
-    {false, section::handling, phase::any, "The system could process  ", " Files/sec.", figure::handling_single, {}},
-    {false, section::access, phase::write, "It was: ", " Millions Accesses/sec.", figure::access_write_single, {}},
-    {false, section::access, phase::not_write, "It was: ", " Millions Accesses/sec.", figure::access_read_single, {}},
-    {false, section::bulk, phase::write, "Conventionally, it was: ", " MB/sec.", figure::bulk_write_single, {}},
-    {false, section::bulk, phase::not_write, "Conventionally, it was: ", " MB/sec.", figure::bulk_read_single, {}},
-    {true, section::any, phase::any, "Overall, The system could process: ", " Files/sec.", figure::handling_team,
-     figure::handling_improvement},
-    {true, section::access, phase::any, "Overall, It was: ", " Millions Accesses/sec.to Write",
-     figure::access_write_team, figure::access_write_improvement, true},
-    {true, section::access, phase::any, "Overall, It was: ", " Millions Accesses/sec.to Read", figure::access_read_team,
-     figure::access_read_improvement},
-    {true, section::bulk, phase::any, "Conventionally, total writing speed was: ", " MB/sec.", figure::bulk_write_team,
-     figure::bulk_write_improvement},
-    {true, section::bulk, phase::any, "Conventionally, total reading speed was: ", " MB/sec.", figure::bulk_read_team,
-     figure::bulk_read_improvement},
-};
-constexpr const char* improvement_prefix = "Multi-Thread Improvements: ";
-constexpr const char* improvement_suffix = " times.";
+bool fits(line which, const std::string& text) {
+    const line_form& form = form_of(which);
+    return starts_with(text, form.prefix) && (!suffix_decides(which) || ends_with(text, form.suffix));
+}
+
+// The number that stands alone, whole, in `text`; none for anything else
+// (a blank before it, a unit after it, nothing at all).
+std::optional<double> number_in(const std::string& text) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())) != 0) {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The slot of a thread's lead at the start of `text` ("Thread:3 "), and
+// where the rest begins; none when the text has no lead.
+std::optional<std::pair<int, std::size_t>> thread_lead_of(const std::string& text) {
+    const std::size_t start = std::strlen(layout::thread_lead);
+    if (!starts_with(text, layout::thread_lead)) {
+        return std::nullopt;
+    }
+    std::size_t at = start;
+    int slot = 0;
+    while (at < text.size() && at < start + 6 && text[at] >= '0' && text[at] <= '9') {
+        slot = slot * 10 + (text[at] - '0');
+        ++at;
+    }
+    if (at == start || text.compare(at, std::strlen(layout::thread_lead_end), layout::thread_lead_end) != 0) {
+        return std::nullopt;
+    }
+    return std::pair{slot, at + std::strlen(layout::thread_lead_end)};
+}
 
 class results_parser {
 public:
@@ -115,20 +109,24 @@ public:
 
 private:
     void banner(std::size_t number, const std::string& text);
-    // Notes what `text` says about the lines after it; false when it says
-    // nothing of the kind.
-    bool context(const std::string& text);
-    bool fits(const figure_line& row, const std::string& text) const;
-    void take(figure which, std::size_t number, const std::string& text, const char* prefix, const char* suffix);
+    // Notes what a line of the layout says about the lines after it; false
+    // when it says nothing of the kind.
+    bool context(const layout_reading& known, const std::string& text);
+    // Takes the figure `text` holds when it is the line a figure is read from
+    // here; false when it is not.
+    bool compared(std::size_t number, const std::string& text);
+    void take(figure which, std::size_t number, const std::string& text, layout::line from);
     void problem(std::size_t number, const std::string& message);
 
     reading& result_;
     bool banner_seen_ = false;
     bool foreign_ = false;
+    // Where the lines read so far have placed the next: in the team's part
+    // or not, in which section, after which time line.
     bool team_ = false;
-    section section_ = section::any;
-    bool after_write_ = false;
-    // The figure the next "Multi-Thread Improvements: " line belongs to.
+    std::optional<layout::section> section_;
+    std::optional<layout::line> time_line_;
+    // The figure the next improvement line belongs to.
     std::optional<figure> improvement_;
     // Figures whose line stood there but held no usable figure: named
     // already, not again among those the file lacks.
@@ -140,13 +138,15 @@ void results_parser::problem(std::size_t number, const std::string& message) {
                                message);
 }
 
-void results_parser::take(figure which, std::size_t number, const std::string& text, const char* prefix,
-                          const char* suffix) {
+void results_parser::take(figure which, std::size_t number, const std::string& text, layout::line from) {
+    const line_form& form = form_of(from);
+    const std::size_t prefix = std::strlen(form.prefix);
+    const std::size_t suffix = std::strlen(form.suffix);
     const std::string number_text =
-        text.substr(std::strlen(prefix), text.size() - std::strlen(prefix) - std::strlen(suffix));
+        text.size() >= prefix + suffix ? text.substr(prefix, text.size() - prefix - suffix) : "";
     char* end = nullptr;
     const double value = std::strtod(number_text.c_str(), &end);
-    if (number_text.empty() || end != number_text.c_str() + number_text.size()) {
+    if (number_text.empty() || end != number_text.c_str() + number_text.size() || !ends_with(text, form.suffix)) {
         problem(number, "no number where one belongs: \"" + terminal_safe(text, 120) + "\"");
         refused_[static_cast<int>(which)] = true;
         return;
@@ -154,8 +154,8 @@ void results_parser::take(figure which, std::size_t number, const std::string& t
     // A rate is a count over seconds: finite and not negative. Anything
     // else was edited or broken, and would spoil the medians and ratios.
     if (!std::isfinite(value) || value < 0.0) {
-        problem(number, std::string(info_of(which).name) + ": \"" + terminal_safe(number_text, 40) +
-                            "\" is no finite, non-negative figure");
+        problem(number,
+                info_of(which).name + ": \"" + terminal_safe(number_text, 40) + "\" is no finite, non-negative figure");
         refused_[static_cast<int>(which)] = true;
         return;
     }
@@ -183,33 +183,53 @@ void results_parser::banner(std::size_t number, const std::string& text) {
     result_.usable = true;
 }
 
-bool results_parser::context(const std::string& text) {
-    if (starts_with(text, "Thread(s): ")) {
-        result_.run.threads = std::atoi(text.c_str() + std::strlen("Thread(s): "));
+bool results_parser::context(const layout_reading& known, const std::string& text) {
+    if (known.thread_slot >= 0) {
+        return true;  // a thread's own figures: the team's totals are read instead
+    }
+    if (known.which == line::threads) {
+        result_.run.threads = std::atoi(text.c_str() + std::strlen(form_of(line::threads).prefix));
         return true;
     }
-    if (text == "Multi-Thread Enabled:") {
-        team_ = true;
+    if (known.which == line::single_part || known.which == line::team_part) {
+        team_ = known.which == line::team_part;
         return true;
     }
-    for (const section_heading& heading : section_headings) {
-        if (text == heading.text) {
-            section_ = heading.opens;
+    for (const layout::section_layout& section : layout::section_layouts) {
+        if (known.which == section.heading) {
+            section_ = section.which;
+            time_line_.reset();
             return true;
         }
     }
-    const bool write_time = ends_with(text, " Secs. to Write.");
-    if (starts_with(text, "The system spent: ") && (write_time || ends_with(text, " Secs. to Read:"))) {
-        after_write_ = write_time;
-        return true;
+    for (const layout::measure_layout& measure : layout::measure_layouts) {
+        if (known.which == measure.single_lines.at[0]) {
+            time_line_ = known.which;
+            return true;
+        }
     }
     return false;
 }
 
-bool results_parser::fits(const figure_line& row, const std::string& text) const {
-    return row.team == team_ && (row.in == section::any || row.in == section_) &&
-           (row.after == phase::any || (row.after == phase::write) == after_write_) && starts_with(text, row.prefix) &&
-           (!row.suffix_decides || ends_with(text, row.suffix));
+bool results_parser::compared(std::size_t number, const std::string& text) {
+    if (!section_) {
+        return false;
+    }
+    for (const layout::measure_layout& measure : layout::measure_layouts) {
+        if (measure.in != *section_) {
+            continue;
+        }
+        if (!team_ && time_line_ == measure.single_lines.at[0] && fits(measure.compared_single, text)) {
+            take(figure_of(measure.which, aggregate::single), number, text, measure.compared_single);
+            return true;
+        }
+        if (team_ && fits(measure.compared_total, text)) {
+            take(figure_of(measure.which, aggregate::team), number, text, measure.compared_total);
+            improvement_ = figure_of(measure.which, aggregate::improvement);
+            return true;
+        }
+    }
+    return false;
 }
 
 void results_parser::line(std::size_t number, const std::string& text) {
@@ -222,20 +242,15 @@ void results_parser::line(std::size_t number, const std::string& text) {
         }
         return;
     }
-    if (context(text)) {
+    const std::optional<layout_reading> known = read_layout_line(text);
+    if (known && context(*known, text)) {
         return;
     }
-    for (const figure_line& row : figure_lines) {
-        if (fits(row, text)) {
-            take(row.which, number, text, row.prefix, row.suffix);
-            if (row.improvement) {
-                improvement_ = row.improvement;
-            }
-            return;
-        }
+    if (compared(number, text)) {
+        return;
     }
-    if (starts_with(text, improvement_prefix) && improvement_) {
-        take(*improvement_, number, text, improvement_prefix, improvement_suffix);
+    if (improvement_ && fits(line::improvement, text)) {
+        take(*improvement_, number, text, line::improvement);
         improvement_.reset();
     }
 }
@@ -252,7 +267,7 @@ void results_parser::finish(std::size_t last_line) {
     for (int index = 0; index < figure_count; ++index) {
         if (!result_.run.figures[index] && !refused_[index]) {
             missing += missing.empty() ? "" : ", ";
-            missing += figure_infos[index].name;
+            missing += info_of(figure_at(index)).name;
         }
     }
     if (!missing.empty()) {
@@ -262,9 +277,31 @@ void results_parser::finish(std::size_t last_line) {
 
 }  // namespace
 
-const figure_info& info_of(figure which) { return figure_infos[static_cast<int>(which)]; }
-
-figure figure_at(int index) { return static_cast<figure>(index); }
+std::optional<layout_reading> read_layout_line(const std::string& text) {
+    const auto lead = thread_lead_of(text);
+    const std::string rest = lead ? text.substr(lead->second) : text;
+    for (const line_form& form : layout::line_forms) {
+        if (lead && !form.thread_led) {
+            continue;
+        }
+        if (form.carries == layout::quantity::none) {
+            if (rest == form.prefix) {
+                return layout_reading{form.which, lead ? lead->first : -1, std::nullopt};
+            }
+            continue;
+        }
+        const std::size_t prefix = std::strlen(form.prefix);
+        const std::size_t suffix = std::strlen(form.suffix);
+        if (rest.size() <= prefix + suffix || !starts_with(rest, form.prefix) || !ends_with(rest, form.suffix)) {
+            continue;
+        }
+        const std::optional<double> value = number_in(rest.substr(prefix, rest.size() - prefix - suffix));
+        if (value) {
+            return layout_reading{form.which, lead ? lead->first : -1, value};
+        }
+    }
+    return std::nullopt;
+}
 
 reading read_results(const std::string& file, std::istream& text) {
     reading result;

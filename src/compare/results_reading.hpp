@@ -7,41 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "compare/figures.hpp"
 #include "generated/program_version.hpp"
+#include "layout/report_layout.hpp"
 
 namespace strovane::compare {
-
-// The figures of one run that a comparison sets side by side: for each
-// workload the single-thread figure, the team's total and the improvement.
-enum class figure {
-    handling_single,
-    handling_team,
-    handling_improvement,
-    access_write_single,
-    access_write_team,
-    access_write_improvement,
-    access_read_single,
-    access_read_team,
-    access_read_improvement,
-    bulk_read_single,
-    bulk_read_team,
-    bulk_read_improvement,
-    bulk_write_single,
-    bulk_write_team,
-    bulk_write_improvement,
-};
-// Counted from the enumeration: a figure added after the last is counted.
-inline constexpr int figure_count = static_cast<int>(figure::bulk_write_improvement) + 1;
-
-// A figure's name and unit as every output shows them. The bulk figures are
-// in MiB/s: the results file's "MB/sec." is the rate divided by 1048576.
-struct figure_info {
-    const char* name;
-    const char* unit;
-    bool improvement;
-};
-const figure_info& info_of(figure which);
-figure figure_at(int index);
 
 struct run_results {
     std::string file;
@@ -71,6 +41,19 @@ inline constexpr const char* known_version = program_version;
 // file before it fills memory or a terminal.
 inline constexpr std::uintmax_t largest_results_file = 1024 * 1024;
 inline constexpr std::size_t longest_results_line = 400;
+
+// A line of a results file read through the report's layout: its row, the
+// thread whose line it is (-1 where it is no thread's) and its figure (none
+// for a heading).
+struct layout_reading {
+    layout::line which;
+    int thread_slot = -1;
+    std::optional<double> figure;
+};
+// The row `text` is written from, if any: a heading alone, or a row's
+// prefix, a number and its suffix, after a thread's lead where the row
+// takes one. The first row that fits, in the layout's order.
+std::optional<layout_reading> read_layout_line(const std::string& text);
 
 reading read_results(const std::string& file, std::istream& text);
 // Reads only a regular file of at most `largest_results_file` bytes.

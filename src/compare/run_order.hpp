@@ -23,7 +23,7 @@ trend_test kendall_trend(const std::vector<double>& values_in_order);
 // made (p < noise_level): the first and the last run's values.
 struct drift {
     std::size_t column = 0;
-    figure which = figure::handling_single;
+    figure which{};
     double first = 0.0;
     double last = 0.0;
     double p_value = 1.0;

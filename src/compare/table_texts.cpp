@@ -87,9 +87,11 @@ std::vector<std::string> table_notes(const comparison_table& table) {
         notes.push_back(
             "n: runs of the first column + this one; ~: within the run-to-run noise (p >= 0.05); ?: too "
             "few runs to tell.");
-        notes.push_back(
-            "overall: each run's score, the geometric mean of its ten rates, against the first column's by the same "
-            "test; then how many rates differ beyond the noise.");
+        // Every figure but the improvements is a rate.
+        const int rates = figure_count - layout::measure_count;
+        notes.push_back("overall: each run's score, the geometric mean of its " + std::to_string(rates) +
+                        " rates, against the first column's by the same test; then how many rates differ beyond the "
+                        "noise.");
         const bool any_without_direction = std::any_of(table.rows.begin(), table.rows.end(), [](const auto& row) {
             return std::any_of(row.begin(), row.end(),
                                [](const table_cell& cell) { return cell.mark == verdict::beyond_noise_no_direction; });
