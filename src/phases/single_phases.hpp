@@ -9,8 +9,8 @@
 namespace strovane {
 
 // The three single-thread phases, run in this order on the initial thread.
-// Each writes its lines to both sinks, sets its rates in `run.single` and
-// tells its failures through `run.diagnostics`; the counts are the program's
+// Each keeps its figures in `run.single`, hands them to the report, which
+// writes them on both sinks, and tells its failures through `run.diagnostics`; the counts are the program's
 // own unless a test of the code asks for less work.
 
 // Creates, reopens, closes and deletes data-windows-mac-mx.tmp `iterations`
