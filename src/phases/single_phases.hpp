@@ -10,8 +10,9 @@ namespace strovane {
 
 // The three single-thread phases, run in this order on the initial thread.
 // Each keeps its figures in `run.single`, hands them to the report, which
-// writes them on both sinks, and tells its failures through `run.diagnostics`; the counts are the program's
-// own unless a test of the code asks for less work.
+// writes them on both sinks, and tells its failures through
+// `run.diagnostics`; the counts are the program's own unless a test of the
+// code asks for less work.
 
 // Creates, reopens, closes and deletes data-windows-mac-mx.tmp `iterations`
 // times. Leaves both handling streams closed and the file gone.
