@@ -209,7 +209,8 @@ TEST(LayoutRoundTrip, AWholeReportReadsBackToEveryFigureWithEitherLineEnd) {
 }
 
 // A real run at small counts: every line of its results file but the first
-// (the program's line) is empty or one of the layout's.
+// (the program's line) is empty or one of the layout's. The file is read as
+// text: a Windows build ends its lines with CR LF.
 TEST(LayoutRoundTrip, EveryLineOfARealRunsResultsFileIsALineOfTheLayout) {
     test_support::scratch_directory directory;
     test_support::current_directory inside(directory.path());
@@ -219,7 +220,8 @@ TEST(LayoutRoundTrip, EveryLineOfARealRunsResultsFileIsALineOfTheLayout) {
     run_sequence(test_support::small_run_of(2), console, errors, input);
     const std::string name = test_support::results_file_in(directory.path());
     ASSERT_FALSE(name.empty());
-    const std::vector<std::string> lines = test_support::split_lines(test_support::read_file(directory.file(name)));
+    const std::vector<std::string> lines =
+        test_support::split_lines(test_support::read_text_file(directory.file(name)));
     ASSERT_GT(lines.size(), 1u);
     int read_lines = 0;
     for (std::size_t at = 1; at < lines.size(); ++at) {
