@@ -1,7 +1,6 @@
 #include "compare/results_reading.hpp"
 
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -67,15 +66,12 @@ bool fits(line which, const std::string& text) {
     return starts_with(text, form.prefix) && (!suffix_decides(which) || ends_with(text, form.suffix));
 }
 
-// The number that stands alone, whole, in `text`; none for anything else
-// (a blank before it, a unit after it, nothing at all).
+// The number that is all of `text` but blanks before it; none for anything
+// else (a unit after it, nothing at all).
 std::optional<double> number_in(const std::string& text) {
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())) != 0) {
-        return std::nullopt;
-    }
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size()) {
+    if (text.empty() || end != text.c_str() + text.size()) {
         return std::nullopt;
     }
     return value;
@@ -144,13 +140,13 @@ void results_parser::take(figure which, std::size_t number, const std::string& t
     const std::size_t suffix = std::strlen(form.suffix);
     const std::string number_text =
         text.size() >= prefix + suffix ? text.substr(prefix, text.size() - prefix - suffix) : "";
-    char* end = nullptr;
-    const double value = std::strtod(number_text.c_str(), &end);
-    if (number_text.empty() || end != number_text.c_str() + number_text.size() || !ends_with(text, form.suffix)) {
+    const std::optional<double> read = ends_with(text, form.suffix) ? number_in(number_text) : std::nullopt;
+    if (!read) {
         problem(number, "no number where one belongs: \"" + terminal_safe(text, 120) + "\"");
         refused_[static_cast<int>(which)] = true;
         return;
     }
+    const double value = *read;
     // A rate is a count over seconds: finite and not negative. Anything
     // else was edited or broken, and would spoil the medians and ratios.
     if (!std::isfinite(value) || value < 0.0) {

@@ -42,29 +42,24 @@ const char* console_suffix(const line_form& form) {
     return form.console_suffix != nullptr ? form.console_suffix : form.suffix;
 }
 
-void write_line(const report_sinks& sinks, line which, double value) {
+// A line after `lead`: nothing, or a thread's lead.
+template <typename... Lead>
+void write_line(const report_sinks& sinks, line which, double value, const Lead&... lead) {
     const line_form& form = form_of(which);
     if (!differs_on_console(form)) {
-        sinks.line(form.prefix, value, form.suffix);
+        sinks.line(lead..., form.prefix, value, form.suffix);
         return;
     }
-    sinks.console_only(console_prefix(form), value, console_suffix(form));
-    sinks.results_only(form.prefix, value, form.suffix);
+    sinks.console_only(lead..., console_prefix(form), value, console_suffix(form));
+    sinks.results_only(lead..., form.prefix, value, form.suffix);
 }
 
 void write_thread_line(const report_sinks& sinks, int thread_slot, line which, double value) {
-    const line_form& form = form_of(which);
-    if (!form.thread_led) {
+    if (form_of(which).thread_led) {
+        write_line(sinks, which, value, layout::thread_lead, thread_slot, layout::thread_lead_end);
+    } else {
         write_line(sinks, which, value);
-        return;
     }
-    if (!differs_on_console(form)) {
-        sinks.line(layout::thread_lead, thread_slot, layout::thread_lead_end, form.prefix, value, form.suffix);
-        return;
-    }
-    sinks.console_only(layout::thread_lead, thread_slot, layout::thread_lead_end, console_prefix(form), value,
-                       console_suffix(form));
-    sinks.results_only(layout::thread_lead, thread_slot, layout::thread_lead_end, form.prefix, value, form.suffix);
 }
 
 void empty_lines(const report_sinks& sinks, int count) {
