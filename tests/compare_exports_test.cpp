@@ -30,7 +30,12 @@ namespace {
 const char* const reader_script = R"(
 import csv, json, sys
 with open(sys.argv[1], newline='', encoding='utf-8') as f:
-    for row in csv.DictReader(f):
+    rows = list(csv.reader(f))
+header, seal = rows[0], rows[-1]
+if seal[0].startswith('# strovane-compare content digest ') and len(seal) == len(header):
+    print('seal')
+for row in csv.DictReader(line for line in open(sys.argv[1], newline='', encoding='utf-8')
+                          if not line.startswith('#')):
         print('\t'.join(['csv', row['figure'], row['label'], row['runs'], row['median'], row['min'], row['max'],
                          row['ratio_to_first'], row['p_value'], row['first_runs'], row['verdict']]))
 with open(sys.argv[2], encoding='utf-8') as f:
@@ -108,6 +113,10 @@ TEST(CompareExports, CsvAndJsonReadBackAsTheFiguresToTheLastBit) {
     std::map<std::string, int> rows_per_export;
     for (const std::string& line : test_support::split_lines(read.standard_output)) {
         const std::vector<std::string> fields = fields_of(line);
+        if (fields.front() == "seal") {
+            ++rows_per_export["seal"];
+            continue;
+        }
         if (fields.front() == "version") {
             EXPECT_EQ(fields[1], program_version) << "the version that wrote the export";
             ++rows_per_export["version"];
@@ -159,6 +168,7 @@ TEST(CompareExports, CsvAndJsonReadBackAsTheFiguresToTheLastBit) {
     EXPECT_EQ(rows_per_export["json"], compare::figure_count * 2);
     EXPECT_EQ(rows_per_export["summary"], 1);
     EXPECT_EQ(rows_per_export["version"], 1);
+    EXPECT_EQ(rows_per_export["seal"], 1);
 
     // The Markdown table on standard output, and the runs below it.
     EXPECT_EQ(run.standard_output.rfind("| figure | unit | laptop, \"quiet\" (median of 2) | " + label_b + " |\n", 0),
@@ -182,16 +192,16 @@ TEST(CompareExports, CsvAndJsonReadBackAsTheFiguresToTheLastBit) {
         << refused.standard_error;
     EXPECT_EQ(test_support::read_file(directory.file("notes.csv")), "my,own,table\n");
 
-    // An export the version before the verdicts wrote is still one of ours.
-    std::ofstream(directory.file("older.csv"), std::ios::binary)
-        << "figure,unit,label,runs,median,min,max,ratio_to_first\r\n\"File handling, one "
-           "thread\",files/s,a,1,5,5,5,\r\n";
+    // An export of an earlier version, which had no seal, cannot be told
+    // from one edited since: it is kept as the user's.
+    const std::string older = "figure,unit,label,runs,median,min,max,ratio_to_first\r\n\"File handling, one "
+                              "thread\",files/s,a,1,5,5,5,\r\n";
+    std::ofstream(directory.file("older.csv"), std::ios::binary) << older;
     test_support::program_start over_older;
     over_older.arguments = {"--csv", directory.file("older.csv"), files[0]};
-    const test_support::program_run replaced = test_support::run_strovane_compare(over_older);
-    EXPECT_EQ(replaced.exit_status, 0) << replaced.standard_error;
-    EXPECT_EQ(test_support::read_file(directory.file("older.csv")).rfind(std::string(compare::csv_header) + "\r\n", 0),
-              0u);
+    const test_support::program_run kept = test_support::run_strovane_compare(over_older);
+    EXPECT_EQ(kept.exit_status, 2) << kept.standard_error;
+    EXPECT_EQ(test_support::read_file(directory.file("older.csv")), older);
 }
 
 // Names from outside in the exports: a label a spreadsheet would run as a
@@ -221,7 +231,7 @@ TEST(CompareExports, NamesFromOutsideNeitherRunInASpreadsheetNorBreakTheJson) {
     std::ofstream(script) << R"(
 import csv, json, sys
 with open(sys.argv[1], newline='', encoding='utf-8') as f:
-    print('|'.join(sorted({row['label'] for row in csv.DictReader(f)})))
+    print('|'.join(sorted({row['label'] for row in csv.DictReader(l for l in f if not l.startswith('#'))})))
 with open(sys.argv[2], encoding='utf-8') as f:
     data = json.load(f)
 print('|'.join(str(i['file'].endswith('run-\ufffd\ufffd.txt')) + ' ' + i.get('file_bytes', '')[-16:]

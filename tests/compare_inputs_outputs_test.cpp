@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -479,17 +480,17 @@ TEST(CompareOutputs, AnOutputReplacesOnlyAFileThatStartsAsItsOwnKind) {
     const std::string json_rest = "  \"inputs\": []\n}\n";
     std::string edited_json = compare::sealed(compare::json_start, compare::json_seal, json_rest);
     edited_json.insert(edited_json.find("[]") + 1, "\"mine\"");
+    const std::string sealed_csv =
+        compare::sealed_at_end(std::string(compare::csv_header) + "\r\n" + row + ",,,reference,,,,\r\n",
+                               compare::csv_seal);
     const start_case cases[] = {
-        {"a CSV export", "--csv", header + ",p_value,first_runs,verdict\r\n" + row + ",,,reference\r\n", true},
-        {"a CSV export of the version before the verdicts", "--csv", header + "\r\n" + row + "\r\n", true},
+        {"a CSV export", "--csv", sealed_csv, true},
+        {"a CSV export of an earlier version, without a seal", "--csv", header + "\r\n" + row + "\r\n", false},
         {"notes quoting the CSV header", "--csv", "my notes\n" + header + "\n", false},
         {"a hand-made table that starts with the header's columns", "--csv", header + ",my notes\r\n", false},
-        {"a CSV export given a column in a spreadsheet", "--csv",
-         header + ",p_value,first_runs,verdict,my notes\r\n" + row + ",,,reference,check this\r\n", false},
-        {"a CSV export with a note added to a row", "--csv",
-         header + ",p_value,first_runs,verdict\r\n" + row + ",,,reference,check this\r\n", false},
-        {"a CSV export with a line of notes below it", "--csv",
-         header + ",p_value,first_runs,verdict\r\n" + row + ",,,reference\r\n\r\nmy notes\r\n", false},
+        {"a CSV export with its seal row copied under notes", "--csv",
+         std::string(compare::csv_header) + "\r\nmy notes\r\n" + sealed_csv.substr(sealed_csv.rfind("# strovane")),
+         false},
         {"a JSON export", "--json", compare::sealed(compare::json_start, compare::json_seal, json_rest), true},
         {"a JSON export edited since", "--json", edited_json, false},
         {"a JSON export of an earlier version, without a seal", "--json", compare::json_start + json_rest, false},
@@ -509,6 +510,95 @@ TEST(CompareOutputs, AnOutputReplacesOnlyAFileThatStartsAsItsOwnKind) {
         struct stat status {};
         ASSERT_EQ(stat(target.c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & 07777, 0640u);
+    }
+}
+
+// A CSV export edited in any of the ways people edit one, in a
+// spreadsheet or an editor, is theirs from then on: kept as it is, exit
+// status 2. The one the program wrote, unchanged, is replaced.
+TEST(CompareOutputs, AnEditedCsvExportIsKept) {
+    struct edit_case {
+        const char* what;
+        std::function<std::string(const std::string& csv)> edit;
+    };
+    // The CSV's lines, its line ends kept, and put together again.
+    const auto lines_of = [](const std::string& csv) {
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; at < csv.size();) {
+            const std::size_t end = csv.find('\n', at);
+            lines.push_back(csv.substr(at, end - at + 1));
+            at = end + 1;
+        }
+        return lines;
+    };
+    const auto joined = [](const std::vector<std::string>& lines) {
+        std::string csv;
+        for (const std::string& line : lines) {
+            csv += line;
+        }
+        return csv;
+    };
+    const edit_case cases[] = {
+        {"nothing edited", [](const std::string& csv) { return csv; }},
+        {"a value edited",
+         [&](const std::string& csv) {
+             std::vector<std::string> lines = lines_of(csv);
+             const std::size_t at = lines[1].find(",1,") + 1;
+             lines[1] = lines[1].substr(0, at) + "7" + lines[1].substr(at + 1);
+             return joined(lines);
+         }},
+        {"a note typed into the verdict field",
+         [&](const std::string& csv) {
+             std::vector<std::string> lines = lines_of(csv);
+             const std::string verdict = "too_few_runs";
+             const std::size_t at = lines[2].find(verdict);
+             lines[2] = lines[2].substr(0, at) + "check again" + lines[2].substr(at + verdict.size());
+             return joined(lines);
+         }},
+        {"a row deleted",
+         [&](const std::string& csv) {
+             std::vector<std::string> lines = lines_of(csv);
+             lines.erase(lines.begin() + 2);
+             return joined(lines);
+         }},
+        {"the rows sorted",
+         [&](const std::string& csv) {
+             std::vector<std::string> lines = lines_of(csv);
+             std::sort(lines.begin() + 1, lines.end() - 1);
+             return joined(lines);
+         }},
+        {"saved again with LF line ends",
+         [](const std::string& csv) {
+             std::string lf;
+             for (const char character : csv) {
+                 if (character != '\r') {
+                     lf += character;
+                 }
+             }
+             return lf;
+         }},
+        {"a row of the user's appended", [](const std::string& csv) { return csv + "my,own,row\r\n"; }},
+    };
+    for (const edit_case& example : cases) {
+        SCOPED_TRACE(example.what);
+        const compare_setup setup;
+        const std::string target = setup.file("figures.csv");
+        test_support::program_start start;
+        start.arguments = {"--csv", target, "a=" + setup.files[0], "b=" + setup.files[1]};
+        ASSERT_EQ(test_support::run_strovane_compare(start).exit_status, 0);
+        const std::string written = test_support::read_file(target);
+        const std::string edited = example.edit(written);
+        write_file(target, edited);
+        const bool unchanged = edited == written;
+        const test_support::program_run run = test_support::run_strovane_compare(start);
+        EXPECT_EQ(run.exit_status, unchanged ? 0 : 2) << run.standard_error;
+        if (unchanged) {
+            EXPECT_EQ(test_support::read_file(target), written);
+        } else {
+            EXPECT_EQ(test_support::read_file(target), edited) << "the user's edit was lost";
+            EXPECT_TRUE(test_support::contains(run.standard_error, "is not a CSV export of strovane-compare"))
+                << run.standard_error;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "compare/output_file.hpp"
 #include "compare/output_kinds.hpp"
 #include "platform/system_file.hpp"
 
@@ -20,8 +21,8 @@ struct output {
     const output_kind* kind;
     std::string file;
     // What stood under `file` when it was found fit to be replaced (an
-    // output of this kind), or none where nothing did.
-    system_file::file_identity checked;
+    // output of this kind, as it was then), or none where nothing did.
+    checked_output checked;
 };
 
 // What the command line asks for.

@@ -56,12 +56,19 @@ bool outputs_may_be_written(settings& given, const std::vector<system_file::file
             refusal = "is a strovane results file";
         }
         if (refusal.empty()) {
-            refusal = output_target_refusal(target.file, target.kind->is_own, target.kind->kind, target.checked);
+            refusal = output_target_refusal(target.file, target.kind->own, target.kind->kind, target.checked);
         }
         if (!refusal.empty()) {
             errors << "strovane-compare: " << terminal_safe(target.file, shown_name_bytes) << " " << refusal
                    << "; it is not written over\n";
             return false;
+        }
+        // A run killed while it replaced an output leaves the earlier output
+        // beside it: told, never removed, so that it can be taken back.
+        for (const std::string& leftover : leftovers_beside(target.file)) {
+            errors << "strovane-compare: " << terminal_safe(leftover, shown_name_bytes)
+                   << " is there, an earlier output left by an interrupted run or a file of yours; it is left as it "
+                      "is\n";
         }
     }
     return true;
@@ -195,14 +202,22 @@ int compare(const std::vector<std::string>& arguments, bool own_console, std::os
         const comparison_table table = make_table(std::move(columns));
         console << (given.markdown ? markdown_export(table) : text_table(table));
         console.flush();
+        // One output kept from being replaced leaves the others to be
+        // written all the same.
+        bool page_written = false;
         for (const output& target : given.outputs) {
             std::string why;
-            if (!target.file.empty() && !write_output(target.file, target.checked, target.kind->render(table), why)) {
+            if (target.file.empty()) {
+                continue;
+            }
+            if (write_output(target.file, target.checked, target.kind->render(table), why)) {
+                page_written = page_written || &target == &page;
+            } else {
                 errors << "strovane-compare: " << terminal_safe(target.file, shown_name_bytes) << ": " << why << '\n';
-                return bad_input;
+                given.problems = true;
             }
         }
-        if (own_console) {
+        if (own_console && page_written) {
             console << "\nThe page has been saved at: " << terminal_safe(page.file, shown_name_bytes) << '\n';
         }
     }

@@ -47,46 +47,11 @@ std::string csv_export(const comparison_table& table) {
                (compared ? std::to_string(row.cell->first_runs) : "") + "," + verdict_name(row.cell->mark) + "," +
                estimate_fields(row.cell->estimate) + "\r\n";
     }
-    return csv;
+    return sealed_at_end(csv, csv_seal);
 }
 
 bool is_own_csv(const std::string& content) {
-    // Fields counted as a spreadsheet reads them: a comma inside quotes,
-    // a quote doubled, a line end inside quotes belong to the field.
-    std::size_t header_fields = 0;
-    std::size_t fields = 1;
-    bool quoted = false;
-    bool header = true;
-    const std::size_t header_end = content.find_first_of("\r\n");
-    const std::string first_line = content.substr(0, header_end);
-    if (first_line != csv_header && first_line != csv_verdicts_header && first_line != csv_start) {
-        return false;
-    }
-    for (std::size_t at = 0; at < content.size(); ++at) {
-        const char character = content[at];
-        if (character == '"') {
-            quoted = !quoted;
-        } else if (character == ',' && !quoted) {
-            ++fields;
-        } else if ((character == '\n' || character == '\r') && !quoted) {
-            if (character == '\r' && at + 1 < content.size() && content[at + 1] == '\n') {
-                ++at;
-            }
-            if (header) {
-                header_fields = fields;
-                header = false;
-            } else if (fields != header_fields) {
-                return false;
-            }
-            fields = 1;
-            // An empty line ends the rows; anything after it is the user's.
-            if (at + 1 < content.size() && (content[at + 1] == '\n' || content[at + 1] == '\r')) {
-                return false;
-            }
-        }
-    }
-    // Every row ends with its line end; text after the last is a row cut short.
-    return !quoted && !header && content.back() == '\n';
+    return content.rfind(std::string(csv_header) + "\r\n", 0) == 0 && end_seal_holds(content, csv_seal);
 }
 
 }  // namespace strovane::compare

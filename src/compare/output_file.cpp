@@ -4,9 +4,11 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "compare/file_arguments.hpp"
+#include "compare/output_seal.hpp"
 #include "platform/system_file.hpp"
 #include "platform/terminal.hpp"
 
@@ -15,28 +17,71 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The largest output read to tell whether it is the program's own; a
-// larger file is not one.
-constexpr std::int64_t largest_output = std::int64_t{1} << 30;
+// As much of a file as tells whether it starts as an output of a kind.
+constexpr std::int64_t start_bytes = 4096;
 
-// The content of the regular file under `name`, and which file was read, in
-// `read`; false where it cannot be read whole. Opened without waiting and
-// checked on the open handle, so that nothing swapped in after the name was
-// looked at (a FIFO, a device) is waited on or read.
-bool content_of(const std::string& name, std::string& content, system_file::file_identity& read) {
+// Reads the open file `handle` of `size` bytes whole into `content`.
+bool read_whole(int handle, std::int64_t size, std::string& content) {
+    content.assign(static_cast<std::size_t>(size), '\0');
+    return system_file::read_up_to(handle, content.data(), size) == size;
+}
+
+// Why the regular file under `name` is not an output of the kind `own`
+// tells, "" where it is one; what it is in `found`. Opened without waiting
+// and checked on the open handle, so that nothing swapped in after the
+// name was looked at (a FIFO, a device) is waited on or read; a file that
+// does not start as the kind does, or is larger than any output, is not
+// read further.
+std::string not_own_output(const std::string& name, const own_output_test& own, const std::string& kind,
+                          checked_output& found) {
+    const int handle = system_file::open_named_for_reading(name.c_str());
+    if (handle == system_file::no_handle) {
+        return "cannot be read (" + std::string(std::strerror(errno)) + ")";
+    }
+    found.identity = system_file::identity_of(handle);
+    found.size = system_file::size_of(handle);
+    found.modified = system_file::modified_of(handle);
+    const std::string not_of_kind = "is not a " + kind + " of strovane-compare (one changed since it was written, " +
+                                    "or written by an earlier version, is kept as yours); to write the " + kind +
+                                    ", remove the file or name another";
+    std::string why;
+    std::string content;
+    const std::string_view start = own.start;
+    content.assign(static_cast<std::size_t>(start_bytes), '\0');
+    content.resize(static_cast<std::size_t>(system_file::read_up_to(handle, content.data(), start_bytes)));
+    if (found.size < 0 || !found.identity.known) {
+        why = "cannot be examined";
+    } else if (content.compare(0, start.size(), start) != 0) {
+        why = not_of_kind;
+    } else if (found.size > largest_output) {
+        why = "is larger than any output strovane-compare writes";
+    } else if (system_file::seek(handle, 0, system_file::origin::beginning) != 0 ||
+               !read_whole(handle, found.size, content)) {
+        why = "cannot be read (" + std::string(std::strerror(errno)) + ")";
+    } else if (!own.is_own(content)) {
+        why = not_of_kind;
+    } else {
+        found.digest = content_digest(content);
+    }
+    system_file::close(handle);
+    return why;
+}
+
+// Whether the file under `name` is still the output that was checked: the
+// same file, size and modification time, and the same content, so that an
+// edit saved into the same file is seen even where it kept the size.
+bool still_as_checked(const std::string& name, const checked_output& checked) {
     const int handle = system_file::open_named_for_reading(name.c_str());
     if (handle == system_file::no_handle) {
         return false;
     }
-    read = system_file::identity_of(handle);
-    const std::int64_t size = system_file::size_of(handle);
-    bool whole = size >= 0 && size <= largest_output;
-    if (whole) {
-        content.assign(static_cast<std::size_t>(size), '\0');
-        whole = system_file::read_up_to(handle, content.data(), size) == size;
-    }
+    std::string content;
+    const bool same = system_file::identity_of(handle) == checked.identity &&
+                      system_file::size_of(handle) == checked.size &&
+                      system_file::modified_of(handle) == checked.modified && checked.size <= largest_output &&
+                      read_whole(handle, checked.size, content) && content_digest(content) == checked.digest;
     system_file::close(handle);
-    return whole;
+    return same;
 }
 
 std::string system_reason(int error) { return std::strerror(error); }
@@ -80,16 +125,76 @@ std::string move_beside(const std::string& from, const std::string& target, cons
     return "";
 }
 
+constexpr const char* name_taken_from_new_file =
+    "was not written: another program took the new file's name before it was in place";
+
+// Where the new output goes when the target's name is not to be had (a
+// file changed or made under it meanwhile): the first free numbered name
+// beside it, told after the reason.
+std::string kept_beside(const std::string& fresh, const system_file::file_identity& made, const std::string& target) {
+    if (!(system_file::identity_of_named(fresh.c_str()) == made)) {
+        return "; " + std::string(name_taken_from_new_file);
+    }
+    errno = EEXIST;
+    for (int number = 2; number <= most_new_names && errno == EEXIST; ++number) {
+        const std::string name = numbered_name(target, number);
+        if (system_file::move_without_replacing(fresh.c_str(), name.c_str()) == 0) {
+            return "; the new output is " + terminal_safe(name, shown_name_bytes);
+        }
+    }
+    return "; the new output could not be put beside it (" + system_reason(errno) + ")";
+}
+
+constexpr const char* changed_after_check = "was changed by another program after it was checked; it is left as it is";
+
+// Puts the new file `made`, under `fresh`, in place of the earlier output
+// `checked` in one exchange of the two names: the target's name holds one
+// of them at every instant. What was exchanged out is checked then, and
+// swapped back where it is not the output checked. ENOSYS in `errno`, and
+// nothing moved, where the file system has no exchange.
+std::optional<std::string> exchange_in_place(const std::string& fresh, const system_file::file_identity& made,
+                                             const std::string& target, const checked_output& checked) {
+    if (system_file::swap_names(fresh.c_str(), target.c_str()) != 0) {
+        if (errno == ENOSYS) {
+            return std::nullopt;
+        }
+        return errno == ENOENT ? "was taken away by another program after it was checked; nothing was written"
+                               : "cannot be replaced (" + system_reason(errno) + ")";
+    }
+    // `fresh` names what stood under the target now.
+    const bool new_in_place = system_file::identity_of_named(target.c_str()) == made;
+    if (new_in_place && still_as_checked(fresh, checked)) {
+        if (system_file::identity_of_named(fresh.c_str()) == checked.identity) {
+            system_file::remove_named(fresh.c_str());
+        }
+        return "";
+    }
+    if (system_file::swap_names(fresh.c_str(), target.c_str()) != 0) {
+        return (new_in_place ? std::string(changed_after_check) : std::string(name_taken_from_new_file)) +
+               "; it could not be put back, and is now " + terminal_safe(fresh, shown_name_bytes);
+    }
+    if (!new_in_place) {
+        return name_taken_from_new_file;
+    }
+    return changed_after_check + kept_beside(fresh, made, target);
+}
+
 // Puts the file `made`, under `fresh`, in `target`'s place: where nothing
 // was there (`checked` unknown) only while the name is still free; where an
-// earlier output was, only while that output is still the file checked,
-// moved aside first and removed once the new one is in place. "" when it
-// is in place, otherwise why not; every file not the program's own stays
-// as it was found.
+// earlier output was, only while that output is still as it was checked,
+// exchanged for it where the file system can, otherwise moved aside first
+// and removed once the new one is in place. "" when it is in place,
+// otherwise why not and where the new output went; every file not the
+// program's own stays as it was found, under its name.
 std::string put_in_place(const std::string& fresh, const system_file::file_identity& made, const std::string& target,
-                         const system_file::file_identity& checked) {
+                         const checked_output& checked, replacement_steps steps) {
+    if (checked.identity.known && steps == replacement_steps::exchange_where_offered) {
+        if (std::optional<std::string> exchanged = exchange_in_place(fresh, made, target, checked)) {
+            return *exchanged;
+        }
+    }
     std::string aside;
-    if (checked.known) {
+    if (checked.identity.known) {
         aside = move_beside(target, target, ".old");
         if (aside.empty()) {
             return errno == ENOENT ? "was taken away by another program after it was checked; nothing was written"
@@ -104,31 +209,35 @@ std::string put_in_place(const std::string& fresh, const system_file::file_ident
         }
         return "; the file that was there is now " + terminal_safe(aside, shown_name_bytes);
     };
-    if (checked.known && !(system_file::identity_of_named(aside.c_str()) == checked)) {
-        return "was changed by another program after it was checked; it is left as it is" + put_back();
+    if (checked.identity.known && !still_as_checked(aside, checked)) {
+        const std::string back = put_back();
+        return changed_after_check + back + kept_beside(fresh, made, target);
     }
     if (!(system_file::identity_of_named(fresh.c_str()) == made)) {
-        return "was not written: another program took the new file's name before it was in place" + put_back();
+        return name_taken_from_new_file + put_back();
     }
     if (system_file::move_without_replacing(fresh.c_str(), target.c_str()) != 0) {
         const int error = errno;
         // A move that failed on a name that is no longer the file written
         // failed because the name was taken from it.
         if (error != EEXIST && !(system_file::identity_of_named(fresh.c_str()) == made)) {
-            return "was not written: another program took the new file's name before it was in place" + put_back();
+            return name_taken_from_new_file + put_back();
         }
-        return (error == EEXIST ? "was made by another program meanwhile; it is left as it is"
-                                : "cannot be put in place (" + system_reason(error) + ")") +
-               put_back();
+        if (error == EEXIST) {
+            const std::string back = put_back();
+            return "was made by another program meanwhile; it is left as it is" + back +
+                   kept_beside(fresh, made, target);
+        }
+        return "cannot be put in place (" + system_reason(error) + ")" + put_back();
     }
     // The new file's name may have been given to another file between the
     // check and the move: what is now in place must be the file written.
     if (!(system_file::identity_of_named(target.c_str()) == made)) {
-        return "was not written: another program took the new file's name before it was in place" +
+        return name_taken_from_new_file +
                std::string(aside.empty() ? ""
                                          : "; the earlier output is kept as " + terminal_safe(aside, shown_name_bytes));
     }
-    if (!aside.empty() && system_file::identity_of_named(aside.c_str()) == checked) {
+    if (!aside.empty() && system_file::identity_of_named(aside.c_str()) == checked.identity) {
         system_file::remove_named(aside.c_str());
     }
     return "";
@@ -146,8 +255,32 @@ std::string name_beside(const std::string& target, const std::string& suffix) {
     return target.substr(0, start + whole_characters(target.data() + start, room)) + suffix;
 }
 
-std::string output_target_refusal(const std::string& target, bool (*is_own)(const std::string& content),
-                                  const std::string& kind, system_file::file_identity& checked) {
+std::string numbered_name(const std::string& target, int number) {
+    const std::size_t slash = target.find_last_of(std::string("/") + system_file::path_separator);
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    // An extension is a short last part after a dot that does not start the
+    // name (".bashrc" has none).
+    constexpr std::size_t longest_extension = 16;
+    const std::size_t dot = target.rfind('.');
+    const bool extension = dot != std::string::npos && dot > start && target.size() - dot <= longest_extension;
+    const std::string stem = extension ? target.substr(0, dot) : target;
+    return name_beside(stem, " (" + std::to_string(number) + ")" + (extension ? target.substr(dot) : ""));
+}
+
+std::vector<std::string> leftovers_beside(const std::string& target) {
+    std::vector<std::string> found;
+    for (const char* suffix : {".new", ".old"}) {
+        const std::string name = name_beside(target, suffix);
+        std::error_code error;
+        if (fs::symlink_status(file_path(name), error).type() != fs::file_type::not_found && !error) {
+            found.push_back(name);
+        }
+    }
+    return found;
+}
+
+std::string output_target_refusal(const std::string& target, const own_output_test& own, const std::string& kind,
+                                  checked_output& checked) {
     checked = {};
     if (system_file::names_a_device(target.c_str())) {
         return "names a device";
@@ -170,18 +303,16 @@ std::string output_target_refusal(const std::string& target, bool (*is_own)(cons
     if (fs::hard_link_count(file, error) > 1) {
         return "has another name too (a hard link)";
     }
-    system_file::file_identity read;
-    std::string content;
-    if (!content_of(target, content, read) || !read.known || !is_own(content)) {
-        return "is not a " + kind + " of strovane-compare (one changed since it was written, or written by an " +
-               "earlier version, is kept as yours); to write the " + kind + ", remove the file or name another";
+    checked_output found;
+    std::string why = not_own_output(target, own, kind, found);
+    if (why.empty()) {
+        checked = found;
     }
-    checked = read;
-    return "";
+    return why;
 }
 
-bool write_output(const std::string& target, const system_file::file_identity& checked, const std::string& text,
-                  std::string& why) {
+bool write_output(const std::string& target, const checked_output& checked, const std::string& text,
+                  std::string& why, replacement_steps steps) {
     // A page replaced keeps who may read it (0600, 0444).
     const int permissions = system_file::permissions_of(target.c_str());
     std::string fresh;
@@ -209,14 +340,15 @@ bool write_output(const std::string& target, const system_file::file_identity& c
         why = "cannot be written (" + system_reason(errno) + ")";
     } else {
         // No interrupt between the moves of an earlier output aside and of
-        // the new file into its place: it would leave the name empty. A
-        // single move needs no hold: an interrupt before it takes the new
-        // file away.
+        // the new file into its place (it would leave the name empty), nor
+        // after an exchange, where the new file's name holds the earlier
+        // output. A single move needs no hold: an interrupt before it takes
+        // the new file away.
         std::optional<interrupts_held> held;
-        if (checked.known) {
+        if (checked.identity.known) {
             held.emplace();
         }
-        why = put_in_place(fresh, made, target, checked);
+        why = put_in_place(fresh, made, target, checked, steps);
         moved = why.empty();
         // Only a name that is still the file written is taken away.
         if (!moved && made == system_file::identity_of_named(fresh.c_str())) {

@@ -8,9 +8,9 @@ namespace strovane::compare {
 
 const std::vector<output_kind>& output_kinds() {
     static const std::vector<output_kind> kinds = {
-        {"--html", "page", is_own_page, html_page},
-        {"--csv", "CSV export", is_own_csv, csv_export},
-        {"--json", "JSON export", is_own_json, json_export},
+        {"--html", "page", {page_start, is_own_page}, html_page},
+        {"--csv", "CSV export", {csv_header, is_own_csv}, csv_export},
+        {"--json", "JSON export", {json_start, is_own_json}, json_export},
     };
     return kinds;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "compare/comparison.hpp"
+#include "compare/output_file.hpp"
 
 namespace strovane::compare {
 
@@ -14,7 +15,7 @@ namespace strovane::compare {
 struct output_kind {
     const char* option;
     const char* kind;
-    bool (*is_own)(const std::string& content);
+    own_output_test own;
     std::string (*render)(const comparison_table& table);
 };
 

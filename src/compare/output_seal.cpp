@@ -50,4 +50,25 @@ bool seal_holds(std::string_view content, std::string_view start, const seal_for
     return rest.substr(0, digest_digits) == hex_of(content_digest(rest.substr(digest_digits + after.size())));
 }
 
+std::string sealed_at_end(std::string_view body, const seal_form& form) {
+    std::string text(body);
+    text += form.before;
+    text += hex_of(content_digest(body));
+    text += form.after;
+    return text;
+}
+
+bool end_seal_holds(std::string_view content, const seal_form& form) {
+    const std::string_view before = form.before;
+    const std::string_view after = form.after;
+    const std::size_t seal_size = before.size() + digest_digits + after.size();
+    if (content.size() < seal_size) {
+        return false;
+    }
+    const std::string_view body = content.substr(0, content.size() - seal_size);
+    const std::string_view seal = content.substr(body.size());
+    return starts_with(seal, before) && seal.substr(before.size() + digest_digits) == after &&
+           seal.substr(before.size(), digest_digits) == hex_of(content_digest(body));
+}
+
 }  // namespace strovane::compare

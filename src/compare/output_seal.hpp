@@ -20,11 +20,21 @@ struct seal_form {
     const char* after;
 };
 
+// A CSV export carries its seal in its last row instead, since its first
+// line is the header every reader takes the columns from.
+
 // `start`, the seal line of `rest`, then `rest`.
 std::string sealed(std::string_view start, const seal_form& form, std::string_view rest);
 
 // Whether `content` is `start`, a seal line, and a rest whose digest is the
 // sealed one.
 bool seal_holds(std::string_view content, std::string_view start, const seal_form& form);
+
+// `body`, then a last line with the digest of `body`.
+std::string sealed_at_end(std::string_view body, const seal_form& form);
+
+// Whether `content` is a body and a last seal line whose digest is the
+// body's.
+bool end_seal_holds(std::string_view content, const seal_form& form);
 
 }  // namespace strovane::compare

@@ -90,6 +90,9 @@ int create_new_named(const char* utf8_name, int permissions);
 int open_named_for_reading(const char* utf8_name);
 // The open file's size in bytes, or -1.
 std::int64_t size_of(int handle);
+// When the open file's content last changed, in the system's own unit
+// (nanoseconds, or 100 ns on Windows); -1 where it cannot be told.
+std::int64_t modified_of(int handle);
 // The POSIX mode bits of the regular file under the name (not through a
 // link); -1 where there is none or the system has no such bits.
 int permissions_of(const char* utf8_name);
@@ -130,6 +133,13 @@ bool names_a_device(const char* utf8_name);
 // names stay as they were. Never replaces anything, even when another
 // program makes a file under `utf8_to` at the same moment.
 int move_without_replacing(const char* utf8_from, const char* utf8_to);
+
+// Exchanges the files under two names in the same folder in one step, so
+// that each name holds one of the two files at every instant. ENOSYS where
+// the system or the file system has no such step (Windows, whose
+// ReplaceFileW moves in two steps and may leave the replaced file under
+// the backup name alone; some network file systems), and nothing moved.
+int swap_names(const char* utf8_first, const char* utf8_second);
 
 // Deletes a file by UTF-8 name; on POSIX safe in a signal handler.
 int remove_named(const char* utf8_name);

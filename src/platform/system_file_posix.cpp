@@ -93,6 +93,15 @@ std::int64_t size_of(int handle) {
     return ::fstat(handle, &status) == 0 ? static_cast<std::int64_t>(status.st_size) : -1;
 }
 
+std::int64_t modified_of(int handle) {
+    struct stat status {};
+    if (::fstat(handle, &status) != 0) {
+        return -1;
+    }
+    constexpr std::int64_t nanoseconds_per_second = 1000000000;
+    return static_cast<std::int64_t>(status.st_mtim.tv_sec) * nanoseconds_per_second + status.st_mtim.tv_nsec;
+}
+
 int permissions_of(const char* utf8_name) {
     struct stat status {};
     if (::lstat(utf8_name, &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -119,6 +128,23 @@ int move_without_replacing(const char* utf8_from, const char* utf8_to) {
         return -1;
     }
     return ::unlink(utf8_from);
+}
+
+int swap_names(const char* utf8_first, const char* utf8_second) {
+#if defined(__linux__) && defined(RENAME_EXCHANGE)
+    if (::renameat2(AT_FDCWD, utf8_first, AT_FDCWD, utf8_second, RENAME_EXCHANGE) == 0) {
+        return 0;
+    }
+    // A file system that cannot exchange (some network ones) says EINVAL.
+    if (errno != EINVAL && errno != ENOSYS) {
+        return -1;
+    }
+#else
+    static_cast<void>(utf8_first);
+    static_cast<void>(utf8_second);
+#endif
+    errno = ENOSYS;
+    return -1;
 }
 
 bool names_a_device(const char*) { return false; }

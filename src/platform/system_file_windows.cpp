@@ -243,6 +243,16 @@ std::int64_t size_of(int handle) {
     return _fstat64(handle, &status) == 0 ? static_cast<std::int64_t>(status.st_size) : -1;
 }
 
+std::int64_t modified_of(int handle) {
+    FILETIME written{};
+    const HANDLE file = system_handle_of(handle);
+    if (file == INVALID_HANDLE_VALUE || GetFileTime(file, nullptr, nullptr, &written) == 0) {
+        return -1;
+    }
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(written.dwHighDateTime) << 32) |
+                                     written.dwLowDateTime);
+}
+
 int permissions_of(const char*) { return -1; }
 
 std::string long_name_form(const std::string& utf8_name) {
@@ -300,6 +310,12 @@ int move_without_replacing(const char* utf8_from, const char* utf8_to) {
         return 0;
     }
     errno = errno_of(GetLastError());
+    return -1;
+}
+
+// Windows has no exchange of two names: the callers move in two steps.
+int swap_names(const char*, const char*) {
+    errno = ENOSYS;
     return -1;
 }
 
