@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <sstream>
 
 #include "compare/csv_export.hpp"
 #include "compare/html_page.hpp"
@@ -197,6 +198,82 @@ TEST(CompareInputs, AHugeRatioIsWrittenAsANumber) {
     EXPECT_EQ(run.exit_status, 0) << run.standard_error;
     EXPECT_TRUE(test_support::contains(run.standard_output, " x7.487e+29")) << run.standard_output;
     EXPECT_FALSE(test_support::contains(run.standard_output, std::string(1, '\0')));
+}
+
+// Figures no run writes, and figures at the ends of a double, through every
+// output: a form of number the benchmark never writes and a thread count
+// past any machine's are refused with their line; a negative zero is zero;
+// a ratio past a double's range is shown as none, never as inf.
+TEST(CompareInputs, OddFiguresAreRefusedOrShownAsNumbers) {
+    struct odd_case {
+        const char* what;
+        // The labelled files compared, made in the setup.
+        std::function<std::vector<std::string>(const compare_setup&)> inputs;
+        int exit_status;
+        std::vector<std::string> in_errors;
+    };
+    const odd_case cases[] = {
+        {"a hexadecimal figure",
+         [](const compare_setup& s) {
+             return std::vector<std::string>{"a=" + s.edited("hex.txt", "0x1p3"), "b=" + s.files[1]};
+         },
+         2,
+         {"hex.txt:", "File handling, one thread: \"0x1p3\" is no finite, non-negative figure"}},
+        {"a thread count past any machine's",
+         [](const compare_setup& s) {
+             write_file(s.file("threads.txt"), with_line(s.original, "Thread(s): ", "Thread(s): 99999999999999999999"));
+             return std::vector<std::string>{"a=" + s.file("threads.txt"), "b=" + s.files[1]};
+         },
+         2,
+         {"threads.txt:", "the thread count 99999999999999999999 is no whole number from 1 to"}},
+        {"a negative zero",
+         [](const compare_setup& s) {
+             return std::vector<std::string>{"a=" + s.files[0], "b=" + s.edited("zero.txt", "-0")};
+         },
+         0,
+         {}},
+        {"figures at opposite ends of a double",
+         [](const compare_setup& s) {
+             return std::vector<std::string>{
+                 "tiny=" + s.edited("t1.txt", "1e-300"), "tiny=" + s.edited("t2.txt", "2e-300"),
+                 "huge=" + s.edited("h1.txt", "1e308"), "huge=" + s.edited("h2.txt", "1.5e308")};
+         },
+         0,
+         {}},
+    };
+    for (const odd_case& example : cases) {
+        SCOPED_TRACE(example.what);
+        const compare_setup setup;
+        test_support::program_start start;
+        start.arguments = {"--html", setup.file("p.html"), "--csv", setup.file("f.csv"),
+                           "--json", setup.file("f.json")};
+        for (const std::string& input : example.inputs(setup)) {
+            start.arguments.push_back(input);
+        }
+        const test_support::program_run run = test_support::run_strovane_compare(start);
+        EXPECT_EQ(run.exit_status, example.exit_status) << run.standard_error;
+        for (const std::string& text : example.in_errors) {
+            EXPECT_TRUE(test_support::contains(run.standard_error, text)) << text << " not in:\n" << run.standard_error;
+        }
+        EXPECT_FALSE(test_support::contains(run.standard_output, "-1 threads")) << run.standard_output;
+        const std::string page = test_support::read_file(setup.file("p.html"));
+        const std::string json = test_support::read_file(setup.file("f.json"));
+        for (const std::string* shown : {&run.standard_output, &page}) {
+            for (const char* odd : {"xinf", "x-inf", "xnan", "x-0", "estimated xinf"}) {
+                EXPECT_FALSE(test_support::contains(*shown, odd)) << odd << " in:\n" << *shown;
+            }
+        }
+        for (const char* odd : {": inf", ": -inf", ": nan", ": -0,", ": -0}"}) {
+            EXPECT_FALSE(test_support::contains(json, odd)) << odd;
+        }
+        std::stringstream csv(test_support::read_file(setup.file("f.csv")));
+        for (std::string row; std::getline(csv, row, '\n');) {
+            std::stringstream fields(row.substr(0, row.find('\r')));
+            for (std::string field; std::getline(fields, field, ',');) {
+                EXPECT_TRUE(field != "inf" && field != "-inf" && field != "nan" && field != "-0") << row;
+            }
+        }
+    }
 }
 
 // A page as the program seals it, its body made by hand.
@@ -480,9 +557,8 @@ TEST(CompareOutputs, AnOutputReplacesOnlyAFileThatStartsAsItsOwnKind) {
     const std::string json_rest = "  \"inputs\": []\n}\n";
     std::string edited_json = compare::sealed(compare::json_start, compare::json_seal, json_rest);
     edited_json.insert(edited_json.find("[]") + 1, "\"mine\"");
-    const std::string sealed_csv =
-        compare::sealed_at_end(std::string(compare::csv_header) + "\r\n" + row + ",,,reference,,,,\r\n",
-                               compare::csv_seal);
+    const std::string sealed_csv = compare::sealed_at_end(
+        std::string(compare::csv_header) + "\r\n" + row + ",,,reference,,,,\r\n", compare::csv_seal);
     const start_case cases[] = {
         {"a CSV export", "--csv", sealed_csv, true},
         {"a CSV export of an earlier version, without a seal", "--csv", header + "\r\n" + row + "\r\n", false},

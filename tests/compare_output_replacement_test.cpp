@@ -61,8 +61,7 @@ struct edit_case {
 
 const edit_case edits[] = {
     {"left as it was", nullptr},
-    {"a note appended in place",
-     [](const std::string& path) { edit_in_place(path, "my note\n", std::ios::app); }},
+    {"a note appended in place", [](const std::string& path) { edit_in_place(path, "my note\n", std::ios::app); }},
     {"bytes rewritten in place, the size kept",
      [](const std::string& path) { edit_in_place(path, "MY", std::ios::openmode{}); }},
     {"bytes rewritten in place and the modification time put back",

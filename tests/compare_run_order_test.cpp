@@ -104,7 +104,7 @@ TEST(RunOrder, RunsMadeApartOrDriftingAreTold) {
          {}},
         {"runs without a time stamp",
          {{"a", compare::run_results{}}, {"b", made_at(1, 5)}, {"b", made_at(2, 6)}},
-         {"1 runs have no time stamp"},
+         {"1 run has no time stamp"},
          {"was made before or after"}},
     };
     for (const order_case& example : cases) {

@@ -62,7 +62,10 @@ std::optional<ratio_estimate> estimate_ratio(const std::vector<double>& first, c
     std::sort(ratios.begin(), ratios.end());
     const std::size_t count = ratios.size();
     ratio_estimate result;
-    result.estimate = count % 2 == 1 ? ratios[count / 2] : std::sqrt(ratios[count / 2 - 1] * ratios[count / 2]);
+    // The geometric mean of the middle two taken root by root: their product
+    // may pass a double's range where each is within it.
+    result.estimate =
+        count % 2 == 1 ? ratios[count / 2] : std::sqrt(ratios[count / 2 - 1]) * std::sqrt(ratios[count / 2]);
     // The interval runs from the k-th smallest ratio to the k-th largest,
     // k the largest whose two tails of U below k hold at most 5 %; at least
     // 1, which leaves a lower level where the runs allow no more.
@@ -89,6 +92,11 @@ std::optional<ratio_estimate> estimate_ratio(const std::vector<double>& first, c
     }
     result.low = ratios[k - 1];
     result.high = ratios[count - k];
+    // Figures far apart (1e308 against 1e-300) give ratios past a double's
+    // range: no estimate, as no ratio of medians, rather than an infinity.
+    if (!std::isfinite(result.estimate) || !std::isfinite(result.high)) {
+        return std::nullopt;
+    }
     return result;
 }
 

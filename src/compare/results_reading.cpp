@@ -66,15 +66,41 @@ bool fits(line which, const std::string& text) {
     return starts_with(text, form.prefix) && (!suffix_decides(which) || ends_with(text, form.suffix));
 }
 
-// The number that is all of `text` but blanks before it; none for anything
-// else (a unit after it, nothing at all).
+// The decimal number that is all of `text` but blanks before it, as the
+// benchmark writes its figures ("74872.6", "1.2e+06"); none for anything
+// else (a unit after it, nothing at all, and the forms strtod takes that no
+// figure has: "0x1p3", "inf", "nan"). A negative zero reads as zero.
 std::optional<double> number_in(const std::string& text) {
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || end != text.c_str() + text.size()) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos || text.find_first_not_of("0123456789.eE+-", first) != std::string::npos) {
         return std::nullopt;
     }
-    return value;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size()) {
+        return std::nullopt;
+    }
+    return value + 0.0;
+}
+
+// Whether all of `text` is a number in any form strtod takes.
+bool any_number_in(const std::string& text) {
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size();
+}
+
+// More threads than any machine has, and than the benchmark's tables hold.
+constexpr int most_threads = 1 << 20;
+
+// The thread count that is all of `text`: a whole number from 1 to
+// most_threads; none for anything else.
+std::optional<int> thread_count_in(const std::string& text) {
+    if (text.empty() || text.size() > 7 || text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    const int threads = std::stoi(text);
+    return threads >= 1 && threads <= most_threads ? std::optional<int>(threads) : std::nullopt;
 }
 
 // The slot of a thread's lead at the start of `text` ("Thread:3 "), and
@@ -107,7 +133,7 @@ private:
     void banner(std::size_t number, const std::string& text);
     // Notes what a line of the layout says about the lines after it; false
     // when it says nothing of the kind.
-    bool context(const layout_reading& known, const std::string& text);
+    bool context(std::size_t number, const layout_reading& known, const std::string& text);
     // Takes the figure `text` holds when it is the line a figure is read from
     // here; false when it is not.
     bool compared(std::size_t number, const std::string& text);
@@ -141,14 +167,18 @@ void results_parser::take(figure which, std::size_t number, const std::string& t
     const std::string number_text =
         text.size() >= prefix + suffix ? text.substr(prefix, text.size() - prefix - suffix) : "";
     const std::optional<double> read = ends_with(text, form.suffix) ? number_in(number_text) : std::nullopt;
-    if (!read) {
+    // A number the benchmark cannot have written ("inf", "nan", "0x1p3") is
+    // named as a figure refused; other text where a number belongs, as the
+    // line.
+    if (!read && !(ends_with(text, form.suffix) && any_number_in(number_text))) {
         problem(number, "no number where one belongs: \"" + terminal_safe(text, 120) + "\"");
         refused_[static_cast<int>(which)] = true;
         return;
     }
-    const double value = *read;
-    // A rate is a count over seconds: finite and not negative. Anything
-    // else was edited or broken, and would spoil the medians and ratios.
+    const double value = read.value_or(std::nan(""));
+    // A rate is a count over seconds: a finite decimal, not negative.
+    // Anything else was edited or broken, and would spoil the medians and
+    // ratios.
     if (!std::isfinite(value) || value < 0.0) {
         problem(number,
                 info_of(which).name + ": \"" + terminal_safe(number_text, 40) + "\" is no finite, non-negative figure");
@@ -179,12 +209,18 @@ void results_parser::banner(std::size_t number, const std::string& text) {
     result_.usable = true;
 }
 
-bool results_parser::context(const layout_reading& known, const std::string& text) {
+bool results_parser::context(std::size_t number, const layout_reading& known, const std::string& text) {
     if (known.thread_slot >= 0) {
         return true;  // a thread's own figures: the team's totals are read instead
     }
     if (known.which == line::threads) {
-        result_.run.threads = std::atoi(text.c_str() + std::strlen(form_of(line::threads).prefix));
+        const std::string count = text.substr(std::strlen(form_of(line::threads).prefix));
+        if (const std::optional<int> threads = thread_count_in(count)) {
+            result_.run.threads = *threads;
+        } else {
+            problem(number, "the thread count " + terminal_safe(count, 40) + " is no whole number from 1 to " +
+                                std::to_string(most_threads));
+        }
         return true;
     }
     if (known.which == line::single_part || known.which == line::team_part) {
@@ -239,7 +275,7 @@ void results_parser::line(std::size_t number, const std::string& text) {
         return;
     }
     const std::optional<layout_reading> known = read_layout_line(text);
-    if (known && context(*known, text)) {
+    if (known && context(number, *known, text)) {
         return;
     }
     if (compared(number, text)) {

@@ -182,13 +182,16 @@ std::vector<std::string> run_order_notes(const run_order& order, const std::vect
                         "shows again in new runs.");
     }
     if (order.runs_without_time_stamp > 0 && (!order.apart_from_first.empty() || columns.size() > 1)) {
-        notes.push_back(std::to_string(order.runs_without_time_stamp) +
-                        " runs have no time stamp in their file's name and are left out of the checks of the "
-                        "order in which the runs were made.");
+        const bool one = order.runs_without_time_stamp == 1;
+        notes.push_back(std::to_string(order.runs_without_time_stamp) + (one ? " run has" : " runs have") +
+                        " no time stamp in its file's name and " + (one ? "is" : "are") +
+                        " left out of the checks of the order in which the runs were made.");
     }
     if (order.columns_not_checked_for_drift > 0) {
-        notes.push_back(std::to_string(order.columns_not_checked_for_drift) + " labels of more than " +
-                        std::to_string(most_runs_checked_for_drift) + " runs are not checked for drift.");
+        const bool one = order.columns_not_checked_for_drift == 1;
+        notes.push_back(std::to_string(order.columns_not_checked_for_drift) + (one ? " label" : " labels") +
+                        " of more than " + std::to_string(most_runs_checked_for_drift) + " runs " +
+                        (one ? "is" : "are") + " not checked for drift.");
     }
     return notes;
 }
