@@ -26,9 +26,9 @@ struct own_output_test {
     bool (*is_own)(const std::string& content);
 };
 
-// The largest output the program writes or replaces: a page of 20,000 runs
-// is about 30 MB. A larger file under the name is refused by its size
-// alone, unread.
+// The largest output the program replaces: a JSON export of 20,000 runs is
+// 3.2 MB, so this leaves room for 400,000. A larger file under the name is
+// refused by its size alone, unread.
 inline constexpr std::int64_t largest_output = std::int64_t{64} << 20;
 
 // Why `target` may not take a new page or export, or "" when it may:
