@@ -194,8 +194,9 @@ TEST(CompareExports, CsvAndJsonReadBackAsTheFiguresToTheLastBit) {
 
     // An export of an earlier version, which had no seal, cannot be told
     // from one edited since: it is kept as the user's.
-    const std::string older = "figure,unit,label,runs,median,min,max,ratio_to_first\r\n\"File handling, one "
-                              "thread\",files/s,a,1,5,5,5,\r\n";
+    const std::string older =
+        "figure,unit,label,runs,median,min,max,ratio_to_first\r\n\"File handling, one "
+        "thread\",files/s,a,1,5,5,5,\r\n";
     std::ofstream(directory.file("older.csv"), std::ios::binary) << older;
     test_support::program_start over_older;
     over_older.arguments = {"--csv", directory.file("older.csv"), files[0]};

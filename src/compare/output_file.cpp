@@ -33,7 +33,7 @@ bool read_whole(int handle, std::int64_t size, std::string& content) {
 // does not start as the kind does, or is larger than any output, is not
 // read further.
 std::string not_own_output(const std::string& name, const own_output_test& own, const std::string& kind,
-                          checked_output& found) {
+                           checked_output& found) {
     const int handle = system_file::open_named_for_reading(name.c_str());
     if (handle == system_file::no_handle) {
         return "cannot be read (" + std::string(std::strerror(errno)) + ")";
@@ -49,16 +49,15 @@ std::string not_own_output(const std::string& name, const own_output_test& own, 
     const std::string_view start = own.start;
     content.assign(static_cast<std::size_t>(start_bytes), '\0');
     content.resize(static_cast<std::size_t>(system_file::read_up_to(handle, content.data(), start_bytes)));
+    const bool starts_as_kind = content.compare(0, start.size(), start) == 0;
     if (found.size < 0 || !found.identity.known) {
         why = "cannot be examined";
-    } else if (content.compare(0, start.size(), start) != 0) {
-        why = not_of_kind;
-    } else if (found.size > largest_output) {
+    } else if (starts_as_kind && found.size > largest_output) {
         why = "is larger than any output strovane-compare writes";
-    } else if (system_file::seek(handle, 0, system_file::origin::beginning) != 0 ||
-               !read_whole(handle, found.size, content)) {
+    } else if (starts_as_kind && (system_file::seek(handle, 0, system_file::origin::beginning) != 0 ||
+                                  !read_whole(handle, found.size, content))) {
         why = "cannot be read (" + std::string(std::strerror(errno)) + ")";
-    } else if (!own.is_own(content)) {
+    } else if (!starts_as_kind || !own.is_own(content)) {
         why = not_of_kind;
     } else {
         found.digest = content_digest(content);
@@ -311,8 +310,8 @@ std::string output_target_refusal(const std::string& target, const own_output_te
     return why;
 }
 
-bool write_output(const std::string& target, const checked_output& checked, const std::string& text,
-                  std::string& why, replacement_steps steps) {
+bool write_output(const std::string& target, const checked_output& checked, const std::string& text, std::string& why,
+                  replacement_steps steps) {
     // A page replaced keeps who may read it (0600, 0444).
     const int permissions = system_file::permissions_of(target.c_str());
     std::string fresh;

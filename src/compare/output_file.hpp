@@ -75,7 +75,7 @@ enum class replacement_steps { exchange_where_offered, two_moves };
 // to the first free numbered name beside it (`numbered_name`). False, with
 // the reason and where the new output went in `why`, when the output is
 // not in `target`'s place.
-bool write_output(const std::string& target, const checked_output& checked, const std::string& text,
-                  std::string& why, replacement_steps steps = replacement_steps::exchange_where_offered);
+bool write_output(const std::string& target, const checked_output& checked, const std::string& text, std::string& why,
+                  replacement_steps steps = replacement_steps::exchange_where_offered);
 
 }  // namespace strovane::compare

@@ -53,6 +53,7 @@ std::string taken_working_directory();
 // Whether `part` occurs in `text`.
 inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// The bytes of the file under the UTF-8 `path`.
 std::string read_file(const std::string& path);
 // In text mode, as the program writes the results file: CR LF on Windows
 // comes back as LF.
