@@ -142,6 +142,50 @@ TEST(ProgressLine, DrawnAsAPhaseBeginsAndErasedBeforeAConsoleLine) {
     EXPECT_EQ(transcript.report, "It was: 1.5 Millions Accesses/sec.\n");
 }
 
+// A phase of flushed writes and then buffered reads, the reads a
+// thousandth of the writes' cost: its line goes by the cost done, so that
+// half the writes read as half the phase, not a quarter, and the writes
+// done as nearly all of it, not half.
+TEST(ProgressLine, APhaseOfPartsIsAsFarAsTheCostItHasDone) {
+    phase_work work;
+    work.parts[0] = {100, 1.0};
+    work.parts[1] = {100, 0.001};
+    work.part_count = 2;
+    EXPECT_EQ(work.count(), 200u);
+    EXPECT_DOUBLE_EQ(work.cost_of(250), 100.1) << "units past the phase's cost nothing more";
+
+    int shared[2];
+    ASSERT_EQ(pipe(shared), 0);
+    const auto counters = std::make_unique<progress_counters>();
+    progress_line status_line(*counters);
+    report_sink console(std::cout);
+    status_line.start(shared[1], console);
+    status_line.begin_phase("parallel small-access", work, 2);
+    const struct {
+        const char* what;
+        std::uint64_t first_thread;
+        std::uint64_t second_thread;
+        const char* shown;
+    } cases[] = {
+        {"a quarter of the writes of each", 25, 25, " 24%  2 threads"},
+        {"half the writes of each", 50, 50, " 49%  2 threads"},
+        {"the writes done on one, half on the other", 100, 50, " 74%  2 threads"},
+        {"the writes done on both", 100, 100, " 99%  2 threads"},
+        {"one thread done, half the reads on the other", 200, 150, " 99%  1 thread"},
+    };
+    std::string shown;
+    for (const auto& example : cases) {
+        (*counters)[0].done.store(example.first_thread);
+        (*counters)[1].done.store(example.second_thread);
+        shown.clear();
+        EXPECT_TRUE(read_until(shared[0], shown, example.shown)) << example.what << ":\n" << shown;
+    }
+    status_line.end_phase();
+    status_line.stop();
+    close(shared[1]);
+    close(shared[0]);
+}
+
 // A whole run with both output streams on one terminal: every timed phase
 // with a status line shows it, however quickly it ends, and the report
 // never goes out over it.

@@ -1,19 +1,41 @@
 #include <omp.h>
 
+#include <cmath>
+
 #include "phases/parallel_phases.hpp"
 #include "phases/thread_sums.hpp"
 #include "report/section_lines.hpp"
 #include "workloads/counted_operations.hpp"
 
 namespace strovane {
+namespace {
+
+// Each thread's count runs on from its writes into its reads; each part
+// costs what one access of it took on one thread earlier in the run, or
+// the same where that run has no figure to tell.
+phase_work access_work(const measured_figures& single, const access_counts& counts) {
+    const auto cost_per_access = [](const phase_figures& figures) {
+        const double cost = figures.count > 0 ? figures.seconds / static_cast<double>(figures.count) : 0.0;
+        return std::isfinite(cost) && cost > 0.0 ? cost : 0.0;
+    };
+    const double write_cost = cost_per_access(single[layout::measure::access_write]);
+    const double read_cost = cost_per_access(single[layout::measure::access_read]);
+    const bool measured = write_cost > 0.0 && read_cost > 0.0;
+    phase_work work;
+    work.parts[0] = {counts.accesses(), measured ? write_cost : 1.0};
+    work.parts[1] = {counts.accesses(), measured ? read_cost : 1.0};
+    work.part_count = 2;
+    return work;
+}
+
+}  // namespace
 
 void parallel_access_body(run_state& run, const report_sinks& sinks, const access_counts& counts,
                           char (&thread_scratch_file_name)[thread_file_name_size]) {
 #pragma omp single
     {
         report_section_heading(sinks, layout::section::access, true);
-        // Each thread's count runs on from its writes into its reads.
-        run.status_line.begin_phase("parallel small-access", 2 * counts.accesses(), run.team_size);
+        run.status_line.begin_phase("parallel small-access", access_work(run.single, counts), run.team_size);
     }
 
     const int thread_slot = omp_get_thread_num();

@@ -39,6 +39,24 @@ std::string describe_time_left(double seconds) {
 
 }  // namespace
 
+std::uint64_t phase_work::count() const {
+    std::uint64_t units = 0;
+    for (std::size_t part = 0; part < part_count; ++part) {
+        units += parts[part].count;
+    }
+    return units;
+}
+
+double phase_work::cost_of(std::uint64_t done) const {
+    double cost = 0.0;
+    for (std::size_t part = 0; part < part_count && done > 0; ++part) {
+        const std::uint64_t in_part = std::min(done, parts[part].count);
+        cost += static_cast<double>(in_part) * parts[part].cost;
+        done -= in_part;
+    }
+    return cost;
+}
+
 void progress_line::write_text(const char* text, std::size_t size) const noexcept {
     write_to_terminal(descriptor_, text, size);
 }
@@ -62,15 +80,16 @@ std::size_t progress_line::line_width() const {
 }
 
 std::string progress_line::status_text(std::size_t width) {
-    std::uint64_t done = 0;
+    const std::uint64_t units = work_per_thread_.count();
+    double done = 0.0;
     int working = 0;
     for (int thread_slot = 0; thread_slot < threads_; ++thread_slot) {
         const std::uint64_t thread_done = counters_[thread_slot].done.load(std::memory_order_relaxed);
-        done += thread_done < work_per_thread_ ? thread_done : work_per_thread_;
-        working += thread_done < work_per_thread_ ? 1 : 0;
+        done += work_per_thread_.cost_of(thread_done);
+        working += thread_done < units ? 1 : 0;
     }
-    const double total = static_cast<double>(work_per_thread_) * threads_;
-    const double fraction = total > 0 ? static_cast<double>(done) / total : 1.0;
+    const double total = work_per_thread_.cost_of(units) * threads_;
+    const double fraction = total > 0 ? std::min(done / total, 1.0) : 1.0;
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
     const double left = done > 0 ? elapsed * (1.0 - fraction) / fraction : -1.0;
 
@@ -136,6 +155,13 @@ void progress_line::stop() {
 }
 
 void progress_line::begin_phase(const char* label, std::uint64_t work_per_thread, int threads) {
+    phase_work work;
+    work.parts[0].count = work_per_thread;
+    work.part_count = 1;
+    begin_phase(label, work, threads);
+}
+
+void progress_line::begin_phase(const char* label, const phase_work& work_per_thread, int threads) {
     for (int thread_slot = 0; thread_slot < threads && thread_slot < max_thread_slots; ++thread_slot) {
         counters_[thread_slot].done.store(0, std::memory_order_relaxed);
     }

@@ -13,6 +13,30 @@
 
 namespace strovane {
 
+// One part of what each thread of a phase does, in the order it does them:
+// how many units, and what one unit costs against the other parts' (the
+// seconds one took earlier in the run, say). A thread's counter runs on
+// from one part into the next. Reads served from a buffer cost a
+// thousandth of a flushed write; counted alike, they would make a phase of
+// both look half done while its writes have most of their time to go.
+struct work_part {
+    std::uint64_t count = 0;
+    double cost = 1.0;
+};
+
+// The parts of a phase's work for one thread.
+struct phase_work {
+    static constexpr std::size_t most_parts = 2;
+    work_part parts[most_parts] = {};
+    std::size_t part_count = 0;
+
+    // The units of one thread's work.
+    std::uint64_t count() const;
+    // The cost of the first `done` units of a thread's work, through its
+    // parts in order.
+    double cost_of(std::uint64_t done) const;
+};
+
 // A status line on standard error while a timed phase runs: what runs, how
 // far it is, how many threads still work and about how long is left. It is
 // drawn by a thread of its own a few times a second, only when started (on
@@ -33,6 +57,9 @@ public:
     // resets their counters and, while drawing, draws the line once at once.
     // Called before the phase's clock is read.
     void begin_phase(const char* label, std::uint64_t work_per_thread, int threads);
+    // The same for work of parts that cost differently; the time left is
+    // told from the cost done, not from the units.
+    void begin_phase(const char* label, const phase_work& work_per_thread, int threads);
     // Erases the line; nothing is drawn until the next phase begins.
     void end_phase();
 
@@ -58,7 +85,7 @@ private:
     std::atomic<bool> drawing_{false};
 
     const char* label_ = nullptr;  // null between phases
-    std::uint64_t work_per_thread_ = 0;
+    phase_work work_per_thread_;
     int threads_ = 0;
     std::chrono::steady_clock::time_point started_;
     // The columns the line on screen takes; 0 when none is shown. Read by
