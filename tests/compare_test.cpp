@@ -582,6 +582,82 @@ std::vector<std::size_t> cell_starts(const std::string& line) {
     return starts;
 }
 
+// On a terminal the table folds its columns into blocks that fit the
+// terminal's width, every block led by the first column, and its notes
+// wrap between words; in a file or a pipe each note is one line.
+TEST(CompareManyColumns, ATableOnATerminalFitsItsWidth) {
+    std::vector<std::pair<std::string, compare::run_results>> runs;
+    for (std::size_t label = 0; label < 4; ++label) {
+        for (std::size_t run = 0; run < 5; ++run) {
+            runs.emplace_back(
+                "set-up " + std::to_string(label),
+                run_of_every_figure(1000.0 * static_cast<double>(label + 1) + static_cast<double>(run), run));
+        }
+    }
+    const compare::comparison_table table = compare::make_table(compare::columns_of(runs));
+    std::string notes_in_one;
+    for (const std::string& note : compare::table_notes(table)) {
+        notes_in_one += note + " ";
+    }
+    ASSERT_GT(notes_in_one.size(), 200u) << "no note long enough to wrap";
+    // The first column and one other are the least a block holds: about 105
+    // columns with an estimate's line under each figure.
+    for (const std::size_t width : {std::size_t{110}, std::size_t{119}, std::size_t{150}}) {
+        SCOPED_TRACE(width);
+        const std::string text = compare::text_table(table, width);
+        std::string notes;
+        std::size_t blocks = 0;
+        bool in_notes = false;
+        for (const std::string& line : test_support::split_lines(text)) {
+            EXPECT_LE(display_width(line), width) << line;
+            if (line.rfind("figure", 0) == 0) {
+                ++blocks;
+                EXPECT_TRUE(test_support::contains(line, "set-up 0 (median of 5)")) << line;
+            }
+            in_notes = in_notes || line.rfind("Ranges", 0) == 0;
+            if (in_notes) {
+                notes += line + " ";
+            }
+        }
+        EXPECT_GT(blocks, 1u) << "four wide columns fit no terminal this narrow in one block";
+        EXPECT_EQ(notes, notes_in_one) << "a note was cut inside a word or lost";
+    }
+    // Where no terminal tells a width, each note is one line, as before.
+    for (const std::string& note : compare::table_notes(table)) {
+        EXPECT_TRUE(test_support::contains(compare::text_table(table), "\n" + note + "\n")) << note;
+    }
+}
+
+// Files given without a label are a column each, named by their time
+// stamps: no note asks for more runs under a name no run can have again,
+// and a table of nothing but ~ says that the runs could not tell.
+TEST(CompareNotes, AdviceIsWhatAUserCanActOn) {
+    std::vector<std::pair<std::string, compare::run_results>> unlabelled;
+    for (std::size_t run = 0; run < 3; ++run) {
+        compare::run_results result = run_of_every_figure(1000.0 + static_cast<double>(run), run);
+        result.time_stamp = "2026.12.14 23.25.2" + std::to_string(run);
+        unlabelled.emplace_back(result.time_stamp, result);
+    }
+    const std::string told = compare::text_table(compare::make_table(compare::columns_of(unlabelled)));
+    EXPECT_FALSE(test_support::contains(told, "needs")) << told;
+    EXPECT_TRUE(test_support::contains(told, "3 files given without a label are a column each")) << told;
+    EXPECT_TRUE(test_support::contains(told, "laptop=results_*.txt")) << told;
+
+    std::vector<std::pair<std::string, compare::run_results>> alike;
+    for (std::size_t run = 0; run < 8; ++run) {
+        alike.emplace_back(run % 2 == 0 ? "a" : "b", run_of_every_figure(1000.0 + static_cast<double>(run), run));
+    }
+    const std::string within = compare::text_table(compare::make_table(compare::columns_of(alike)));
+    EXPECT_TRUE(test_support::contains(within, "~ says these runs cannot tell a difference from the noise")) << within;
+    std::vector<std::pair<std::string, compare::run_results>> apart;
+    for (std::size_t run = 0; run < 10; ++run) {
+        apart.emplace_back(run % 2 == 0 ? "a" : "b",
+                           run_of_every_figure((run % 2 == 0 ? 1000.0 : 5000.0) + static_cast<double>(run), run));
+    }
+    const std::string beyond = compare::text_table(compare::make_table(compare::columns_of(apart)));
+    EXPECT_FALSE(test_support::contains(beyond, "cannot tell a difference")) << beyond;
+}
+
 // Labels in scripts whose characters take two columns or none line up by
 // what the terminal shows; two hundred labels stay readable: the table in
 // blocks of lines a screen holds, each led by the first column, every bar

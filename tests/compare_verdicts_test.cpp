@@ -13,6 +13,7 @@
 #include "compare/csv_export.hpp"
 #include "compare/json_export.hpp"
 #include "compare/markdown_export.hpp"
+#include "compare/number_format.hpp"
 #include "support/report_reader.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_directory.hpp"
@@ -202,7 +203,17 @@ TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
         }
         EXPECT_EQ(table.standard_error, "");
 
-        const std::vector<std::string> lines = test_support::split_lines(table.standard_output);
+        // The figures' lines; each estimate stands on a line of its own under
+        // its figure's, kept apart.
+        std::vector<std::string> lines;
+        std::string handling_estimate;
+        for (const std::string& line : test_support::split_lines(table.standard_output)) {
+            if (line.rfind("  estimated ", 0) != 0) {
+                lines.push_back(line);
+            } else if (lines.back().rfind("File handling, one thread", 0) == 0) {
+                handling_estimate = line;
+            }
+        }
         // Heading, fifteen figures, the overall row, the notes.
         ASSERT_GE(lines.size(), 19u) << table.standard_output;
         const bool baseline_b = example.options.size() == 2;
@@ -231,15 +242,28 @@ TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
         // The Markdown: the same cell in the same row, and the same note.
         const std::string& text = markdown.standard_output;
         EXPECT_TRUE(test_support::contains(text, "| File handling, one thread | files/s |")) << text;
-        EXPECT_TRUE(test_support::contains(text, " " + example.cell + " |\n")) << text;
+        // The exports: the p-value to the last digit, the verdict, the runs.
+        const std::vector<std::string> row = csv_row(test_support::read_file(csv), "File handling, one thread", "b");
+        ASSERT_EQ(row.size(), 15u);
+        // An estimate with its interval wherever the runs allow one, in the
+        // table and the Markdown as in the exports.
+        const bool estimated = example.first.size() * example.second.size() > 1 && example.verdict != "reference";
+        const bool compared_estimated = example.first.size() * example.second.size() > 1;
+        const std::vector<std::string> compared_row =
+            csv_row(test_support::read_file(csv), "File handling, one thread", baseline_b ? "a" : "b");
+        ASSERT_EQ(compared_row.size(), 15u);
+        const std::string estimate_shown =
+            compared_estimated ? "x" + compare::ratio_text(std::strtod(compared_row[11].c_str(), nullptr)) + ", " : "";
+        EXPECT_EQ(!handling_estimate.empty(), compared_estimated) << handling_estimate;
+        EXPECT_TRUE(test_support::contains(handling_estimate, estimate_shown)) << handling_estimate;
+        EXPECT_TRUE(test_support::contains(
+            text, " " + example.cell + (compared_estimated ? "; estimated " + estimate_shown : std::string(" |\n"))))
+            << text;
         EXPECT_TRUE(test_support::contains(text, "| overall | rates |")) << text;
         if (!example.note.empty()) {
             EXPECT_TRUE(test_support::contains(text, "\n" + example.note)) << text;
         }
 
-        // The exports: the p-value to the last digit, the verdict, the runs.
-        const std::vector<std::string> row = csv_row(test_support::read_file(csv), "File handling, one thread", "b");
-        ASSERT_EQ(row.size(), 15u);
         if (!example.p_value.empty()) {
             EXPECT_EQ(std::strtod(row[8].c_str(), nullptr), std::strtod(example.p_value.c_str(), nullptr)) << row[8];
             EXPECT_EQ(row[9], std::to_string(example.first.size()));
@@ -250,8 +274,6 @@ TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
             test_support::contains(exported, "\"label\": \"b\", \"runs\": " + std::to_string(example.second.size())));
         EXPECT_TRUE(test_support::contains(exported, "\"verdict\": \"" + example.verdict + "\", \"ratio_estimate\": "))
             << exported;
-        // An estimate with its interval wherever the runs allow one.
-        const bool estimated = example.first.size() * example.second.size() > 1 && example.verdict != "reference";
         EXPECT_EQ(!row[11].empty(), estimated) << row[11];
         if (estimated) {
             EXPECT_LE(std::strtod(row[12].c_str(), nullptr), std::strtod(row[11].c_str(), nullptr));

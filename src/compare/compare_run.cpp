@@ -151,6 +151,13 @@ std::vector<std::pair<std::string, run_results>> read_runs(settings& given, std:
     return labelled_runs;
 }
 
+// The width the console table is set to: one column short of a terminal's
+// on standard output, so that no line wraps; 0 for a file or a pipe.
+std::size_t table_width() {
+    const int columns = terminal_columns(system_file::standard_output);
+    return columns > 1 ? static_cast<std::size_t>(columns - 1) : 0;
+}
+
 // Many files without a label make a column each, and a table too wide to
 // read; runs of one set-up belong under one label.
 void tell_when_labels_would_help(const settings& given, std::size_t columns, std::ostream& errors) {
@@ -200,7 +207,7 @@ int compare(const std::vector<std::string>& arguments, bool own_console, std::os
         }
         tell_when_labels_would_help(given, columns.size(), errors);
         const comparison_table table = make_table(std::move(columns));
-        console << (given.markdown ? markdown_export(table) : text_table(table));
+        console << (given.markdown ? markdown_export(table) : text_table(table, table_width()));
         console.flush();
         // One output kept from being replaced leaves the others to be
         // written all the same.

@@ -275,15 +275,12 @@ std::string bar_svg(const chart_scale& scale, const column& shown_column, figure
     std::string verdict_title = shown_cell.mark == verdict::reference ? "" : " " + ratio_with_verdict(shown_cell, 1);
     if (shown_cell.estimate) {
         const ratio_estimate& estimate = *shown_cell.estimate;
-        verdict_title += "; estimated x" + ratio_text(estimate.estimate) + ", " +
-                         std::to_string(static_cast<int>(std::floor(estimate.confidence * 1000.0)) / 10) + "." +
-                         std::to_string(static_cast<int>(std::floor(estimate.confidence * 1000.0)) % 10) +
-                         " % interval x" + ratio_text(estimate.low) + " to x" + ratio_text(estimate.high);
+        verdict_title += "; estimated " + estimate_text(estimate);
     }
     std::string svg = "<rect x=\"" + coordinate(x + 1) + "\" y=\"" + coordinate(y) + "\" width=\"" +
                       coordinate(bar_width - 2) + "\" height=\"" + coordinate(frame::baseline - y) + "\" fill=\"" +
                       fill + outline + "\"><title>" + escaped(shown_column.label) + ": " +
-                      escaped(exact_text(*cell.median)) + " " + escaped(unit) + escaped(verdict_title) +
+                      escaped(figure_text(*cell.median)) + " " + escaped(unit) + escaped(verdict_title) +
                       "</title></rect>\n";
     // The figure stands above the bar and above its range's top, never
     // under the whisker.

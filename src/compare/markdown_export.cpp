@@ -1,6 +1,7 @@
 #include "compare/markdown_export.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "compare/table_texts.hpp"
 #include "platform/terminal.hpp"
@@ -34,7 +35,9 @@ std::string markdown_export(const comparison_table& table) {
     for (std::size_t c = 0; c < columns.size(); ++c) {
         headings.push_back(markdown_cell(columns[c].label + runs_note(columns[c])));
         for (int index = 0; index < figure_count; ++index) {
-            cells[c].push_back(markdown_cell(cell_text(table, c, figure_at(index))));
+            const std::optional<ratio_estimate>& estimate = table.cell(figure_at(index), c).estimate;
+            cells[c].push_back(markdown_cell(cell_text(table, c, figure_at(index)) +
+                                             (c > 0 && estimate ? "; estimated " + estimate_text(*estimate) : "")));
         }
         cells[c].push_back(columns.size() > 1 ? markdown_cell(summary_text(table.summaries[c], c)) : "");
         widths[c] = display_width(headings[c]);

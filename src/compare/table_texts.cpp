@@ -131,6 +131,12 @@ std::vector<std::string> table_notes(const comparison_table& table) {
             any_beyond = any_beyond || beyond;
         }
     }
+    if (tested > 0 && !any_beyond) {
+        notes.push_back(
+            "Every figure tested reads within the noise: ~ says these runs cannot tell a difference from the "
+            "noise, not that the set-ups are the same; more runs a label (" +
+            std::to_string(recommended_runs) + " recommended, more for small differences) may settle it.");
+    }
     if (any_beyond) {
         notes.push_back(
             std::string("By chance alone, a figure has up to 1 chance in 20 of reading beyond the noise between "
@@ -139,19 +145,44 @@ std::vector<std::string> table_notes(const comparison_table& table) {
                         : std::string()) +
             ": confirm a lone finding with new runs before acting on it.");
     }
-    if (!table.short_of_runs.empty()) {
+    // A file given without a label is a column named by its time stamp or
+    // path: "needs 3 more runs" would ask for runs under a name no run can
+    // have again.
+    std::vector<runs_short> short_labelled;
+    std::size_t unlabelled = 0;
+    for (const runs_short& label : table.short_of_runs) {
+        const auto shown = std::find_if(table.columns.begin(), table.columns.end(),
+                                        [&](const column& each) { return each.label == label.label; });
+        const bool named_by_file =
+            shown != table.columns.end() && shown->runs.size() == 1 &&
+            (shown->runs.front().time_stamp == label.label || shown->runs.front().file == label.label);
+        if (named_by_file) {
+            ++unlabelled;
+        } else {
+            short_labelled.push_back(label);
+        }
+    }
+    if (unlabelled > 0) {
+        notes.push_back(std::to_string(unlabelled) + (unlabelled == 1 ? " file" : " files") +
+                        " given without a label " + (unlabelled == 1 ? "is a column" : "are a column each") +
+                        ", one run that cannot be told from the noise: give the runs of one set-up one label "
+                        "(LABEL=FILE, or before a wildcard: laptop=results_*.txt), at least " +
+                        std::to_string(fewest_runs_to_decide) + " runs a label (" + std::to_string(recommended_runs) +
+                        " recommended), to see their median and range and test the difference.");
+    }
+    if (!short_labelled.empty()) {
         std::string line = "Too few runs to tell a difference from the noise:";
         // Folded past a few labels: a note of two hundred is read by no one.
         constexpr std::size_t labels_named = 10;
-        const std::size_t named = std::min(table.short_of_runs.size(), labels_named);
+        const std::size_t named = std::min(short_labelled.size(), labels_named);
         for (std::size_t index = 0; index < named; ++index) {
-            const runs_short& label = table.short_of_runs[index];
+            const runs_short& label = short_labelled[index];
             line += (index == 0 ? " " : ", ") + terminal_safe(label.label, shown_name_bytes) + " needs " +
                     std::to_string(fewest_runs_to_decide - label.runs) + " more " +
                     (fewest_runs_to_decide - label.runs == 1 ? "run" : "runs");
         }
-        if (named < table.short_of_runs.size()) {
-            line.append(", and ").append(std::to_string(table.short_of_runs.size() - named)).append(" more labels");
+        if (named < short_labelled.size()) {
+            line.append(", and ").append(std::to_string(short_labelled.size() - named)).append(" more labels");
         }
         line += " (at least " + std::to_string(fewest_runs_to_decide) + " runs a label; " +
                 std::to_string(recommended_runs) + " recommended).";
@@ -180,7 +211,19 @@ std::string cell_text(const comparison_table& table, std::size_t index, figure w
     return parts.median + parts.rest;
 }
 
-std::vector<std::vector<std::size_t>> column_blocks(const std::vector<std::size_t>& widths, std::size_t lead_width) {
+std::string estimate_text(const ratio_estimate& estimate) {
+    // The level as far as it holds: 0.9523 is "95.2", never rounded up.
+    const int tenths = static_cast<int>(std::floor(estimate.confidence * 1000.0));
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a
+    // literal put before a temporary string.
+    std::string text = "x";
+    text.append(ratio_text(estimate.estimate)).append(", ").append(std::to_string(tenths / 10));
+    text.append(".").append(std::to_string(tenths % 10)).append(" % interval x").append(ratio_text(estimate.low));
+    return text.append(" to x").append(ratio_text(estimate.high));
+}
+
+std::vector<std::vector<std::size_t>> column_blocks(const std::vector<std::size_t>& widths, std::size_t lead_width,
+                                                    std::size_t widest_line) {
     if (widths.empty()) {
         return {};
     }
@@ -189,7 +232,7 @@ std::vector<std::vector<std::size_t>> column_blocks(const std::vector<std::size_
     for (std::size_t c = 1; c < widths.size(); ++c) {
         // Two blanks between columns; a block holds at least one column
         // besides the first, however wide.
-        if (line + 2 + widths[c] > widest_table_line && blocks.back().size() > 1) {
+        if (line + 2 + widths[c] > widest_line && blocks.back().size() > 1) {
             blocks.push_back({0});
             line = lead_width + widths[0];
         }

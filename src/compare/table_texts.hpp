@@ -22,14 +22,21 @@ std::string summary_text(const column_summary& summary, std::size_t column_index
 // runs.
 std::vector<std::string> table_notes(const comparison_table& table);
 
-// The widest a line of a table is set before its columns go into blocks.
+// The widest a line of a table is set before its columns go into blocks,
+// where no terminal tells its own width (a file, a pipe, Markdown).
 inline constexpr std::size_t widest_table_line = 200;
 
-// The label columns in blocks that each fit `widest_table_line` display
-// columns, given each label column's width and the width of what every line
-// carries before them (the figure and unit): the first label column, which
-// every other is set against, leads each block; one block where all fit.
-std::vector<std::vector<std::size_t>> column_blocks(const std::vector<std::size_t>& widths, std::size_t lead_width);
+// The label columns in blocks that each fit `widest_line` display columns,
+// given each label column's width and the width of what every line carries
+// before them (the figure and unit): the first label column, which every
+// other is set against, leads each block; one block where all fit.
+std::vector<std::vector<std::size_t>> column_blocks(const std::vector<std::size_t>& widths, std::size_t lead_width,
+                                                    std::size_t widest_line = widest_table_line);
+
+// By how much a column differs from the first: the Hodges-Lehmann
+// estimate of the ratio and its interval, at the level the runs allow
+// ("x1.31, 95.2 % interval x1.05 to x1.62").
+std::string estimate_text(const ratio_estimate& estimate);
 
 // A figure of a label as the tables show it: its median, the range where
 // there are several runs, its ratio to the first column with its verdict.

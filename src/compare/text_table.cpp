@@ -1,6 +1,8 @@
 #include "compare/text_table.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "compare/table_texts.hpp"
 #include "platform/terminal.hpp"
@@ -15,9 +17,32 @@ std::size_t whole_digits(const std::string& number) {
     return point == std::string::npos ? number.size() : point;
 }
 
+// `text` in lines of at most `width` display columns, broken between
+// words; a word wider than that stands on a line of its own.
+std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string word = text.substr(at, end - at);
+        if (!line.empty() && display_width(line) + 1 + display_width(word) > width) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        at = end + 1;
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 }  // namespace
 
-std::string text_table(const comparison_table& table) {
+std::string text_table(const comparison_table& table, std::size_t terminal_width) {
+    const std::size_t width = terminal_width > 0 ? terminal_width : widest_table_line;
     const std::vector<column>& columns = table.columns;
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> heading = {"figure", "unit"};
@@ -41,6 +66,18 @@ std::string text_table(const comparison_table& table) {
             row.push_back(std::string(widest_whole[c] - whole_digits(parts.median), ' ') + parts.median + parts.rest);
         }
         rows.push_back(row);
+        // By how much, where the runs allow an estimate: on a line of its
+        // own under the figure, so that the table stays as wide.
+        std::vector<std::string> estimates = {"  estimated", ""};
+        bool any_estimate = false;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const std::optional<ratio_estimate>& estimate = table.cell(which, c).estimate;
+            estimates.push_back(c > 0 && estimate ? estimate_text(*estimate) : "");
+            any_estimate = any_estimate || (c > 0 && estimate);
+        }
+        if (any_estimate) {
+            rows.push_back(estimates);
+        }
     }
     if (columns.size() > 1) {
         std::vector<std::string> overall = {"overall", "rates"};
@@ -59,7 +96,7 @@ std::string text_table(const comparison_table& table) {
     }
     const std::vector<std::size_t> label_widths(widths.begin() + 2, widths.end());
     std::string text;
-    for (const std::vector<std::size_t>& block : column_blocks(label_widths, widths[0] + widths[1] + 4)) {
+    for (const std::vector<std::size_t>& block : column_blocks(label_widths, widths[0] + widths[1] + 4, width)) {
         if (!text.empty()) {
             text += "\n";
         }
@@ -81,7 +118,9 @@ std::string text_table(const comparison_table& table) {
         }
     }
     for (const std::string& note : table_notes(table)) {
-        text += note + "\n";
+        for (const std::string& line : terminal_width > 0 ? wrapped(note, width) : std::vector<std::string>{note}) {
+            text += line + "\n";
+        }
     }
     return text;
 }

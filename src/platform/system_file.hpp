@@ -217,6 +217,7 @@ inline int close(int handle) { return close_call(handle); }
 // Deletes a file by name; a directory of that name is left alone.
 inline int remove(const char* file_name) { return remove_call(file_name); }
 
+inline constexpr int standard_output = 1;
 inline constexpr int standard_error = 2;
 
 // The separator between a directory and a file name in a path shown to
