@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "phases/run_state.hpp"
 #include "report/progress_line.hpp"
@@ -140,6 +141,33 @@ TEST(ProgressLine, DrawnAsAPhaseBeginsAndErasedBeforeAConsoleLine) {
     EXPECT_EQ(transcript.labels, std::set<std::string>{"small-access write"});
     EXPECT_EQ(transcript.report_bytes_over_status, 0) << shown;
     EXPECT_EQ(transcript.report, "It was: 1.5 Millions Accesses/sec.\n");
+}
+
+// The time left is the slowest thread's at its own pace: a team whose
+// quicker thread is done has the other's time to go, not the team sum's
+// share of it.
+TEST(ProgressLine, TheTimeLeftIsTheSlowestThreadsAtItsOwnPace) {
+    phase_work work;
+    work.parts[0] = {100, 1.0};
+    work.parts[1] = {100, 0.001};
+    work.part_count = 2;
+    const struct {
+        const char* what;
+        std::vector<std::uint64_t> done;
+        double fraction;
+        double seconds_left;  // 10 s into the phase
+    } cases[] = {
+        {"both a quarter through their writes", {25, 25}, 25.0 / 100.1, 10.0 * 75.1 / 25.0},
+        {"one done, the other half through its writes", {200, 50}, (100.1 + 50.0) / 200.2, 10.0 * 50.1 / 50.0},
+        {"one thread that has done nothing yet", {50, 0}, 50.0 / 200.2, -1.0},
+        {"the writes done, the reads to go", {100}, 100.0 / 100.1, 10.0 * 0.1 / 100.0},
+        {"everything done", {200, 200}, 1.0, 0.0},
+    };
+    for (const auto& example : cases) {
+        const phase_progress progress = progress_of(work, example.done, 10.0);
+        EXPECT_NEAR(progress.fraction, example.fraction, 1e-12) << example.what;
+        EXPECT_NEAR(progress.seconds_left, example.seconds_left, 1e-9) << example.what;
+    }
 }
 
 // A phase of flushed writes and then buffered reads, the reads a

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "platform/system_file.hpp"
 #include "platform/terminal.hpp"
@@ -57,6 +58,28 @@ double phase_work::cost_of(std::uint64_t done) const {
     return cost;
 }
 
+phase_progress progress_of(const phase_work& work, const std::vector<std::uint64_t>& done, double elapsed) {
+    const double per_thread = work.cost_of(work.count());
+    phase_progress progress;
+    double cost_done = 0.0;
+    // The phase ends with its slowest thread: each thread's time left at
+    // its own pace so far, the longest of them. The team's sum would run
+    // ahead of it once a quicker thread is done.
+    for (const std::uint64_t thread_done : done) {
+        const double thread_cost = work.cost_of(thread_done);
+        cost_done += thread_cost;
+        if (thread_cost >= per_thread || progress.seconds_left < 0.0) {
+            continue;
+        }
+        progress.seconds_left =
+            thread_cost > 0.0 ? std::max(progress.seconds_left, elapsed * (per_thread - thread_cost) / thread_cost)
+                              : -1.0;
+    }
+    const double total = per_thread * static_cast<double>(done.size());
+    progress.fraction = total > 0.0 ? std::min(cost_done / total, 1.0) : 1.0;
+    return progress;
+}
+
 void progress_line::write_text(const char* text, std::size_t size) const noexcept {
     write_to_terminal(descriptor_, text, size);
 }
@@ -80,18 +103,17 @@ std::size_t progress_line::line_width() const {
 }
 
 std::string progress_line::status_text(std::size_t width) {
-    const std::uint64_t units = work_per_thread_.count();
-    double done = 0.0;
-    int working = 0;
+    std::vector<std::uint64_t> done(static_cast<std::size_t>(threads_));
     for (int thread_slot = 0; thread_slot < threads_; ++thread_slot) {
-        const std::uint64_t thread_done = counters_[thread_slot].done.load(std::memory_order_relaxed);
-        done += work_per_thread_.cost_of(thread_done);
-        working += thread_done < units ? 1 : 0;
+        done[static_cast<std::size_t>(thread_slot)] = counters_[thread_slot].done.load(std::memory_order_relaxed);
     }
-    const double total = work_per_thread_.cost_of(units) * threads_;
-    const double fraction = total > 0 ? std::min(done / total, 1.0) : 1.0;
+    const std::uint64_t units = work_per_thread_.count();
+    const int working = static_cast<int>(
+        std::count_if(done.begin(), done.end(), [units](std::uint64_t thread_done) { return thread_done < units; }));
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-    const double left = done > 0 ? elapsed * (1.0 - fraction) / fraction : -1.0;
+    const phase_progress progress = progress_of(work_per_thread_, done, elapsed);
+    const double fraction = progress.fraction;
+    const double left = progress.seconds_left;
 
     char percent[8];
     std::snprintf(percent, sizeof percent, "%3d%%", static_cast<int>(fraction * 100.0));

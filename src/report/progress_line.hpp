@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "report/report_sink.hpp"
 #include "workloads/progress_counter.hpp"
@@ -36,6 +37,16 @@ struct phase_work {
     // parts in order.
     double cost_of(std::uint64_t done) const;
 };
+
+// How far a phase is: the share of its cost done, and the seconds its
+// slowest thread has left at its own pace so far (-1 while a working thread
+// has done nothing to judge by), given what each thread has done of `work`
+// after `elapsed` seconds.
+struct phase_progress {
+    double fraction = 0.0;
+    double seconds_left = 0.0;
+};
+phase_progress progress_of(const phase_work& work, const std::vector<std::uint64_t>& done, double elapsed);
 
 // A status line on standard error while a timed phase runs: what runs, how
 // far it is, how many threads still work and about how long is left. It is
