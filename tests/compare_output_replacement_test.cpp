@@ -29,7 +29,7 @@ using test_support::contains;
 using test_support::scratch_directory;
 
 void write_file(const std::string& path, const std::string& bytes) {
-    std::ofstream(std::filesystem::u8path(path), std::ios::binary) << bytes;
+    std::ofstream(test_support::utf8_path(path), std::ios::binary) << bytes;
 }
 
 // An output of each kind as the program seals it, its body made by hand.
@@ -47,7 +47,7 @@ std::string earlier_output(const compare::output_kind& kind) {
 // Writes into the file under `path` itself, as an editor that saves in
 // place does: the file keeps its identity.
 void edit_in_place(const std::string& path, const std::string& bytes, std::ios::openmode mode) {
-    std::fstream file(std::filesystem::u8path(path), std::ios::in | std::ios::out | std::ios::binary | mode);
+    std::fstream file(test_support::utf8_path(path), std::ios::in | std::ios::out | std::ios::binary | mode);
     ASSERT_TRUE(file.is_open());
     file << bytes;
 }
@@ -66,7 +66,7 @@ const edit_case edits[] = {
      [](const std::string& path) { edit_in_place(path, "MY", std::ios::openmode{}); }},
     {"bytes rewritten in place and the modification time put back",
      [](const std::string& path) {
-         const auto file = std::filesystem::u8path(path);
+         const auto file = test_support::utf8_path(path);
          const auto modified = std::filesystem::last_write_time(file);
          edit_in_place(path, "MY", std::ios::openmode{});
          std::filesystem::last_write_time(file, modified);
@@ -75,11 +75,11 @@ const edit_case edits[] = {
      [](const std::string& path) {
          const std::string mine = path + ".mine";
          write_file(mine, "my own file\n");
-         std::filesystem::rename(std::filesystem::u8path(mine), std::filesystem::u8path(path));
+         std::filesystem::rename(test_support::utf8_path(mine), test_support::utf8_path(path));
      }},
     {"the name taken away and the user's file made under it",
      [](const std::string& path) {
-         std::filesystem::remove(std::filesystem::u8path(path));
+         std::filesystem::remove(test_support::utf8_path(path));
          write_file(path, "my own file\n");
      }},
 };
@@ -162,12 +162,12 @@ TEST(CompareOutputReplacement, AFileThatIsNoOutputIsRefusedUnread) {
         SCOPED_TRACE(example.what);
         const std::string target = directory.file("big.csv");
         write_file(target, example.start);
-        std::filesystem::resize_file(std::filesystem::u8path(target), static_cast<std::uintmax_t>(example.size));
+        std::filesystem::resize_file(test_support::utf8_path(target), static_cast<std::uintmax_t>(example.size));
         const compare::output_kind& csv = compare::output_kinds()[1];
         compare::checked_output checked;
         EXPECT_TRUE(contains(compare::output_target_refusal(target, csv.own, csv.kind, checked), example.refusal));
         EXPECT_FALSE(checked.identity.known);
-        std::filesystem::remove(std::filesystem::u8path(target));
+        std::filesystem::remove(test_support::utf8_path(target));
     }
 }
 

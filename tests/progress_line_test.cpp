@@ -143,9 +143,9 @@ TEST(ProgressLine, DrawnAsAPhaseBeginsAndErasedBeforeAConsoleLine) {
     EXPECT_EQ(transcript.report, "It was: 1.5 Millions Accesses/sec.\n");
 }
 
-// The time left is the slowest thread's at its own pace: a team whose
+// The time left is the slowest thread's at its own recent pace: a team whose
 // quicker thread is done has the other's time to go, not the team sum's
-// share of it.
+// share of it; a pace that has halved lately counts as halved.
 TEST(ProgressLine, TheTimeLeftIsTheSlowestThreadsAtItsOwnPace) {
     phase_work work;
     work.parts[0] = {100, 1.0};
@@ -155,16 +155,21 @@ TEST(ProgressLine, TheTimeLeftIsTheSlowestThreadsAtItsOwnPace) {
         const char* what;
         std::vector<std::uint64_t> done;
         double fraction;
-        double seconds_left;  // 10 s into the phase
+        double seconds_left;                              // 10 s into the phase
+        std::vector<std::uint64_t> done_5_s_before = {};  // none: the pace since the phase began
     } cases[] = {
         {"both a quarter through their writes", {25, 25}, 25.0 / 100.1, 10.0 * 75.1 / 25.0},
         {"one done, the other half through its writes", {200, 50}, (100.1 + 50.0) / 200.2, 10.0 * 50.1 / 50.0},
         {"one thread that has done nothing yet", {50, 0}, 50.0 / 200.2, -1.0},
         {"the writes done, the reads to go", {100}, 100.0 / 100.1, 10.0 * 0.1 / 100.0},
         {"everything done", {200, 200}, 1.0, 0.0},
+        {"a pace that halved over the last 5 s", {90}, 90.0 / 100.1, (100.1 - 90.0) / 2.0, {80}},
+        {"no step in the last 5 s", {50, 60}, 110.0 / 200.2, -1.0, {50, 40}},
     };
     for (const auto& example : cases) {
-        const phase_progress progress = progress_of(work, example.done, 10.0);
+        const phase_progress progress = example.done_5_s_before.empty()
+                                            ? progress_of(work, {}, example.done, 10.0)
+                                            : progress_of(work, example.done_5_s_before, example.done, 5.0);
         EXPECT_NEAR(progress.fraction, example.fraction, 1e-12) << example.what;
         EXPECT_NEAR(progress.seconds_left, example.seconds_left, 1e-9) << example.what;
     }

@@ -17,6 +17,8 @@ namespace {
 // and the erase reaches the whole line; at most 79 on a wide terminal.
 constexpr std::size_t longest_line = 79;
 constexpr auto redraw_interval = std::chrono::milliseconds(250);
+// The seconds over which a phase's pace is taken for its time left.
+constexpr double pace_window = 5.0;
 
 // A carriage return and a line's worth of blanks: the erase, ready before
 // any line is drawn.
@@ -58,24 +60,25 @@ double phase_work::cost_of(std::uint64_t done) const {
     return cost;
 }
 
-phase_progress progress_of(const phase_work& work, const std::vector<std::uint64_t>& done, double elapsed) {
+phase_progress progress_of(const phase_work& work, const std::vector<std::uint64_t>& done_then,
+                           const std::vector<std::uint64_t>& done_now, double seconds_between) {
     const double per_thread = work.cost_of(work.count());
     phase_progress progress;
     double cost_done = 0.0;
     // The phase ends with its slowest thread: each thread's time left at
-    // its own pace so far, the longest of them. The team's sum would run
-    // ahead of it once a quicker thread is done.
-    for (const std::uint64_t thread_done : done) {
-        const double thread_cost = work.cost_of(thread_done);
+    // its own pace, the longest of them. The team's sum would run ahead of
+    // it once a quicker thread is done.
+    for (std::size_t thread = 0; thread < done_now.size(); ++thread) {
+        const double thread_cost = work.cost_of(done_now[thread]);
         cost_done += thread_cost;
         if (thread_cost >= per_thread || progress.seconds_left < 0.0) {
             continue;
         }
-        progress.seconds_left =
-            thread_cost > 0.0 ? std::max(progress.seconds_left, elapsed * (per_thread - thread_cost) / thread_cost)
-                              : -1.0;
+        const double earlier = thread < done_then.size() ? work.cost_of(done_then[thread]) : 0.0;
+        const double pace = seconds_between > 0.0 ? (thread_cost - earlier) / seconds_between : 0.0;
+        progress.seconds_left = pace > 0.0 ? std::max(progress.seconds_left, (per_thread - thread_cost) / pace) : -1.0;
     }
-    const double total = per_thread * static_cast<double>(done.size());
+    const double total = per_thread * static_cast<double>(done_now.size());
     progress.fraction = total > 0.0 ? std::min(cost_done / total, 1.0) : 1.0;
     return progress;
 }
@@ -111,7 +114,15 @@ std::string progress_line::status_text(std::size_t width) {
     const int working = static_cast<int>(
         std::count_if(done.begin(), done.end(), [units](std::uint64_t thread_done) { return thread_done < units; }));
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-    const phase_progress progress = progress_of(work_per_thread_, done, elapsed);
+    // The pace over the last few seconds: the oldest draw kept is the
+    // newest at least that long ago (the phase's start, early on).
+    while (recent_.size() > 1 && elapsed - recent_[1].first >= pace_window) {
+        recent_.pop_front();
+    }
+    const phase_progress progress =
+        recent_.empty() ? progress_of(work_per_thread_, {}, done, elapsed)
+                        : progress_of(work_per_thread_, recent_.front().second, done, elapsed - recent_.front().first);
+    recent_.emplace_back(elapsed, std::move(done));
     const double fraction = progress.fraction;
     const double left = progress.seconds_left;
 
@@ -195,6 +206,7 @@ void progress_line::begin_phase(const char* label, const phase_work& work_per_th
     work_per_thread_ = work_per_thread;
     threads_ = threads;
     started_ = std::chrono::steady_clock::now();
+    recent_.clear();
     // Drawn at once, before the phase's clock starts: a phase shorter than
     // the redraw interval still shows what runs, and no draw waits on the
     // drawing thread being scheduled.

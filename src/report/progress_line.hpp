@@ -4,9 +4,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "report/report_sink.hpp"
@@ -39,14 +41,15 @@ struct phase_work {
 };
 
 // How far a phase is: the share of its cost done, and the seconds its
-// slowest thread has left at its own pace so far (-1 while a working thread
-// has done nothing to judge by), given what each thread has done of `work`
-// after `elapsed` seconds.
+// slowest thread has left at its own recent pace (-1 while a working thread
+// has shown none to judge by), given what each thread had done of `work`
+// `seconds_between` seconds ago (`done_then`) and has done now.
 struct phase_progress {
     double fraction = 0.0;
     double seconds_left = 0.0;
 };
-phase_progress progress_of(const phase_work& work, const std::vector<std::uint64_t>& done, double elapsed);
+phase_progress progress_of(const phase_work& work, const std::vector<std::uint64_t>& done_then,
+                           const std::vector<std::uint64_t>& done_now, double seconds_between);
 
 // A status line on standard error while a timed phase runs: what runs, how
 // far it is, how many threads still work and about how long is left. It is
@@ -99,6 +102,11 @@ private:
     phase_work work_per_thread_;
     int threads_ = 0;
     std::chrono::steady_clock::time_point started_;
+    // What each thread had done at the draws of the last few seconds, oldest
+    // first, with the seconds into the phase: the pace the time left is
+    // told from. A rate that drifts as the phase goes on (file handling
+    // under Wine slows by half) is followed.
+    std::deque<std::pair<double, std::vector<std::uint64_t>>> recent_;
     // The columns the line on screen takes; 0 when none is shown. Read by
     // the interrupt's erase too, which cannot take the lock.
     std::atomic<std::size_t> shown_width_{0};

@@ -75,9 +75,7 @@ void remove_current_directory(const scratch_directory& directory) {
 }
 
 std::string read_file(const std::string& path) {
-    // A UTF-8 name on every system: Windows would take a narrow one in its
-    // code page.
-    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
+    std::ifstream in(utf8_path(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

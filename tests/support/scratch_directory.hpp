@@ -53,6 +53,12 @@ std::string taken_working_directory();
 // Whether `part` occurs in `text`.
 inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// A UTF-8 name as a path on every system: Windows would take a narrow
+// string in its code page.
+inline std::filesystem::path utf8_path(const std::string& name) {
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
 // The bytes of the file under the UTF-8 `path`.
 std::string read_file(const std::string& path);
 // In text mode, as the program writes the results file: CR LF on Windows
