@@ -134,8 +134,8 @@ std::vector<std::string> table_notes(const comparison_table& table) {
     if (tested > 0 && !any_beyond) {
         notes.push_back(
             "Every figure tested reads within the noise: ~ says these runs cannot tell a difference from the "
-            "noise, not that the set-ups are the same; more runs a label (" +
-            std::to_string(recommended_runs) + " recommended, more for small differences) may settle it.");
+            "noise, not that the set-ups are the same; more runs a label may settle it (" +
+            std::to_string(recommended_runs) + " at the least, more for small differences).");
     }
     if (any_beyond) {
         notes.push_back(
