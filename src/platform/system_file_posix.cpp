@@ -112,16 +112,39 @@ int permissions_of(const char* utf8_name) {
 
 int remove_named(const char* utf8_name) { return ::unlink(utf8_name); }
 
-int move_without_replacing(const char* utf8_from, const char* utf8_to) {
-#if defined(__linux__) && defined(RENAME_NOREPLACE)
-    if (::renameat2(AT_FDCWD, utf8_from, AT_FDCWD, utf8_to, RENAME_NOREPLACE) == 0) {
+namespace {
+
+// The renames that Linux makes in one step with renameat2's flags.
+enum class rename_kind { without_replacing, exchange };
+
+// One rename of `kind`: 0, or -1 with errno; ENOSYS where the system or the
+// file system cannot rename so (some network file systems say EINVAL), and
+// nothing moved.
+int rename_in_one_step(const char* utf8_from, const char* utf8_to, rename_kind kind) {
+#if defined(__linux__) && defined(RENAME_NOREPLACE) && defined(RENAME_EXCHANGE)
+    const unsigned flags = kind == rename_kind::exchange ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+    if (::renameat2(AT_FDCWD, utf8_from, AT_FDCWD, utf8_to, flags) == 0) {
         return 0;
     }
-    // A file system that cannot move so (some network ones) says EINVAL.
-    if (errno != EINVAL && errno != ENOSYS) {
-        return -1;
+    if (errno == EINVAL) {
+        errno = ENOSYS;
     }
+#else
+    static_cast<void>(utf8_from);
+    static_cast<void>(utf8_to);
+    static_cast<void>(kind);
+    errno = ENOSYS;
 #endif
+    return -1;
+}
+
+}  // namespace
+
+int move_without_replacing(const char* utf8_from, const char* utf8_to) {
+    const int moved = rename_in_one_step(utf8_from, utf8_to, rename_kind::without_replacing);
+    if (moved == 0 || errno != ENOSYS) {
+        return moved;
+    }
     // A new name fails with EEXIST where anything stands under it, in one
     // step; the old name then goes.
     if (::link(utf8_from, utf8_to) != 0) {
@@ -131,20 +154,7 @@ int move_without_replacing(const char* utf8_from, const char* utf8_to) {
 }
 
 int swap_names(const char* utf8_first, const char* utf8_second) {
-#if defined(__linux__) && defined(RENAME_EXCHANGE)
-    if (::renameat2(AT_FDCWD, utf8_first, AT_FDCWD, utf8_second, RENAME_EXCHANGE) == 0) {
-        return 0;
-    }
-    // A file system that cannot exchange (some network ones) says EINVAL.
-    if (errno != EINVAL && errno != ENOSYS) {
-        return -1;
-    }
-#else
-    static_cast<void>(utf8_first);
-    static_cast<void>(utf8_second);
-#endif
-    errno = ENOSYS;
-    return -1;
+    return rename_in_one_step(utf8_first, utf8_second, rename_kind::exchange);
 }
 
 bool names_a_device(const char*) { return false; }
