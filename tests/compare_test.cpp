@@ -316,6 +316,23 @@ TEST(CompareHtml, IsOnePageWithTheTableAndAChartPerGroup) {
     EXPECT_TRUE(test_support::contains(page, "class=\"bar\""));
 }
 
+// A bar's tooltip gives its median as the table does: the mean of an even
+// number of runs' middle two shows no binary noise (2256.7349999999997).
+TEST(CompareHtml, TooltipsRoundAsTheTable) {
+    const auto columns = compare::columns_of(
+        {{"a", run_with(2256.73)}, {"a", run_with(2256.74)}, {"b", run_with(172.0325)}, {"b", run_with(172.0325)}});
+    const compare::comparison_table table = compare::make_table(columns);
+    const std::string page = compare::html_page(table);
+    EXPECT_TRUE(test_support::contains(page, "<title>a: 2257 files/s")) << "the table's rounding";
+    EXPECT_TRUE(test_support::contains(page, "<title>b: 172 files/s")) << "the table's rounding";
+    EXPECT_FALSE(test_support::contains(page, "2256.7349")) << "binary noise";
+    // The estimate and its interval as the table's line under the figure.
+    const std::optional<compare::ratio_estimate>& estimate = table.cell(compare::figure_at(0), 1).estimate;
+    ASSERT_TRUE(estimate.has_value());
+    EXPECT_TRUE(test_support::contains(page, "estimated " + compare::estimate_text(*estimate)));
+    EXPECT_TRUE(test_support::contains(compare::text_table(table), "\n  estimated ")) << compare::text_table(table);
+}
+
 TEST(CompareNumbers, FourSignificantDigitsWithoutExponentsWherePeopleReadThem) {
     struct shown_case {
         double value;
