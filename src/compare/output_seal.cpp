@@ -17,6 +17,16 @@ std::string hex_of(std::uint64_t value) {
 
 bool starts_with(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
+// The bytes a seal line of `form` takes.
+std::size_t seal_size_of(const seal_form& form) {
+    return std::string_view(form.before).size() + digest_digits + std::string_view(form.after).size();
+}
+
+// The seal line of `body` in `form`.
+std::string seal_line(const seal_form& form, std::string_view body) {
+    return form.before + hex_of(content_digest(body)) + form.after;
+}
+
 }  // namespace
 
 std::uint64_t content_digest(std::string_view text) {
@@ -29,46 +39,28 @@ std::uint64_t content_digest(std::string_view text) {
 }
 
 std::string sealed(std::string_view start, const seal_form& form, std::string_view rest) {
-    std::string text(start);
-    text += form.before;
-    text += hex_of(content_digest(rest));
-    text += form.after;
-    text += rest;
-    return text;
+    return std::string(start) + seal_line(form, rest) + std::string(rest);
 }
 
 bool seal_holds(std::string_view content, std::string_view start, const seal_form& form) {
-    const std::string_view before = form.before;
-    const std::string_view after = form.after;
-    if (!starts_with(content, start) || !starts_with(content.substr(start.size()), before)) {
+    const std::size_t seal_size = seal_size_of(form);
+    if (content.size() < start.size() + seal_size || !starts_with(content, start)) {
         return false;
     }
-    const std::string_view rest = content.substr(start.size() + before.size());
-    if (rest.size() < digest_digits || !starts_with(rest.substr(digest_digits), after)) {
-        return false;
-    }
-    return rest.substr(0, digest_digits) == hex_of(content_digest(rest.substr(digest_digits + after.size())));
+    return content.substr(start.size(), seal_size) == seal_line(form, content.substr(start.size() + seal_size));
 }
 
 std::string sealed_at_end(std::string_view body, const seal_form& form) {
-    std::string text(body);
-    text += form.before;
-    text += hex_of(content_digest(body));
-    text += form.after;
-    return text;
+    return std::string(body) + seal_line(form, body);
 }
 
 bool end_seal_holds(std::string_view content, const seal_form& form) {
-    const std::string_view before = form.before;
-    const std::string_view after = form.after;
-    const std::size_t seal_size = before.size() + digest_digits + after.size();
+    const std::size_t seal_size = seal_size_of(form);
     if (content.size() < seal_size) {
         return false;
     }
     const std::string_view body = content.substr(0, content.size() - seal_size);
-    const std::string_view seal = content.substr(body.size());
-    return starts_with(seal, before) && seal.substr(before.size() + digest_digits) == after &&
-           seal.substr(before.size(), digest_digits) == hex_of(content_digest(body));
+    return content.substr(body.size()) == seal_line(form, body);
 }
 
 }  // namespace strovane::compare

@@ -20,15 +20,15 @@ struct seal_form {
     const char* after;
 };
 
-// A CSV export carries its seal in its last row instead, since its first
-// line is the header every reader takes the columns from.
-
 // `start`, the seal line of `rest`, then `rest`.
 std::string sealed(std::string_view start, const seal_form& form, std::string_view rest);
 
 // Whether `content` is `start`, a seal line, and a rest whose digest is the
 // sealed one.
 bool seal_holds(std::string_view content, std::string_view start, const seal_form& form);
+
+// A CSV export carries its seal in its last row instead, since its first
+// line is the header every reader takes the columns from.
 
 // `body`, then a last line with the digest of `body`.
 std::string sealed_at_end(std::string_view body, const seal_form& form);

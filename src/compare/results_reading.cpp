@@ -96,7 +96,8 @@ constexpr int most_threads = 1 << 20;
 // The thread count that is all of `text`: a whole number from 1 to
 // most_threads; none for anything else.
 std::optional<int> thread_count_in(const std::string& text) {
-    if (text.empty() || text.size() > 7 || text.find_first_not_of("0123456789") != std::string::npos) {
+    if (text.empty() || text.size() > std::to_string(most_threads).size() ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
         return std::nullopt;
     }
     const int threads = std::stoi(text);
