@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "compare/file_arguments.hpp"
+#include "compare/reading/file_arguments.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace strovane {

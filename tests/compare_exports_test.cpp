@@ -10,11 +10,11 @@
 #include <map>
 #include <sstream>
 
-#include "compare/comparison.hpp"
-#include "compare/csv_export.hpp"
-#include "compare/json_export.hpp"
-#include "compare/markdown_export.hpp"
-#include "compare/results_reading.hpp"
+#include "compare/model/comparison.hpp"
+#include "compare/renderers/csv_export.hpp"
+#include "compare/renderers/json_export.hpp"
+#include "compare/renderers/markdown_export.hpp"
+#include "compare/reading/results_reading.hpp"
 #include "generated/program_version.hpp"
 #include "support/report_reader.hpp"
 #include "support/run_program.hpp"

@@ -15,7 +15,7 @@
 #include <cmath>
 #include <vector>
 
-#include "compare/mann_whitney.hpp"
+#include "compare/statistics/mann_whitney.hpp"
 
 namespace strovane {
 namespace {

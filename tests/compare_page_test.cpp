@@ -10,8 +10,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "compare/comparison.hpp"
-#include "compare/html_page.hpp"
+#include "compare/model/comparison.hpp"
+#include "compare/renderers/html_page.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/strovane_program.hpp"

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <vector>
 
-#include "compare/ratio_estimate.hpp"
+#include "compare/statistics/ratio_estimate.hpp"
 
 namespace strovane {
 namespace {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "compare/comparison.hpp"
-#include "compare/run_order.hpp"
-#include "compare/table_texts.hpp"
-#include "compare/text_table.hpp"
+#include "compare/model/comparison.hpp"
+#include "compare/statistics/run_order.hpp"
+#include "compare/renderers/table_texts.hpp"
+#include "compare/renderers/text_table.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace strovane {

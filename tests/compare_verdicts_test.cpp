@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "compare/csv_export.hpp"
-#include "compare/json_export.hpp"
-#include "compare/markdown_export.hpp"
-#include "compare/number_format.hpp"
+#include "compare/renderers/csv_export.hpp"
+#include "compare/renderers/json_export.hpp"
+#include "compare/renderers/markdown_export.hpp"
+#include "compare/renderers/number_format.hpp"
 #include "support/report_reader.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_directory.hpp"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/run_sequence.hpp"
-#include "compare/results_reading.hpp"
+#include "compare/reading/results_reading.hpp"
 #include "layout/report_layout.hpp"
 #include "report/per_measure.hpp"
 #include "report/report_sinks.hpp"

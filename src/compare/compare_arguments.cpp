@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "compare/file_arguments.hpp"
+#include "compare/reading/file_arguments.hpp"
 #include "generated/program_version.hpp"
 #include "platform/process.hpp"
 #include "platform/terminal.hpp"

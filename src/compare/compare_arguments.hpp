@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "compare/output_file.hpp"
-#include "compare/output_kinds.hpp"
+#include "compare/outputs/output_file.hpp"
+#include "compare/outputs/output_kinds.hpp"
 #include "platform/system_file.hpp"
 
 namespace strovane::compare {

@@ -8,12 +8,12 @@
 #include <utility>
 
 #include "compare/compare_arguments.hpp"
-#include "compare/comparison.hpp"
-#include "compare/file_arguments.hpp"
-#include "compare/markdown_export.hpp"
-#include "compare/output_file.hpp"
-#include "compare/results_reading.hpp"
-#include "compare/text_table.hpp"
+#include "compare/model/comparison.hpp"
+#include "compare/reading/file_arguments.hpp"
+#include "compare/renderers/markdown_export.hpp"
+#include "compare/outputs/output_file.hpp"
+#include "compare/reading/results_reading.hpp"
+#include "compare/renderers/text_table.hpp"
 #include "platform/system_file.hpp"
 #include "platform/terminal.hpp"
 

@@ -2,13 +2,16 @@
 # own. The layers, from the system calls (the lowest) up to the program's
 # entry (the highest); a layer may use itself and the layers below it, those
 # before it in the list. strovane-compare stands apart and uses only its own
-# folder and the platform layer. Headers CMake makes (generated/) and the
+# folder and the platform layer; its own layers are folders under compare/,
+# listed the same way, and the program's entry (compare/ itself) above them
+# all. Headers CMake makes (generated/) and the
 # report's layout (layout/report_layout.hpp, which the benchmark writes from
 # and strovane-compare reads through) hold constants only, are below every
 # layer and use nothing of them.
 #
 #   cmake -DSOURCE_DIR=<checkout>/src -P layer_order.cmake
 set(layers platform io workloads report phases app)
+set(compare_layers reading statistics model renderers outputs)
 
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.cpp" "${SOURCE_DIR}/*.hpp")
 set(faults "")
@@ -40,6 +43,26 @@ foreach(source IN LISTS sources)
     if(folder STREQUAL "compare" OR used STREQUAL "compare")
       if(NOT folder STREQUAL used AND NOT (folder STREQUAL "compare" AND used STREQUAL "platform"))
         string(APPEND faults "  ${source}: ${header} (strovane-compare shares only the platform layer)\n")
+      elseif(used STREQUAL "compare")
+        # compare/<layer>/file or compare/file, the entry above every layer.
+        string(REGEX MATCH "^compare/([^/]+)/" inner_source "${source}")
+        set(source_layer "${CMAKE_MATCH_1}")
+        string(REGEX MATCH "^compare/([^/]+)/" inner_header "${header}")
+        set(used_layer "${CMAKE_MATCH_1}")
+        list(LENGTH compare_layers entry_rank)
+        set(source_rank ${entry_rank})
+        set(used_rank ${entry_rank})
+        if(inner_source)
+          list(FIND compare_layers "${source_layer}" source_rank)
+        endif()
+        if(inner_header)
+          list(FIND compare_layers "${used_layer}" used_rank)
+        endif()
+        if(source_rank EQUAL -1 OR used_rank EQUAL -1)
+          string(APPEND faults "  ${source}: ${header} (a folder of strovane-compare in no layer)\n")
+        elseif(used_rank GREATER source_rank)
+          string(APPEND faults "  ${source}: ${header} (strovane-compare's ${source_layer} may not use ${used_layer})\n")
+        endif()
       endif()
       continue()
     endif()

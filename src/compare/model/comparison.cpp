@@ -1,0 +1,230 @@
+#include "compare/model/comparison.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <utility>
+
+namespace strovane::compare {
+
+std::optional<double> median_of(std::vector<double> values) {
+    if (values.empty()) {
+        return std::nullopt;
+    }
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    if (values.size() % 2 == 1) {
+        return values[middle];
+    }
+    const double mean = (values[middle - 1] + values[middle]) / 2.0;
+    // Two figures near the top of a double's range overflow their sum.
+    return std::isfinite(mean) ? mean : values[middle - 1] / 2.0 + values[middle] / 2.0;
+}
+
+namespace {
+
+// A column's runs that have the figure.
+std::vector<double> values_of(const column& runs, figure which) {
+    std::vector<double> values;
+    for (const run_results& run : runs.runs) {
+        if (run[which] && !std::isnan(*run[which])) {
+            values.push_back(*run[which]);
+        }
+    }
+    return values;
+}
+
+}  // namespace
+
+std::optional<double> run_score(const run_results& run) {
+    double log_sum = 0.0;
+    int rates = 0;
+    for (int index = 0; index < figure_count; ++index) {
+        const figure which = figure_at(index);
+        if (info_of(which).improvement) {
+            continue;
+        }
+        const std::optional<double>& value = run[which];
+        if (!value || !(*value > 0.0) || !std::isfinite(*value)) {
+            return std::nullopt;
+        }
+        log_sum += std::log(*value);
+        ++rates;
+    }
+    return std::exp(log_sum / rates);
+}
+
+summary summarize(const column& runs, figure which) {
+    const std::vector<double> values = values_of(runs, which);
+    summary result;
+    result.runs = static_cast<int>(values.size());
+    result.median = median_of(values);
+    if (!values.empty()) {
+        result.minimum = *std::min_element(values.begin(), values.end());
+        result.maximum = *std::max_element(values.begin(), values.end());
+    }
+    return result;
+}
+
+std::optional<double> ratio_to_first(const std::vector<column>& columns, std::size_t index, figure which) {
+    const summary first = summarize(columns.front(), which);
+    const summary other = summarize(columns[index], which);
+    if (!first.median || !other.median) {
+        return std::nullopt;
+    }
+    // Nothing against nothing (a phase that failed on both) is a tie.
+    if (*first.median == 0.0) {
+        return *other.median == 0.0 ? std::optional<double>(1.0) : std::nullopt;
+    }
+    // A quotient past a double's range (a figure of 1e-320 against one of
+    // 1e10) is no ratio anyone can read: shown as none, never as inf.
+    const double ratio = *other.median / *first.median;
+    return std::isfinite(ratio) ? std::optional<double>(ratio) : std::nullopt;
+}
+
+namespace {
+
+// The cell of a column's values against the first column's: its summary
+// and ratio of medians, the rank test and the verdict.
+table_cell cell_from(const std::vector<double>& first, const std::vector<double>& other, bool reference) {
+    table_cell cell;
+    cell.figures.runs = static_cast<int>(other.size());
+    cell.figures.median = median_of(other);
+    if (!other.empty()) {
+        cell.figures.minimum = *std::min_element(other.begin(), other.end());
+        cell.figures.maximum = *std::max_element(other.begin(), other.end());
+    }
+    const std::optional<double> first_median = median_of(first);
+    if (cell.figures.median && first_median && *first_median > 0.0) {
+        const double ratio = *cell.figures.median / *first_median;
+        cell.ratio = std::isfinite(ratio) ? std::optional<double>(ratio) : std::nullopt;
+    }
+    if (reference) {
+        cell.mark = verdict::reference;
+        return cell;
+    }
+    cell.first_runs = static_cast<int>(first.size());
+    if (!first.empty() && !other.empty()) {
+        cell.p_value = mann_whitney_p(first, other);
+        cell.wins_share = second_wins_share(first, other);
+        cell.estimate = estimate_ratio(first, other);
+    }
+    if (!cell.ratio || !cell.p_value) {
+        cell.mark = verdict::none;
+    } else if (!runs_can_decide(cell.first_runs, cell.figures.runs)) {
+        cell.mark = verdict::too_few_runs;
+    } else if (*cell.p_value >= noise_level) {
+        cell.mark = verdict::within_noise;
+    } else {
+        // The direction is the test's: which column's runs win most of the
+        // pairings. Medians can point the other way (runs in two humps).
+        const bool higher = *cell.wins_share > 0.5;
+        const bool lower = *cell.wins_share < 0.5;
+        cell.mark = (higher && *cell.ratio > 1.0) || (lower && *cell.ratio < 1.0) ? verdict::beyond_noise
+                                                                                  : verdict::beyond_noise_no_direction;
+    }
+    return cell;
+}
+
+table_cell cell_of(const std::vector<column>& columns, std::size_t index, figure which) {
+    table_cell cell = cell_from(values_of(columns.front(), which), values_of(columns[index], which), index == 0);
+    // The summary and ratio as everywhere else (summarize, ratio_to_first).
+    cell.figures = summarize(columns[index], which);
+    cell.ratio = ratio_to_first(columns, index, which);
+    return cell;
+}
+
+// The scores of a column's runs that have every rate; how many have not.
+std::vector<double> scores_of(const column& runs, int& without_score) {
+    std::vector<double> scores;
+    without_score = 0;
+    for (const run_results& run : runs.runs) {
+        if (const std::optional<double> score = run_score(run)) {
+            scores.push_back(*score);
+        } else {
+            ++without_score;
+        }
+    }
+    return scores;
+}
+
+column_summary summary_of(const comparison_table& table, std::size_t index) {
+    column_summary result;
+    int first_without_score = 0;
+    const std::vector<double> first_scores = scores_of(table.columns.front(), first_without_score);
+    result.overall = cell_from(first_scores, scores_of(table.columns[index], result.runs_without_score), false);
+    double log_sum = 0.0;
+    for (int row = 0; row < figure_count; ++row) {
+        const figure which = figure_at(row);
+        const table_cell& cell = table.cell(which, index);
+        if (info_of(which).improvement || !cell.ratio || !(*cell.ratio > 0.0) || !std::isfinite(*cell.ratio)) {
+            continue;
+        }
+        ++result.rates;
+        log_sum += std::log(*cell.ratio);
+        result.higher += cell.mark == verdict::beyond_noise && *cell.ratio > 1.0 ? 1 : 0;
+        result.lower += cell.mark == verdict::beyond_noise && *cell.ratio < 1.0 ? 1 : 0;
+        result.no_direction += cell.mark == verdict::beyond_noise_no_direction ? 1 : 0;
+        result.within += cell.mark == verdict::within_noise ? 1 : 0;
+        result.too_few += cell.mark == verdict::too_few_runs ? 1 : 0;
+    }
+    if (result.rates > 0) {
+        result.geometric_mean = std::exp(log_sum / result.rates);
+    }
+    return result;
+}
+
+}  // namespace
+
+comparison_table make_table(std::vector<column> columns) {
+    comparison_table table;
+    table.columns = std::move(columns);
+    for (int index = 0; index < figure_count; ++index) {
+        std::vector<table_cell> row;
+        for (std::size_t c = 0; c < table.columns.size(); ++c) {
+            row.push_back(cell_of(table.columns, c, figure_at(index)));
+        }
+        table.rows.push_back(std::move(row));
+    }
+    table.summaries.resize(table.columns.size());
+    table.order = order_of_runs(table.columns);
+    bool undecided = false;
+    for (std::size_t c = 1; c < table.columns.size(); ++c) {
+        table.summaries[c] = summary_of(table, c);
+        for (const auto& row : table.rows) {
+            undecided = undecided || row[c].mark == verdict::too_few_runs;
+        }
+    }
+    if (undecided) {
+        // A label counts the runs of each figure: killed runs leave the later
+        // figures with fewer than the label has files.
+        for (std::size_t c = 0; c < table.columns.size(); ++c) {
+            int runs = static_cast<int>(table.columns[c].runs.size());
+            for (const auto& row : table.rows) {
+                const bool row_undecided = std::any_of(
+                    row.begin(), row.end(), [](const table_cell& cell) { return cell.mark == verdict::too_few_runs; });
+                if (row_undecided) {
+                    runs = std::min(runs, row[c].figures.runs);
+                }
+            }
+            if (runs < fewest_runs_to_decide) {
+                table.short_of_runs.push_back({table.columns[c].label, runs});
+            }
+        }
+    }
+    // Runs of one label whose thread counts differ are not one set-up's.
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        std::map<int, std::vector<const run_results*>> by_threads;
+        for (const run_results& run : table.columns[c].runs) {
+            by_threads[run.threads].push_back(&run);
+        }
+        if (by_threads.size() > 1) {
+            table.mixed_threads.push_back(c);
+        }
+    }
+    return table;
+}
+
+}  // namespace strovane::compare

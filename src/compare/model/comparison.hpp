@@ -1,0 +1,106 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "compare/statistics/mann_whitney.hpp"
+#include "compare/statistics/ratio_estimate.hpp"
+#include "compare/reading/column.hpp"
+#include "compare/statistics/run_order.hpp"
+
+namespace strovane::compare {
+
+// A figure across a column's runs: the median, and the range where there
+// is more than one run. Runs without the figure are left out.
+struct summary {
+    std::optional<double> median;
+    double minimum = 0;
+    double maximum = 0;
+    int runs = 0;
+};
+summary summarize(const column& runs, figure which);
+
+std::optional<double> median_of(std::vector<double> values);
+
+// A column's figure against the first column's: median over median.
+std::optional<double> ratio_to_first(const std::vector<column>& columns, std::size_t index, figure which);
+
+// What the runs say of a column's figure against the first column's.
+enum class verdict {
+    reference,     // the first column itself
+    beyond_noise,  // p < noise_level, and most pairings of runs go the ratio's way
+    // p < noise_level, but most pairings of runs go against the ratio of the
+    // medians (or the medians are equal): the runs differ, in no one direction
+    beyond_noise_no_direction,
+    within_noise,  // the runs cannot tell the two apart
+    too_few_runs,  // no arrangement of this many runs could reach noise_level
+    none,          // no ratio: a side has no figure
+};
+
+// One column's figure as every output shows it.
+struct table_cell {
+    summary figures;
+    std::optional<double> ratio;  // to the first column's median
+    verdict mark = verdict::none;
+    // The rank test's p-value wherever both columns have runs of the figure.
+    std::optional<double> p_value;
+    int first_runs = 0;  // the first column's runs of the figure
+    // The share of pairings of a run of this column with one of the first
+    // that this column's run wins (`second_wins_share`).
+    std::optional<double> wins_share;
+    // How large the ratio is, with what certainty (`estimate_ratio`).
+    std::optional<ratio_estimate> estimate;
+};
+
+// A run's score: the geometric mean of its rate figures (the improvements
+// left out); none where the run lacks one or one is not above 0.
+std::optional<double> run_score(const run_results& run);
+
+// A column against the first over all its rates: `overall`, a cell of the
+// runs' scores (their median's ratio, the rank test of the scores and its
+// verdict, as any figure's cell); the geometric mean of the rates' ratios;
+// and how many rates differ beyond the noise, and which way.
+struct column_summary {
+    table_cell overall;
+    int runs_without_score = 0;  // runs of this column that lack a rate
+    std::optional<double> geometric_mean;
+    int rates = 0;
+    int higher = 0;
+    int lower = 0;
+    int no_direction = 0;  // beyond the noise, the runs pointing no one way
+    int within = 0;
+    int too_few = 0;
+};
+
+// A label with too few runs for a verdict and how many it has.
+struct runs_short {
+    std::string label;
+    int runs = 0;
+};
+
+// Fewer runs than this a label leaves some verdict undecided; more are
+// recommended.
+inline constexpr int fewest_runs_to_decide = 4;
+inline constexpr int recommended_runs = 5;
+
+// The comparison every output renders: columns (the reference first), a
+// row of cells per figure, a summary per column, the labels short of runs.
+struct comparison_table {
+    std::vector<column> columns;
+    std::vector<std::vector<table_cell>> rows;  // [figure index][column]
+    std::vector<column_summary> summaries;      // per column; the first's is empty
+    std::vector<runs_short> short_of_runs;
+    // The order in which the runs were made, from their time stamps.
+    run_order order;
+    // Columns whose runs ran different thread counts.
+    std::vector<std::size_t> mixed_threads;
+
+    const table_cell& cell(figure which, std::size_t column_index) const {
+        return rows[static_cast<std::size_t>(static_cast<int>(which))][column_index];
+    }
+};
+
+comparison_table make_table(std::vector<column> columns);
+
+}  // namespace strovane::compare

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "compare/model/comparison.hpp"
+#include "compare/outputs/output_file.hpp"
+
+namespace strovane::compare {
+
+// A kind of file strovane-compare writes: the option that names it, what it
+// is called in messages, how a file of it is told from anyone else's (an
+// output this program wrote and nobody changed since), and its renderer.
+// Adding a format is a renderer of its own and a row here.
+struct output_kind {
+    const char* option;
+    const char* kind;
+    own_output_test own;
+    std::string (*render)(const comparison_table& table);
+};
+
+// Every kind, the page first.
+const std::vector<output_kind>& output_kinds();
+
+// The page: files dropped on the program get one beside the first of them.
+const output_kind& page_kind();
+
+}  // namespace strovane::compare

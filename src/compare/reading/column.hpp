@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "compare/reading/results_reading.hpp"
+
+namespace strovane::compare {
+
+// One column of a comparison: the runs given one label (or one run, labelled
+// by its time stamp).
+struct column {
+    std::string label;
+    std::vector<run_results> runs;
+};
+
+// Groups runs by label in the order the labels first appear.
+std::vector<column> columns_of(const std::vector<std::pair<std::string, run_results>>& labelled_runs);
+
+// Puts the column labelled `label` first, the others in their order; false
+// when no column has that label.
+bool put_first(std::vector<column>& columns, const std::string& label);
+
+}  // namespace strovane::compare

@@ -1,0 +1,403 @@
+#include "compare/reading/results_reading.hpp"
+
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <sstream>
+#include <utility>
+
+#include "platform/system_file.hpp"
+#include "platform/terminal.hpp"
+
+namespace strovane::compare {
+namespace {
+
+bool starts_with(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+bool ends_with(const std::string& text, const char* suffix) {
+    const std::size_t length = std::strlen(suffix);
+    return text.size() >= length && text.compare(text.size() - length, length, suffix) == 0;
+}
+
+// "local date 2024.11.05 time 08.07.06.txt" in the file's name gives
+// "2024.11.05 08.07.06"; a run that found that name taken saved under
+// "... time 08.07.06 (2).txt", which gives "2024.11.05 08.07.06 (2)", so
+// that the two runs stay apart.
+std::string time_stamp_of(const std::string& file) {
+    const std::string marker = "local date ";
+    const std::size_t at = file.rfind(marker);
+    if (at == std::string::npos || file.size() < at + marker.size() + 24) {
+        return "";
+    }
+    const std::string date = file.substr(at + marker.size(), 10);
+    const std::string time = file.substr(at + marker.size() + 16, 8);
+    const std::size_t copy_start = at + marker.size() + 24;
+    const std::size_t copy_end = file.rfind(".txt");
+    const std::string copy =
+        copy_end != std::string::npos && copy_end > copy_start ? file.substr(copy_start, copy_end - copy_start) : "";
+    const bool numbered = copy.size() > 3 && copy.compare(0, 2, " (") == 0 && copy.back() == ')' &&
+                          copy.find_first_not_of("0123456789", 2) == copy.size() - 1;
+    return date + " " + time + (numbered ? copy : "");
+}
+
+using layout::form_of;
+using layout::line;
+using layout::line_form;
+
+// A row's suffix tells its lines from another row's where the two share a
+// prefix; elsewhere a line with the prefix is the row's, and a figure or a
+// suffix that is not what it should be is told, not passed over.
+bool suffix_decides(line which) {
+    const line_form& form = form_of(which);
+    for (const line_form& other : layout::line_forms) {
+        if (other.which != which && std::strcmp(other.prefix, form.prefix) == 0 &&
+            std::strcmp(other.suffix, form.suffix) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool fits(line which, const std::string& text) {
+    const line_form& form = form_of(which);
+    return starts_with(text, form.prefix) && (!suffix_decides(which) || ends_with(text, form.suffix));
+}
+
+// The decimal number that is all of `text` but blanks before it, as the
+// benchmark writes its figures ("74872.6", "1.2e+06"); none for anything
+// else (a unit after it, nothing at all, and the forms strtod takes that no
+// figure has: "0x1p3", "inf", "nan"). A negative zero reads as zero.
+std::optional<double> number_in(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos || text.find_first_not_of("0123456789.eE+-", first) != std::string::npos) {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size()) {
+        return std::nullopt;
+    }
+    return value + 0.0;
+}
+
+// Whether all of `text` is a number in any form strtod takes.
+bool any_number_in(const std::string& text) {
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size();
+}
+
+// More threads than any machine has, and than the benchmark's tables hold.
+constexpr int most_threads = 1 << 20;
+
+// The thread count that is all of `text`: a whole number from 1 to
+// most_threads; none for anything else.
+std::optional<int> thread_count_in(const std::string& text) {
+    if (text.empty() || text.size() > std::to_string(most_threads).size() ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    const int threads = std::stoi(text);
+    return threads >= 1 && threads <= most_threads ? std::optional<int>(threads) : std::nullopt;
+}
+
+// The slot of a thread's lead at the start of `text` ("Thread:3 "), and
+// where the rest begins; none when the text has no lead.
+std::optional<std::pair<int, std::size_t>> thread_lead_of(const std::string& text) {
+    const std::size_t start = std::strlen(layout::thread_lead);
+    if (!starts_with(text, layout::thread_lead)) {
+        return std::nullopt;
+    }
+    std::size_t at = start;
+    int slot = 0;
+    while (at < text.size() && at < start + 6 && text[at] >= '0' && text[at] <= '9') {
+        slot = slot * 10 + (text[at] - '0');
+        ++at;
+    }
+    if (at == start || text.compare(at, std::strlen(layout::thread_lead_end), layout::thread_lead_end) != 0) {
+        return std::nullopt;
+    }
+    return std::pair{slot, at + std::strlen(layout::thread_lead_end)};
+}
+
+class results_parser {
+public:
+    explicit results_parser(reading& result) : result_(result) {}
+
+    void line(std::size_t number, const std::string& text);
+    void finish(std::size_t last_line);
+
+private:
+    void banner(std::size_t number, const std::string& text);
+    // Notes what a line of the layout says about the lines after it; false
+    // when it says nothing of the kind.
+    bool context(std::size_t number, const layout_reading& known, const std::string& text);
+    // Takes the figure `text` holds when it is the line a figure is read from
+    // here; false when it is not.
+    bool compared(std::size_t number, const std::string& text);
+    void take(figure which, std::size_t number, const std::string& text, layout::line from);
+    void problem(std::size_t number, const std::string& message);
+
+    reading& result_;
+    bool banner_seen_ = false;
+    bool foreign_ = false;
+    // Where the lines read so far have placed the next: in the team's part
+    // or not, in which section, after which time line.
+    bool team_ = false;
+    std::optional<layout::section> section_;
+    std::optional<layout::line> time_line_;
+    // The figure the next improvement line belongs to.
+    std::optional<figure> improvement_;
+    // Figures whose line stood there but held no usable figure: named
+    // already, not again among those the file lacks.
+    std::array<bool, figure_count> refused_{};
+};
+
+void results_parser::problem(std::size_t number, const std::string& message) {
+    result_.problems.push_back(terminal_safe(result_.run.file, shown_name_bytes) + ":" + std::to_string(number) + ": " +
+                               message);
+}
+
+void results_parser::take(figure which, std::size_t number, const std::string& text, layout::line from) {
+    const line_form& form = form_of(from);
+    const std::size_t prefix = std::strlen(form.prefix);
+    const std::size_t suffix = std::strlen(form.suffix);
+    const std::string number_text =
+        text.size() >= prefix + suffix ? text.substr(prefix, text.size() - prefix - suffix) : "";
+    const std::optional<double> read = ends_with(text, form.suffix) ? number_in(number_text) : std::nullopt;
+    // A number the benchmark cannot have written ("inf", "nan", "0x1p3") is
+    // named as a figure refused; other text where a number belongs, as the
+    // line.
+    if (!read && !(ends_with(text, form.suffix) && any_number_in(number_text))) {
+        problem(number, "no number where one belongs: \"" + terminal_safe(text, 120) + "\"");
+        refused_[static_cast<int>(which)] = true;
+        return;
+    }
+    const double value = read.value_or(std::nan(""));
+    // A rate is a count over seconds: a finite decimal, not negative.
+    // Anything else was edited or broken, and would spoil the medians and
+    // ratios.
+    if (!std::isfinite(value) || value < 0.0) {
+        problem(number,
+                info_of(which).name + ": \"" + terminal_safe(number_text, 40) + "\" is no finite, non-negative figure");
+        refused_[static_cast<int>(which)] = true;
+        return;
+    }
+    result_.run.figures[static_cast<int>(which)] = value;
+}
+
+// The first line that is not empty names the program and the layout.
+void results_parser::banner(std::size_t number, const std::string& text) {
+    if (!starts_with(text, banner_start)) {
+        problem(number, "not a strovane results file (its first line is \"" + terminal_safe(text, 80) + "\")");
+        foreign_ = true;
+        return;
+    }
+    std::string version = text.substr(std::strlen(banner_start));
+    if (!version.empty() && version.back() == '.') {
+        version.pop_back();
+    }
+    if (version != known_version) {
+        problem(number, "results of strovane " + terminal_safe(version, 40) +
+                            ", whose layout this program does not know (it reads " + known_version + ")");
+        foreign_ = true;
+        return;
+    }
+    banner_seen_ = true;
+    result_.usable = true;
+}
+
+bool results_parser::context(std::size_t number, const layout_reading& known, const std::string& text) {
+    if (known.thread_slot >= 0) {
+        return true;  // a thread's own figures: the team's totals are read instead
+    }
+    if (known.which == line::threads) {
+        const std::string count = text.substr(std::strlen(form_of(line::threads).prefix));
+        if (const std::optional<int> threads = thread_count_in(count)) {
+            result_.run.threads = *threads;
+        } else {
+            problem(number, "the thread count " + terminal_safe(count, 40) + " is no whole number from 1 to " +
+                                std::to_string(most_threads));
+        }
+        return true;
+    }
+    if (known.which == line::single_part || known.which == line::team_part) {
+        team_ = known.which == line::team_part;
+        return true;
+    }
+    for (const layout::section_layout& section : layout::section_layouts) {
+        if (known.which == section.heading) {
+            section_ = section.which;
+            time_line_.reset();
+            return true;
+        }
+    }
+    for (const layout::measure_layout& measure : layout::measure_layouts) {
+        if (known.which == measure.single_lines.at[0]) {
+            time_line_ = known.which;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool results_parser::compared(std::size_t number, const std::string& text) {
+    if (!section_) {
+        return false;
+    }
+    for (const layout::measure_layout& measure : layout::measure_layouts) {
+        if (measure.in != *section_) {
+            continue;
+        }
+        if (!team_ && time_line_ == measure.single_lines.at[0] && fits(measure.compared_single, text)) {
+            take(figure_of(measure.which, aggregate::single), number, text, measure.compared_single);
+            return true;
+        }
+        if (team_ && fits(measure.compared_total, text)) {
+            take(figure_of(measure.which, aggregate::team), number, text, measure.compared_total);
+            improvement_ = figure_of(measure.which, aggregate::improvement);
+            return true;
+        }
+    }
+    return false;
+}
+
+void results_parser::line(std::size_t number, const std::string& text) {
+    if (foreign_) {
+        return;
+    }
+    if (!banner_seen_) {
+        if (!text.empty()) {
+            banner(number, text);
+        }
+        return;
+    }
+    const std::optional<layout_reading> known = read_layout_line(text);
+    if (known && context(number, *known, text)) {
+        return;
+    }
+    if (compared(number, text)) {
+        return;
+    }
+    if (improvement_ && fits(line::improvement, text)) {
+        take(*improvement_, number, text, line::improvement);
+        improvement_.reset();
+    }
+}
+
+void results_parser::finish(std::size_t last_line) {
+    if (foreign_) {
+        return;
+    }
+    if (!banner_seen_) {
+        problem(last_line, "empty: not a strovane results file");
+        return;
+    }
+    std::string missing;
+    for (int index = 0; index < figure_count; ++index) {
+        if (!result_.run.figures[index] && !refused_[index]) {
+            missing += missing.empty() ? "" : ", ";
+            missing += info_of(figure_at(index)).name;
+        }
+    }
+    if (!missing.empty()) {
+        problem(last_line, "the file ends before these figures (a run that did not finish?): " + missing);
+    }
+}
+
+}  // namespace
+
+std::optional<layout_reading> read_layout_line(const std::string& text) {
+    const auto lead = thread_lead_of(text);
+    const std::string rest = lead ? text.substr(lead->second) : text;
+    for (const line_form& form : layout::line_forms) {
+        if (lead && !form.thread_led) {
+            continue;
+        }
+        if (form.carries == layout::quantity::none) {
+            if (rest == form.prefix) {
+                return layout_reading{form.which, lead ? lead->first : -1, std::nullopt};
+            }
+            continue;
+        }
+        const std::size_t prefix = std::strlen(form.prefix);
+        const std::size_t suffix = std::strlen(form.suffix);
+        if (rest.size() <= prefix + suffix || !starts_with(rest, form.prefix) || !ends_with(rest, form.suffix)) {
+            continue;
+        }
+        const std::optional<double> value = number_in(rest.substr(prefix, rest.size() - prefix - suffix));
+        if (value) {
+            return layout_reading{form.which, lead ? lead->first : -1, value};
+        }
+    }
+    return std::nullopt;
+}
+
+reading read_results(const std::string& file, std::istream& text) {
+    reading result;
+    result.run.file = file;
+    result.run.time_stamp = time_stamp_of(file);
+    results_parser parser(result);
+    std::string line;
+    std::size_t number = 0;
+    while (std::getline(text, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        // Notepad's "UTF-8 with BOM" and Windows PowerShell 5.1 start a file
+        // with a byte order mark.
+        if (number == 1 && line.rfind("\xef\xbb\xbf", 0) == 0) {
+            line.erase(0, 3);
+        }
+        if (line.size() > longest_results_line) {
+            result.problems.push_back(terminal_safe(file, shown_name_bytes) + ":" + std::to_string(number) +
+                                      ": a line of " + std::to_string(line.size()) +
+                                      " bytes: not a strovane results file");
+            result.usable = false;
+            return result;
+        }
+        parser.line(number, line);
+    }
+    parser.finish(number);
+    return result;
+}
+
+reading read_results_file(const std::string& path) {
+    reading result;
+    result.run.file = path;
+    const auto refuse = [&](const std::string& why) {
+        result.problems.push_back(terminal_safe(path, shown_name_bytes) + ": " + why);
+        return result;
+    };
+    // Only a regular file of a results file's size is read: a FIFO, a device
+    // or standard output under the name would be waited on or read without
+    // end. The open never waits and the kind is checked on the open handle,
+    // so nothing swapped in under the name meanwhile is waited on either.
+    const int handle = system_file::open_named_for_reading(path.c_str());
+    if (handle == system_file::no_handle) {
+        const int error = errno;
+        if (error == EISDIR) {
+            return refuse("is a directory, not a results file");
+        }
+        if (error == system_file::not_regular_file) {
+            return refuse("is not a regular file, not a results file");
+        }
+        return refuse(std::string("cannot open: ") + std::strerror(error));
+    }
+    const std::int64_t size = system_file::size_of(handle);
+    if (size < 0 || static_cast<std::uintmax_t>(size) > largest_results_file) {
+        system_file::close(handle);
+        return refuse("is " + std::to_string(size) + " bytes, too large for a results file");
+    }
+    std::string content(static_cast<std::size_t>(size), '\0');
+    content.resize(static_cast<std::size_t>(system_file::read_up_to(handle, content.data(), size)));
+    system_file::close(handle);
+    std::istringstream text(content);
+    return read_results(path, text);
+}
+
+}  // namespace strovane::compare

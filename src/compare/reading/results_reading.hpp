@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <istream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "compare/reading/figures.hpp"
+#include "generated/program_version.hpp"
+#include "layout/report_layout.hpp"
+
+namespace strovane::compare {
+
+struct run_results {
+    std::string file;
+    // "2024.11.05 08.07.06" from the file's name, or "" when it has none.
+    std::string time_stamp;
+    int threads = 0;
+    std::array<std::optional<double>, figure_count> figures{};
+
+    const std::optional<double>& operator[](figure which) const { return figures[static_cast<int>(which)]; }
+};
+
+struct reading {
+    run_results run;
+    // Messages naming the file and, where there is one, the line.
+    std::vector<std::string> problems;
+    // False when the text is no results file this program can read; a
+    // truncated file is usable for the figures it has.
+    bool usable = false;
+};
+
+// The layout this program reads: the version on a results file's first line,
+// the benchmark's own version of the same build.
+inline constexpr const char* known_version = program_version;
+
+// A results file is a few kilobytes (4 KiB with 16 threads); the limits
+// leave room for thousands of threads and refuse what is plainly no results
+// file before it fills memory or a terminal.
+inline constexpr std::uintmax_t largest_results_file = 1024 * 1024;
+inline constexpr std::size_t longest_results_line = 400;
+
+// A line of a results file read through the report's layout: its row, the
+// thread whose line it is (-1 where it is no thread's) and its figure (none
+// for a heading).
+struct layout_reading {
+    layout::line which;
+    int thread_slot = -1;
+    std::optional<double> figure;
+};
+// The row `text` is written from, if any: a heading alone, or a row's
+// prefix, a number and its suffix, after a thread's lead where the row
+// takes one. The first row that fits, in the layout's order.
+std::optional<layout_reading> read_layout_line(const std::string& text);
+
+reading read_results(const std::string& file, std::istream& text);
+// Reads only a regular file of at most `largest_results_file` bytes.
+reading read_results_file(const std::string& path);
+
+}  // namespace strovane::compare

@@ -1,0 +1,57 @@
+#include "compare/renderers/csv_export.hpp"
+
+#include "compare/renderers/export_rows.hpp"
+
+namespace strovane::compare {
+namespace {
+
+// A text cell a spreadsheet would run as a formula (=, +, -, @, or a tab or
+// carriage return before one) is given a leading apostrophe, the mark the
+// spreadsheets themselves take for "text"; quoted where CSV needs it.
+std::string csv_field(const std::string& raw) {
+    const bool formula_like = !raw.empty() && std::string("=+-@\t\r").find(raw.front()) != std::string::npos;
+    std::string text = formula_like ? "'" + raw : raw;
+    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+        return text;
+    }
+    std::string quoted = "\"";
+    for (const char character : text) {
+        quoted += character == '"' ? std::string("\"\"") : std::string(1, character);
+    }
+    return quoted + "\"";
+}
+
+// The estimate, its interval and its level, as CSV fields; empty where
+// there is none.
+std::string estimate_fields(const std::optional<ratio_estimate>& estimate) {
+    if (!estimate) {
+        return ",,,";
+    }
+    return exact_text(estimate->estimate) + "," + exact_text(estimate->low) + "," + exact_text(estimate->high) + "," +
+           exact_text(estimate->confidence);
+}
+
+}  // namespace
+
+std::string csv_export(const comparison_table& table) {
+    std::string csv = std::string(csv_header) + "\r\n";
+    for (const figure_row& row : figure_rows(table)) {
+        const summary& figures = row.cell->figures;
+        const bool has = figures.median.has_value();
+        const bool compared = row.cell->mark != verdict::reference;
+        csv += csv_field(info_of(row.which).name) + "," + csv_field(info_of(row.which).unit) + "," +
+               csv_field(row.label->label) + "," + std::to_string(figures.runs) + "," +
+               (has ? exact_text(*figures.median) : "") + "," + (has ? exact_text(figures.minimum) : "") + "," +
+               (has ? exact_text(figures.maximum) : "") + "," + (row.cell->ratio ? exact_text(*row.cell->ratio) : "") +
+               "," + (row.cell->p_value ? exact_text(*row.cell->p_value) : "") + "," +
+               (compared ? std::to_string(row.cell->first_runs) : "") + "," + verdict_name(row.cell->mark) + "," +
+               estimate_fields(row.cell->estimate) + "\r\n";
+    }
+    return sealed_at_end(csv, csv_seal);
+}
+
+bool is_own_csv(const std::string& content) {
+    return content.rfind(std::string(csv_header) + "\r\n", 0) == 0 && end_seal_holds(content, csv_seal);
+}
+
+}  // namespace strovane::compare

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "compare/model/comparison.hpp"
+#include "compare/renderers/output_seal.hpp"
+
+namespace strovane::compare {
+
+// The first line of every CSV export.
+inline constexpr const char* csv_header =
+    "figure,unit,label,runs,median,min,max,ratio_to_first,p_value,first_runs,verdict,ratio_estimate,ratio_low,"
+    "ratio_high,confidence";
+// The last row: the digest of every line above it, in its first field, the
+// row padded to the header's fields so that a reader that wants rows of one
+// length takes it. Its '#' is the comment mark CSV readers can be told to
+// skip (pandas' comment='#', R's comment.char); a spreadsheet shows it as a
+// last row of text.
+inline constexpr seal_form csv_seal{"# strovane-compare content digest ", ",,,,,,,,,,,,,,\r\n"};
+constexpr std::size_t commas_in(const char* text) {
+    std::size_t commas = 0;
+    for (; *text != '\0'; ++text) {
+        commas += *text == ',' ? 1 : 0;
+    }
+    return commas;
+}
+static_assert(commas_in(csv_header) == commas_in(csv_seal.after), "the seal row has as many fields as the header");
+// Whether `content` is a CSV export that this program wrote and nobody
+// changed since: its header line, and a seal row whose digest holds. A CSV
+// edited in any way (a value, a row, a column, its line ends) or written by
+// an earlier version, which had no seal, is the user's.
+bool is_own_csv(const std::string& content);
+// One row per figure and label, figures in full precision (they read back
+// as the same doubles); a figure no run of a label has is an empty field.
+// The p-value, the first column's runs and the verdict follow the ratio.
+std::string csv_export(const comparison_table& table);
+
+}  // namespace strovane::compare

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "compare/model/comparison.hpp"
+#include "compare/renderers/output_seal.hpp"
+
+namespace strovane::compare {
+
+// The start of every page this program writes, its generator tag first in
+// its head, then its seal (`output_seal.hpp`).
+inline constexpr const char* page_start =
+    "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+    "<meta name=\"generator\" content=\"strovane-compare\">\n";
+inline constexpr seal_form page_seal{"<!-- content digest ", " -->\n"};
+
+// Whether `content` is a page this program wrote, unchanged since: only such
+// a file is ever written over by a new page (an earlier version's page has
+// no seal, an edited one a seal that no longer holds).
+bool is_own_page(const std::string& content);
+
+// One self-contained page (no script, no file from elsewhere): the table,
+// and per group of figures (handling, small accesses, bulk; the small
+// accesses' writes and reads on scales of their own) a grouped bar chart of
+// the rates, one bar per label with its range where a label has
+// several runs, with units, labels and a legend. A bar the runs cannot tell
+// from the first column's is faded and dashed. It prints as it shows.
+std::string html_page(const comparison_table& compared);
+
+}  // namespace strovane::compare

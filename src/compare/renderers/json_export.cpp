@@ -1,0 +1,179 @@
+#include "compare/renderers/json_export.hpp"
+
+#include <cmath>
+#include <optional>
+
+#include "compare/renderers/export_rows.hpp"
+#include "generated/program_version.hpp"
+
+namespace strovane::compare {
+namespace {
+
+// How many bytes the valid UTF-8 sequence at `at` takes; 0 where none
+// starts there (a stray continuation byte, an overlong or surrogate form, a
+// sequence cut short).
+std::size_t utf8_length(const std::string& text, std::size_t at) {
+    const auto byte = [&](std::size_t offset) {
+        return at + offset < text.size() ? static_cast<unsigned char>(text[at + offset]) : 0u;
+    };
+    const unsigned lead = byte(0);
+    const auto continuation = [&](std::size_t offset) { return (byte(offset) & 0xC0u) == 0x80u; };
+    if (lead < 0x80) {
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return continuation(1) ? 2 : 0;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const unsigned second = byte(1);
+        const bool allowed =
+            (lead == 0xE0 && second >= 0xA0) || (lead == 0xED && second < 0xA0) || (lead != 0xE0 && lead != 0xED);
+        return allowed && continuation(1) && continuation(2) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const unsigned second = byte(1);
+        const bool allowed =
+            (lead == 0xF0 && second >= 0x90) || (lead == 0xF4 && second < 0x90) || (lead != 0xF0 && lead != 0xF4);
+        return allowed && continuation(1) && continuation(2) && continuation(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+bool valid_utf8(const std::string& text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = utf8_length(text, at);
+        if (length == 0) {
+            return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
+// A JSON string is UTF-8: a byte that starts no valid sequence (a name from
+// a file system that takes any bytes) becomes U+FFFD.
+std::string json_string(const std::string& text) {
+    static constexpr char hex_digits[] = "0123456789abcdef";
+    std::string quoted = "\"";
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = utf8_length(text, at);
+        const char character = text[at];
+        const auto byte = static_cast<unsigned char>(character);
+        if (length == 0) {
+            quoted += "\\ufffd";
+            at += 1;
+            continue;
+        }
+        if (character == '"' || character == '\\') {
+            quoted += '\\';
+            quoted += character;
+        } else if (byte < 0x20) {
+            quoted += "\\u00";
+            quoted += hex_digits[byte >> 4];
+            quoted += hex_digits[byte & 0x0F];
+        } else {
+            quoted.append(text, at, length);
+        }
+        at += length;
+    }
+    return quoted + "\"";
+}
+
+// A name that is no valid UTF-8, kept for a reader who must find the file:
+// every byte outside printable ASCII as \xHH, a backslash as \\.
+std::string escaped_bytes(const std::string& text) {
+    static constexpr char hex_digits[] = "0123456789abcdef";
+    std::string escaped;
+    for (const char character : text) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (byte == '\\') {
+            escaped += "\\\\";
+        } else if (byte < 0x20 || byte >= 0x7F) {
+            escaped += "\\x";
+            escaped += hex_digits[byte >> 4];
+            escaped += hex_digits[byte & 0x0F];
+        } else {
+            escaped += character;
+        }
+    }
+    return escaped;
+}
+
+// JSON has no inf or nan: a value that is not finite is null.
+std::string json_number(const std::optional<double>& value) {
+    return value && std::isfinite(*value) ? exact_text(*value) : "null";
+}
+
+}  // namespace
+
+bool is_own_json(const std::string& content) { return seal_holds(content, json_start, json_seal); }
+
+std::string json_export(const comparison_table& table) {
+    std::string json = "  \"version\": " + json_string(program_version) + ",\n  \"inputs\": [";
+    bool first = true;
+    for (const column& label : table.columns) {
+        for (const run_results& run : label.runs) {
+            json += std::string(first ? "" : ",") + "\n    {\"label\": " + json_string(label.label) +
+                    ", \"file\": " + json_string(run.file) +
+                    (valid_utf8(run.file) ? "" : ", \"file_bytes\": " + json_string(escaped_bytes(run.file))) +
+                    ", \"time_stamp\": " + json_string(run.time_stamp) +
+                    ", \"threads\": " + std::to_string(run.threads) + "}";
+            first = false;
+        }
+    }
+    json += "\n  ],\n  \"figures\": [";
+    first = true;
+    for (const figure_row& row : figure_rows(table)) {
+        const summary& figures = row.cell->figures;
+        const bool has = figures.median.has_value();
+        const bool compared = row.cell->mark != verdict::reference;
+        const std::string mark = verdict_name(row.cell->mark);
+        const std::optional<ratio_estimate>& estimate = row.cell->estimate;
+        json +=
+            std::string(first ? "" : ",") + "\n    {\"figure\": " + json_string(info_of(row.which).name) +
+            ", \"unit\": " + json_string(info_of(row.which).unit) + ", \"label\": " + json_string(row.label->label) +
+            ", \"runs\": " + std::to_string(figures.runs) + ", \"median\": " + json_number(figures.median) +
+            ", \"min\": " + json_number(has ? std::optional<double>(figures.minimum) : std::nullopt) +
+            ", \"max\": " + json_number(has ? std::optional<double>(figures.maximum) : std::nullopt) +
+            ", \"ratio_to_first\": " + json_number(row.cell->ratio) +
+            ", \"p_value\": " + json_number(row.cell->p_value) +
+            ", \"first_runs\": " + (compared ? std::to_string(row.cell->first_runs) : "null") +
+            ", \"verdict\": " + (mark.empty() ? "null" : json_string(mark)) + ", \"ratio_estimate\": " +
+            json_number(estimate ? std::optional<double>(estimate->estimate) : std::nullopt) +
+            ", \"ratio_low\": " + json_number(estimate ? std::optional<double>(estimate->low) : std::nullopt) +
+            ", \"ratio_high\": " + json_number(estimate ? std::optional<double>(estimate->high) : std::nullopt) +
+            ", \"confidence\": " + json_number(estimate ? std::optional<double>(estimate->confidence) : std::nullopt) +
+            "}";
+        first = false;
+    }
+    json += "\n  ],\n  \"summaries\": [";
+    for (std::size_t c = 1; c < table.columns.size(); ++c) {
+        const column_summary& summary = table.summaries[c];
+        const table_cell& overall = summary.overall;
+        const std::string overall_mark = verdict_name(overall.mark);
+        json += std::string(c == 1 ? "" : ",") + "\n    {\"label\": " + json_string(table.columns[c].label) +
+                ", \"overall_ratio\": " + json_number(overall.ratio) +
+                ", \"overall_p_value\": " + json_number(overall.p_value) +
+                ", \"overall_verdict\": " + (overall_mark.empty() ? "null" : json_string(overall_mark)) +
+                ", \"overall_runs\": " + std::to_string(overall.figures.runs) +
+                ", \"first_overall_runs\": " + std::to_string(overall.first_runs) +
+                ", \"runs_without_every_rate\": " + std::to_string(summary.runs_without_score) +
+                ", \"geometric_mean_ratio\": " + json_number(summary.geometric_mean) +
+                ", \"rates\": " + std::to_string(summary.rates) + ", \"higher\": " + std::to_string(summary.higher) +
+                ", \"lower\": " + std::to_string(summary.lower) +
+                ", \"no_direction\": " + std::to_string(summary.no_direction) +
+                ", \"within_noise\": " + std::to_string(summary.within) +
+                ", \"too_few_runs\": " + std::to_string(summary.too_few) + "}";
+    }
+    json += "\n  ],\n  \"short_of_runs\": [";
+    for (std::size_t index = 0; index < table.short_of_runs.size(); ++index) {
+        const runs_short& label = table.short_of_runs[index];
+        json += std::string(index == 0 ? "" : ",") + "\n    {\"label\": " + json_string(label.label) +
+                ", \"runs\": " + std::to_string(label.runs) +
+                ", \"more_runs_needed\": " + std::to_string(fewest_runs_to_decide - label.runs) + "}";
+    }
+    json += "\n  ]\n}\n";
+    return sealed(json_start, json_seal, json);
+}
+
+}  // namespace strovane::compare

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "compare/model/comparison.hpp"
+#include "compare/renderers/output_seal.hpp"
+
+namespace strovane::compare {
+
+// The start of every JSON export, its first member at the top level, then
+// its seal (`output_seal.hpp`).
+inline constexpr const char* json_start = "{\n  \"generator\": \"strovane-compare\",\n";
+inline constexpr seal_form json_seal{"  \"content_digest\": \"", "\",\n"};
+
+// Whether `content` is a JSON export this program wrote, unchanged since.
+bool is_own_json(const std::string& content);
+
+// The same rows as "figures", after "inputs": each file's label, name, time
+// stamp and thread count; then each label's "summaries". A missing figure
+// is null.
+std::string json_export(const comparison_table& table);
+
+}  // namespace strovane::compare

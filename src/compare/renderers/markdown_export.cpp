@@ -1,0 +1,106 @@
+#include "compare/renderers/markdown_export.hpp"
+
+#include <algorithm>
+#include <optional>
+
+#include "compare/renderers/runs_listed.hpp"
+#include "compare/renderers/table_texts.hpp"
+#include "platform/terminal.hpp"
+
+namespace strovane::compare {
+namespace {
+
+// A cell of the Markdown table, which goes to a terminal as often as into a
+// file: control bytes escaped as on the console, '|' and '\' as Markdown
+// needs.
+std::string markdown_cell(const std::string& raw) {
+    const std::string text = terminal_safe(raw, shown_name_bytes);
+    std::string escaped;
+    for (const char character : text) {
+        if (character == '|' || character == '\\') {
+            escaped += '\\';
+        }
+        escaped += character == '\n' || character == '\r' ? ' ' : character;
+    }
+    return escaped;
+}
+
+}  // namespace
+
+std::string markdown_export(const comparison_table& table) {
+    const std::vector<column>& columns = table.columns;
+    // Each cell as it is written, so that blocks are cut by what a reader sees.
+    std::vector<std::string> headings;
+    std::vector<std::vector<std::string>> cells(columns.size());
+    std::vector<std::size_t> widths(columns.size(), 0);
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        headings.push_back(markdown_cell(columns[c].label + runs_note(columns[c])));
+        for (int index = 0; index < figure_count; ++index) {
+            const std::optional<ratio_estimate>& estimate = table.cell(figure_at(index), c).estimate;
+            cells[c].push_back(markdown_cell(cell_text(table, c, figure_at(index)) +
+                                             (c > 0 && estimate ? "; estimated " + estimate_text(*estimate) : "")));
+        }
+        cells[c].push_back(columns.size() > 1 ? markdown_cell(summary_text(table.summaries[c], c)) : "");
+        widths[c] = display_width(headings[c]);
+        for (const std::string& cell : cells[c]) {
+            widths[c] = std::max(widths[c], display_width(cell));
+        }
+    }
+    std::size_t lead_width = 0;
+    for (int index = 0; index < figure_count; ++index) {
+        const figure which = figure_at(index);
+        lead_width = std::max(lead_width, display_width(info_of(which).name) + display_width(info_of(which).unit) + 7);
+    }
+    std::string markdown;
+    for (const std::vector<std::size_t>& block : column_blocks(widths, lead_width)) {
+        if (!markdown.empty()) {
+            markdown += "\n";
+        }
+        markdown += "| figure | unit |";
+        std::string rule = "|---|---|";
+        for (const std::size_t c : block) {
+            markdown.append(" ").append(headings[c]).append(" |");
+            rule += "---:|";
+        }
+        markdown += "\n" + rule + "\n";
+        for (int index = 0; index < figure_count; ++index) {
+            const figure which = figure_at(index);
+            // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a
+            // literal put before a temporary string.
+            markdown.append("| ").append(markdown_cell(info_of(which).name));
+            markdown.append(" | ").append(markdown_cell(info_of(which).unit)).append(" |");
+            for (const std::size_t c : block) {
+                markdown.append(" ").append(cells[c][static_cast<std::size_t>(index)]).append(" |");
+            }
+            markdown += "\n";
+        }
+        if (columns.size() > 1) {
+            markdown += "| overall | rates |";
+            for (const std::size_t c : block) {
+                markdown.append(" ").append(cells[c].back()).append(" |");
+            }
+            markdown += "\n";
+        }
+    }
+    markdown += "\n";
+    for (const std::string& note : table_notes(table)) {
+        markdown.append(markdown_cell(note)).append("\n\n");
+    }
+    markdown += "Runs compared:\n\n| label | file | time stamp | threads |\n|---|---|---|---:|\n";
+    for (const column& label : columns) {
+        const std::vector<std::size_t> listed = listed_runs(label);
+        for (std::size_t k = 0; k < listed.size(); ++k) {
+            const run_results& run = label.runs[listed[k]];
+            if (k > 0 && listed[k] != listed[k - 1] + 1) {
+                markdown.append("| ").append(markdown_cell(label.label)).append(" | ... ");
+                markdown.append(std::to_string(listed[k] - listed[k - 1] - 1)).append(" more runs | | |\n");
+            }
+            markdown.append("| ").append(markdown_cell(label.label)).append(" | ").append(markdown_cell(run.file));
+            markdown.append(" | ").append(markdown_cell(run.time_stamp)).append(" | ");
+            markdown.append(std::to_string(run.threads)).append(" |\n");
+        }
+    }
+    return markdown;
+}
+
+}  // namespace strovane::compare

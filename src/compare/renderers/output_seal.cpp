@@ -1,0 +1,66 @@
+#include "compare/renderers/output_seal.hpp"
+
+namespace strovane::compare {
+namespace {
+
+constexpr char hex_digits[] = "0123456789abcdef";
+constexpr std::size_t digest_digits = 16;
+
+std::string hex_of(std::uint64_t value) {
+    std::string hex(digest_digits, '0');
+    for (std::size_t at = digest_digits; at > 0; --at) {
+        hex[at - 1] = hex_digits[value & 0x0F];
+        value >>= 4;
+    }
+    return hex;
+}
+
+bool starts_with(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
+
+// The bytes a seal line of `form` takes.
+std::size_t seal_size_of(const seal_form& form) {
+    return std::string_view(form.before).size() + digest_digits + std::string_view(form.after).size();
+}
+
+// The seal line of `body` in `form`.
+std::string seal_line(const seal_form& form, std::string_view body) {
+    return form.before + hex_of(content_digest(body)) + form.after;
+}
+
+}  // namespace
+
+std::uint64_t content_digest(std::string_view text) {
+    std::uint64_t digest = 0xcbf29ce484222325;  // the FNV offset basis
+    for (const char byte : text) {
+        digest ^= static_cast<unsigned char>(byte);
+        digest *= 0x100000001b3;  // the FNV prime
+    }
+    return digest;
+}
+
+std::string sealed(std::string_view start, const seal_form& form, std::string_view rest) {
+    return std::string(start) + seal_line(form, rest) + std::string(rest);
+}
+
+bool seal_holds(std::string_view content, std::string_view start, const seal_form& form) {
+    const std::size_t seal_size = seal_size_of(form);
+    if (content.size() < start.size() + seal_size || !starts_with(content, start)) {
+        return false;
+    }
+    return content.substr(start.size(), seal_size) == seal_line(form, content.substr(start.size() + seal_size));
+}
+
+std::string sealed_at_end(std::string_view body, const seal_form& form) {
+    return std::string(body) + seal_line(form, body);
+}
+
+bool end_seal_holds(std::string_view content, const seal_form& form) {
+    const std::size_t seal_size = seal_size_of(form);
+    if (content.size() < seal_size) {
+        return false;
+    }
+    const std::string_view body = content.substr(0, content.size() - seal_size);
+    return content.substr(body.size()) == seal_line(form, body);
+}
+
+}  // namespace strovane::compare

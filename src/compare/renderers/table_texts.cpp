@@ -1,0 +1,246 @@
+#include "compare/renderers/table_texts.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+#include "compare/renderers/run_order_notes.hpp"
+#include "platform/terminal.hpp"
+
+namespace strovane::compare {
+
+std::string runs_note(const column& shown) {
+    return shown.runs.size() > 1 ? " (median of " + std::to_string(shown.runs.size()) + ")" : "";
+}
+
+std::string p_text(double p_value) {
+    if (p_value < 0.001) {
+        return "p<0.001";
+    }
+    char text[24];
+    std::snprintf(text, sizeof text, p_value < 0.1 ? "p=%.3f" : "p=%.2f", p_value);
+    // A p below the line never reads as the line itself ("p=0.050" beside a
+    // difference, and beside none): more digits until it shows below.
+    for (int digits = 4; p_value < noise_level && std::strtod(text + 2, nullptr) >= noise_level && digits <= 9;
+         ++digits) {
+        std::snprintf(text, sizeof text, "p=%.*f", digits, p_value);
+    }
+    return text;
+}
+
+std::string ratio_with_verdict(const table_cell& cell, std::size_t column_index) {
+    if (column_index == 0) {
+        return "";
+    }
+    if (!cell.ratio) {
+        return "x-";
+    }
+    // Literals go first as strings of their own: GCC 12 warns falsely
+    // (-Wrestrict) on a literal put before a temporary string.
+    std::string ratio = std::string("x") + ratio_text(*cell.ratio);
+    const std::string runs = "n=" + std::to_string(cell.first_runs) + "+" + std::to_string(cell.figures.runs);
+    switch (cell.mark) {
+        case verdict::beyond_noise:
+            return ratio + " " + p_text(*cell.p_value) + " " + runs;
+        case verdict::beyond_noise_no_direction:
+            return std::string("! ") + ratio + " " + p_text(*cell.p_value) + " " + runs;
+        case verdict::within_noise:
+            return std::string("~ ") + ratio + " " + p_text(*cell.p_value) + " " + runs;
+        case verdict::too_few_runs:
+            return std::string("? ") + ratio + " " + runs;
+        default:
+            return ratio;
+    }
+}
+
+std::string summary_text(const column_summary& summary, std::size_t column_index) {
+    if (column_index == 0) {
+        return "";
+    }
+    if (!summary.geometric_mean) {
+        return ratio_with_verdict(summary.overall, column_index);
+    }
+    std::string counts;
+    const std::pair<int, const char*> parts[] = {{summary.higher, " higher"},
+                                                 {summary.lower, " lower"},
+                                                 {summary.no_direction, " !"},
+                                                 {summary.within, " ~"},
+                                                 {summary.too_few, " ?"}};
+    for (const auto& [count, what] : parts) {
+        if (count > 0) {
+            counts += (counts.empty() ? "" : ", ") + std::to_string(count) + what;
+        }
+    }
+    return ratio_with_verdict(summary.overall, column_index) + " (of " + std::to_string(summary.rates) +
+           " rates: " + counts + ")";
+}
+
+std::vector<std::string> table_notes(const comparison_table& table) {
+    std::vector<std::string> notes = {
+        "Ranges [min..max] where a label has several runs; xN: the median against the first column's.",
+    };
+    if (table.columns.size() > 1) {
+        notes.push_back("Each xN is tested against the first column's runs: p from a two-sided Mann-Whitney U test,");
+        notes.push_back(
+            "n: runs of the first column + this one; ~: within the run-to-run noise (p >= 0.05); ?: too "
+            "few runs to tell.");
+        // Every figure but the improvements is a rate.
+        const int rates = figure_count - layout::measure_count;
+        notes.push_back("overall: each run's score, the geometric mean of its " + std::to_string(rates) +
+                        " rates, against the first column's by the same test; then how many rates differ beyond the "
+                        "noise.");
+        const bool any_without_direction = std::any_of(table.rows.begin(), table.rows.end(), [](const auto& row) {
+            return std::any_of(row.begin(), row.end(),
+                               [](const table_cell& cell) { return cell.mark == verdict::beyond_noise_no_direction; });
+        });
+        if (any_without_direction) {
+            notes.push_back(
+                "!: the runs differ beyond the noise, but most pairings of a run of each column go against the "
+                "ratio of the medians: the runs point no one way.");
+        }
+    }
+    for (const std::size_t c : table.mixed_threads) {
+        std::map<int, std::vector<std::string>> by_threads;
+        for (const run_results& run : table.columns[c].runs) {
+            by_threads[run.threads].push_back(run.file);
+        }
+        std::string line = terminal_safe(table.columns[c].label, shown_name_bytes) +
+                           ": its runs ran different thread counts, so they are not runs of one set-up:";
+        for (const auto& [threads, files] : by_threads) {
+            line.append(" ").append(std::to_string(threads)).append(" threads in ");
+            line += std::to_string(files.size()) + " " + (files.size() == 1 ? "run" : "runs") + " (" +
+                    terminal_safe(files.front(), shown_name_bytes) + (files.size() > 1 ? ", ..." : "") + ");";
+        }
+        line.back() = '.';
+        notes.push_back(line);
+    }
+    for (std::string& note : run_order_notes(table.order, table.columns)) {
+        notes.push_back(std::move(note));
+    }
+    // Fifteen figures tested at 1 in 20 each: between identical set-ups one
+    // of them often reads beyond the noise by chance.
+    int tested = 0;
+    bool any_beyond = false;
+    for (const auto& row : table.rows) {
+        for (const table_cell& cell : row) {
+            const bool beyond = cell.mark == verdict::beyond_noise || cell.mark == verdict::beyond_noise_no_direction;
+            tested += beyond || cell.mark == verdict::within_noise ? 1 : 0;
+            any_beyond = any_beyond || beyond;
+        }
+    }
+    if (tested > 0 && !any_beyond) {
+        notes.push_back(
+            "Every figure tested reads within the noise: ~ says these runs cannot tell a difference from the "
+            "noise, not that the set-ups are the same; more runs a label may settle it (" +
+            std::to_string(recommended_runs) + " at the least, more for small differences).");
+    }
+    if (any_beyond) {
+        notes.push_back(
+            std::string("By chance alone, a figure has up to 1 chance in 20 of reading beyond the noise between "
+                        "identical set-ups") +
+            (tested > 1 ? std::string(", so of the ") + std::to_string(tested) + " tested here one or more often do"
+                        : std::string()) +
+            ": confirm a lone finding with new runs before acting on it.");
+    }
+    // A file given without a label is a column named by its time stamp or
+    // path: "needs 3 more runs" would ask for runs under a name no run can
+    // have again.
+    std::vector<runs_short> short_labelled;
+    std::size_t unlabelled = 0;
+    for (const runs_short& label : table.short_of_runs) {
+        const auto shown = std::find_if(table.columns.begin(), table.columns.end(),
+                                        [&](const column& each) { return each.label == label.label; });
+        const bool named_by_file =
+            shown != table.columns.end() && shown->runs.size() == 1 &&
+            (shown->runs.front().time_stamp == label.label || shown->runs.front().file == label.label);
+        if (named_by_file) {
+            ++unlabelled;
+        } else {
+            short_labelled.push_back(label);
+        }
+    }
+    if (unlabelled > 0) {
+        notes.push_back(std::to_string(unlabelled) + (unlabelled == 1 ? " file" : " files") +
+                        " given without a label " + (unlabelled == 1 ? "is a column" : "are a column each") +
+                        ", one run that cannot be told from the noise: give the runs of one set-up one label "
+                        "(LABEL=FILE, or before a wildcard: laptop=results_*.txt), at least " +
+                        std::to_string(fewest_runs_to_decide) + " runs a label (" + std::to_string(recommended_runs) +
+                        " recommended), to see their median and range and test the difference.");
+    }
+    if (!short_labelled.empty()) {
+        std::string line = "Too few runs to tell a difference from the noise:";
+        // Folded past a few labels: a note of two hundred is read by no one.
+        constexpr std::size_t labels_named = 10;
+        const std::size_t named = std::min(short_labelled.size(), labels_named);
+        for (std::size_t index = 0; index < named; ++index) {
+            const runs_short& label = short_labelled[index];
+            line += (index == 0 ? " " : ", ") + terminal_safe(label.label, shown_name_bytes) + " needs " +
+                    std::to_string(fewest_runs_to_decide - label.runs) + " more " +
+                    (fewest_runs_to_decide - label.runs == 1 ? "run" : "runs");
+        }
+        if (named < short_labelled.size()) {
+            line.append(", and ").append(std::to_string(short_labelled.size() - named)).append(" more labels");
+        }
+        line += " (at least " + std::to_string(fewest_runs_to_decide) + " runs a label; " +
+                std::to_string(recommended_runs) + " recommended).";
+        notes.push_back(line);
+    }
+    return notes;
+}
+
+cell_parts parts_of(const comparison_table& table, std::size_t index, figure which) {
+    const table_cell& cell = table.cell(which, index);
+    if (!cell.figures.median) {
+        return {"-", ""};
+    }
+    cell_parts parts{figure_text(*cell.figures.median), ""};
+    if (cell.figures.runs > 1) {
+        parts.rest += " [" + figure_text(cell.figures.minimum) + ".." + figure_text(cell.figures.maximum) + "]";
+    }
+    if (index > 0) {
+        parts.rest.append(" ").append(ratio_with_verdict(cell, index));
+    }
+    return parts;
+}
+
+std::string cell_text(const comparison_table& table, std::size_t index, figure which) {
+    const cell_parts parts = parts_of(table, index, which);
+    return parts.median + parts.rest;
+}
+
+std::string estimate_text(const ratio_estimate& estimate) {
+    // The level as far as it holds: 0.9523 is "95.2", never rounded up.
+    const int tenths = static_cast<int>(std::floor(estimate.confidence * 1000.0));
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a
+    // literal put before a temporary string.
+    std::string text = "x";
+    text.append(ratio_text(estimate.estimate)).append(", ").append(std::to_string(tenths / 10));
+    text.append(".").append(std::to_string(tenths % 10)).append(" % interval x").append(ratio_text(estimate.low));
+    return text.append(" to x").append(ratio_text(estimate.high));
+}
+
+std::vector<std::vector<std::size_t>> column_blocks(const std::vector<std::size_t>& widths, std::size_t lead_width,
+                                                    std::size_t widest_line) {
+    if (widths.empty()) {
+        return {};
+    }
+    std::vector<std::vector<std::size_t>> blocks = {{0}};
+    std::size_t line = lead_width + widths[0];
+    for (std::size_t c = 1; c < widths.size(); ++c) {
+        // Two blanks between columns; a block holds at least one column
+        // besides the first, however wide.
+        if (line + 2 + widths[c] > widest_line && blocks.back().size() > 1) {
+            blocks.push_back({0});
+            line = lead_width + widths[0];
+        }
+        blocks.back().push_back(c);
+        line += 2 + widths[c];
+    }
+    return blocks;
+}
+
+}  // namespace strovane::compare
