@@ -81,6 +81,12 @@ TEST(MannWhitney, TwoSidedPValuesAsAnIndependentPackageGivesThem) {
         {"5+56 separated", steps(1000, 1004, 0.0), steps(1, 56, 0.0), 3.3618264937813775e-07},
         {"5+56 mixed", {3.5, 20.5, 30.5, 40.5, 55.5}, steps(1, 56, 0.0), 0.848419445678515},
         {"31+31 shifted", steps(0, 30, 0.0), steps(0, 30, 5.5), 0.028381046130254585},
+        // One run above 5000 others: its rank is one of 5001 alike, and it
+        // holds the highest, p = 2 / 5001 exactly (the normal approximation
+        // gave 0.083); tied with the highest, the mid-rank is reached by 2 of
+        // the 5001, p = 4 / 5001.
+        {"1+5000 separated", {6000.0}, steps(1, 5000, 0.0), 2.0 / 5001.0},
+        {"1+5000 tied with the highest", {5000.0}, steps(1, 5000, 0.0), 4.0 / 5001.0},
     };
     for (const reference_case& example : cases) {
         SCOPED_TRACE(example.what);

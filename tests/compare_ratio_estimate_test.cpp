@@ -91,6 +91,9 @@ TEST(RatioEstimate, MatchesEveryPairwiseRatioAndTheExactIntervalRanks) {
         {"4+6", {1.5, 4.5, 2.5, 9.5}, {3.5, 5.5, 6.5, 7.5, 8.5, 10.5}},
         {"2+7", {5, 6}, {1, 5.5, 2, 7, 3, 4, 6.5}},
         {"6+6 noisy", {276, 3478, 512, 718, 1560, 953}, {2990, 2085, 3390, 6031, 1934, 6731}},
+        {"9+2: the first column the larger", {5, 9, 2, 8, 4, 7, 1, 6, 3}, {4.5, 10}},
+        {"2+9", {4.5, 10}, {5, 9, 2, 8, 4, 7, 1, 6, 3}},
+        {"12+1", {12, 3, 7, 1, 9, 5, 11, 2, 8, 4, 10, 6}, {6.5}},
     };
     for (const estimate_case& example : cases) {
         SCOPED_TRACE(example.what);
@@ -110,6 +113,31 @@ TEST(RatioEstimate, MatchesEveryPairwiseRatioAndTheExactIntervalRanks) {
     EXPECT_FALSE(compare::estimate_ratio({1}, {2}).has_value());
     EXPECT_FALSE(compare::estimate_ratio({0, 1, 2}, {2, 3, 4}).has_value());
     EXPECT_FALSE(compare::estimate_ratio({}, {2, 3, 4}).has_value());
+}
+
+// A baseline of many runs against one new run, as a fleet is compared: the
+// interval's table is drawn on the one run's side, whichever column it is.
+// One run falls at any of the 2501 places among 2500 others alike, so U is
+// uniform on 0..2500 and the interval leaves out the 62 lowest and highest
+// ratios (2 * 62 / 2501 <= 5 % < 2 * 63 / 2501).
+TEST(RatioEstimate, OneRunAgainstManyEitherWayRound) {
+    std::vector<double> fleet;
+    for (int run = 1; run <= 2500; ++run) {
+        fleet.push_back(1000.0 + run);
+    }
+    const std::vector<double> one{2000.5};
+    const std::optional<compare::ratio_estimate> new_against_fleet = compare::estimate_ratio(fleet, one);
+    const std::optional<compare::ratio_estimate> fleet_against_new = compare::estimate_ratio(one, fleet);
+    ASSERT_TRUE(new_against_fleet.has_value());
+    ASSERT_TRUE(fleet_against_new.has_value());
+    const double confidence = 1.0 - 2.0 * 62.0 / 2501.0;
+    EXPECT_NEAR(new_against_fleet->confidence, confidence, 1e-12);
+    EXPECT_NEAR(fleet_against_new->confidence, confidence, 1e-12);
+    // The 62nd smallest of 2000.5 / run is 2000.5 / 2439.
+    EXPECT_DOUBLE_EQ(new_against_fleet->low, 2000.5 / (1000.0 + 2439));
+    EXPECT_DOUBLE_EQ(new_against_fleet->high, 2000.5 / (1000.0 + 62));
+    EXPECT_DOUBLE_EQ(fleet_against_new->low, (1000.0 + 62) / 2000.5);
+    EXPECT_DOUBLE_EQ(fleet_against_new->estimate, 1.0 / new_against_fleet->estimate);
 }
 
 }  // namespace

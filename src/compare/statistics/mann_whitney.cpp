@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "compare/statistics/rank_sums.hpp"
+
 namespace strovane::compare {
 namespace {
 
@@ -32,39 +34,21 @@ std::vector<long long> doubled_ranks(const std::vector<double>& values) {
 }
 
 // Twice the smaller tail of the exact distribution of the sum of `chosen`
-// ranks drawn from `ranks` without replacement, at `observed`: the number of
-// subsets of each size and sum, built one rank at a time.
+// ranks drawn from `ranks` without replacement, at `observed`.
 double exact_p(const std::vector<long long>& ranks, std::size_t chosen, long long observed) {
-    long long largest_sum = 0;
-    std::vector<long long> sorted = ranks;
-    std::sort(sorted.rbegin(), sorted.rend());
-    for (std::size_t index = 0; index < chosen; ++index) {
-        largest_sum += sorted[index];
+    const rank_sums sums = rank_sums_of(ranks, chosen);
+    if (!(sums.total > 0.0)) {
+        return 1.0;
     }
-    const auto width = static_cast<std::size_t>(largest_sum + 1);
-    std::vector<double> ways((chosen + 1) * width, 0.0);
-    ways[0] = 1.0;
-    std::size_t seen = 0;
-    for (const long long rank : ranks) {
-        ++seen;
-        for (std::size_t size = std::min(seen, chosen); size >= 1; --size) {
-            double* to = &ways[size * width];
-            const double* from = &ways[(size - 1) * width];
-            for (std::size_t sum = width; sum-- > static_cast<std::size_t>(rank);) {
-                to[sum] += from[sum - static_cast<std::size_t>(rank)];
-            }
-        }
-    }
-    double total = 0.0;
+    const long long at = observed / sums.step - sums.lowest;
     double at_most = 0.0;
     double at_least = 0.0;
-    const double* last = &ways[chosen * width];
-    for (std::size_t sum = 0; sum < width; ++sum) {
-        total += last[sum];
-        at_most += static_cast<long long>(sum) <= observed ? last[sum] : 0.0;
-        at_least += static_cast<long long>(sum) >= observed ? last[sum] : 0.0;
+    for (std::size_t index = 0; index < sums.ways.size(); ++index) {
+        const auto offset = static_cast<long long>(index);
+        at_most += offset <= at ? sums.ways[index] : 0.0;
+        at_least += offset >= at ? sums.ways[index] : 0.0;
     }
-    return std::min(1.0, 2.0 * std::min(at_most, at_least) / total);
+    return std::min(1.0, 2.0 * std::min(at_most, at_least) / sums.total);
 }
 
 // The normal approximation of U, with the variance lessened for ties and
@@ -146,10 +130,10 @@ double second_wins_share(const std::vector<double>& first, const std::vector<dou
 }
 
 bool exact_test_for(int first_runs, int second_runs) {
-    const double smaller = std::min(first_runs, second_runs);
-    const double all = static_cast<double>(first_runs) + second_runs;
-    // Runs, times subset sizes, times sums up to twice the largest rank sum.
-    return all * smaller * (2.0 * smaller * all) <= largest_exact_cost;
+    const auto smaller = static_cast<std::size_t>(std::max(0, std::min(first_runs, second_runs)));
+    const auto all = static_cast<std::size_t>(std::max(0, first_runs) + std::max(0, second_runs));
+    // Doubled mid-ranks may be odd: a rank up to twice the runs.
+    return rank_sums_cost(smaller, all, 2 * static_cast<long long>(all)) <= largest_exact_cost;
 }
 
 bool runs_can_decide(int first_runs, int second_runs) {

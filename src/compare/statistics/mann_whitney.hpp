@@ -24,9 +24,9 @@ double mann_whitney_p(const std::vector<double>& first, const std::vector<double
 // are mostly the higher, below it mostly the lower. 0.5 where a side is empty.
 double second_wins_share(const std::vector<double>& first, const std::vector<double>& second);
 
-// The steps of the exact table: every run's rank added to every size of
-// subset of the smaller side and every sum; a few hundredths of a second.
-inline constexpr double largest_exact_cost = 5e7;
+// Whether the exact table (`rank_sums`) of the smaller side is within
+// `largest_exact_cost` for these runs: at any count where one side is a
+// run or two, and both sides up to about 60 runs.
 bool exact_test_for(int first_runs, int second_runs);
 
 // Whether `first_runs` against `second_runs` can reach p < noise_level at

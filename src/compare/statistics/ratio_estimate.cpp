@@ -2,40 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "compare/statistics/mann_whitney.hpp"
+#include "compare/statistics/rank_sums.hpp"
 
 namespace strovane::compare {
 namespace {
 
 // The chances of U = 0, 1, ..., n m for n + m runs without ties: the
-// n-subsets of ranks 1..n+m by their sum, as the exact test builds them.
+// distribution of the rank sum of the smaller side, which U's is for either
+// side (U runs from 0 to n m both ways).
 std::vector<double> u_distribution(std::size_t n, std::size_t m) {
-    const std::size_t all = n + m;
-    const std::size_t most = n * m;
-    // ways[size][u]: subsets of `size` ranks among those seen, by the sum of
-    // their ranks less size (size + 1) / 2, which is U once size is n.
-    std::vector<std::vector<double>> ways(n + 1, std::vector<double>(most + 1, 0.0));
-    ways[0][0] = 1.0;
-    for (std::size_t rank = 1; rank <= all; ++rank) {
-        for (std::size_t size = std::min(rank, n); size >= 1; --size) {
-            // Taking `rank` as the size-th smallest adds rank - size to U.
-            const std::size_t added = rank - size;
-            for (std::size_t u = most; u + 1 > added; --u) {
-                ways[size][u] += ways[size - 1][u - added];
-                if (u == 0) {
-                    break;
-                }
-            }
-        }
-    }
-    double total = 0.0;
-    for (const double count : ways[n]) {
-        total += count;
-    }
-    std::vector<double> chances(most + 1);
-    for (std::size_t u = 0; u <= most; ++u) {
-        chances[u] = ways[n][u] / total;
+    std::vector<long long> ranks(n + m);
+    std::iota(ranks.begin(), ranks.end(), 1LL);
+    const rank_sums sums = rank_sums_of(ranks, std::min(n, m));
+    std::vector<double> chances(sums.ways.size());
+    for (std::size_t u = 0; u < chances.size(); ++u) {
+        chances[u] = sums.ways[u] / sums.total;
     }
     return chances;
 }
