@@ -171,6 +171,27 @@ TEST(CompareInputs, EachProblemIsNamedAndTheRestCompared) {
     }
 }
 
+// A read that fails is a read error with its reason, not a results file cut
+// short. Linux's sysfs has regular files whose every read fails: a device's
+// autosuspend delay, where the device has no such setting, reads as EIO.
+TEST(CompareInputs, AReadErrorIsToldAsOne) {
+    const std::string failing = "/sys/devices/software/power/autosuspend_delay_ms";
+    std::ifstream probe(failing);
+    std::string ignored;
+    if (!probe || std::getline(probe, ignored) || !probe.bad()) {
+        GTEST_SKIP() << failing << " is not here or reads without an error";
+    }
+    const compare_setup setup;
+    test_support::program_start start;
+    start.arguments = {failing, setup.files[1]};
+    const test_support::program_run run = test_support::run_strovane_compare(start);
+    EXPECT_EQ(run.exit_status, 2) << run.standard_error;
+    EXPECT_TRUE(test_support::contains(run.standard_error, failing + ": cannot read: Input/output error"))
+        << run.standard_error;
+    EXPECT_FALSE(test_support::contains(run.standard_error, "did not finish")) << run.standard_error;
+    EXPECT_TRUE(test_support::contains(run.standard_output, "Bulk write, improvement")) << run.standard_output;
+}
+
 // Unlabelled runs of two machines that share a time stamp are two columns.
 TEST(CompareInputs, UnlabelledFilesOfOneTimeStampStayApart) {
     const compare_setup setup;

@@ -189,13 +189,16 @@ inline std::int64_t read_some(int handle, char* data, std::int64_t size) {
     }
     return got;
 }
-// Reads until `size` bytes are in, the file ends or a read fails; how many
-// came.
+// Reads until `size` bytes are in or the file ends; how many came, or -1
+// with errno where a read fails: a failed read is no end of the file.
 inline std::int64_t read_up_to(int handle, char* data, std::int64_t size) {
     std::int64_t got = 0;
     while (got < size) {
         const std::int64_t part = read_some(handle, data + got, size - got);
-        if (part <= 0) {
+        if (part < 0) {
+            return -1;
+        }
+        if (part == 0) {
             break;
         }
         got += part;

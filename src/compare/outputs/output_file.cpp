@@ -20,10 +20,46 @@ namespace fs = std::filesystem;
 // As much of a file as tells whether it starts as an output of a kind.
 constexpr std::int64_t start_bytes = 4096;
 
-// Reads the open file `handle` of `size` bytes whole into `content`.
-bool read_whole(int handle, std::int64_t size, std::string& content) {
+// Reads up to `size` bytes of the open file `handle` into `content`; "" or
+// why they could not be read.
+std::string read_into(int handle, std::int64_t size, std::string& content) {
     content.assign(static_cast<std::size_t>(size), '\0');
-    return system_file::read_up_to(handle, content.data(), size) == size;
+    const std::int64_t got = system_file::read_up_to(handle, content.data(), size);
+    if (got < 0) {
+        return "cannot be read (" + std::string(std::strerror(errno)) + ")";
+    }
+    content.resize(static_cast<std::size_t>(got));
+    return "";
+}
+
+// Why the file open as `handle`, whose first bytes are `content`, is not an
+// output of `own`'s kind, "" where it is one; its digest into `found`.
+std::string own_output_reason(int handle, const own_output_test& own, const std::string& not_of_kind,
+                              checked_output& found, int size_error, std::string& content) {
+    const bool starts_as_kind = content.compare(0, std::string_view(own.start).size(), own.start) == 0;
+    if (found.size < 0) {
+        return "cannot be examined: its size cannot be told (" + std::string(std::strerror(size_error)) + ")";
+    }
+    if (!found.identity.known) {
+        return "cannot be examined";
+    }
+    if (!starts_as_kind) {
+        return not_of_kind;
+    }
+    if (found.size > largest_output) {
+        return "is larger than any output strovane-compare writes";
+    }
+    if (system_file::seek(handle, 0, system_file::origin::beginning) != 0) {
+        return "cannot be read (" + std::string(std::strerror(errno)) + ")";
+    }
+    if (std::string why = read_into(handle, found.size, content); !why.empty()) {
+        return why;
+    }
+    if (!own.is_own(content)) {
+        return not_of_kind;
+    }
+    found.digest = content_digest(content);
+    return "";
 }
 
 // Why the regular file under `name` is not an output of the kind `own`
@@ -40,27 +76,15 @@ std::string not_own_output(const std::string& name, const own_output_test& own, 
     }
     found.identity = system_file::identity_of(handle);
     found.size = system_file::size_of(handle);
+    const int size_error = found.size < 0 ? errno : 0;
     found.modified = system_file::modified_of(handle);
     const std::string not_of_kind = "is not a " + kind + " of strovane-compare (one changed since it was written, " +
                                     "or written by an earlier version, is kept as yours); to write the " + kind +
                                     ", remove the file or name another";
-    std::string why;
     std::string content;
-    const std::string_view start = own.start;
-    content.assign(static_cast<std::size_t>(start_bytes), '\0');
-    content.resize(static_cast<std::size_t>(system_file::read_up_to(handle, content.data(), start_bytes)));
-    const bool starts_as_kind = content.compare(0, start.size(), start) == 0;
-    if (found.size < 0 || !found.identity.known) {
-        why = "cannot be examined";
-    } else if (starts_as_kind && found.size > largest_output) {
-        why = "is larger than any output strovane-compare writes";
-    } else if (starts_as_kind && (system_file::seek(handle, 0, system_file::origin::beginning) != 0 ||
-                                  !read_whole(handle, found.size, content))) {
-        why = "cannot be read (" + std::string(std::strerror(errno)) + ")";
-    } else if (!starts_as_kind || !own.is_own(content)) {
-        why = not_of_kind;
-    } else {
-        found.digest = content_digest(content);
+    std::string why = read_into(handle, start_bytes, content);
+    if (why.empty()) {
+        why = own_output_reason(handle, own, not_of_kind, found, size_error, content);
     }
     system_file::close(handle);
     return why;
@@ -78,7 +102,8 @@ bool still_as_checked(const std::string& name, const checked_output& checked) {
     const bool same = system_file::identity_of(handle) == checked.identity &&
                       system_file::size_of(handle) == checked.size &&
                       system_file::modified_of(handle) == checked.modified && checked.size <= largest_output &&
-                      read_whole(handle, checked.size, content) && content_digest(content) == checked.digest;
+                      read_into(handle, checked.size, content).empty() &&
+                      static_cast<std::int64_t>(content.size()) == checked.size && content_digest(content) == checked.digest;
     system_file::close(handle);
     return same;
 }

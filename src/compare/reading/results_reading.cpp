@@ -389,13 +389,24 @@ reading read_results_file(const std::string& path) {
         return refuse(std::string("cannot open: ") + std::strerror(error));
     }
     const std::int64_t size = system_file::size_of(handle);
-    if (size < 0 || static_cast<std::uintmax_t>(size) > largest_results_file) {
+    if (size < 0) {
+        const int error = errno;
+        system_file::close(handle);
+        return refuse(std::string("cannot tell its size: ") + std::strerror(error));
+    }
+    if (static_cast<std::uintmax_t>(size) > largest_results_file) {
         system_file::close(handle);
         return refuse("is " + std::to_string(size) + " bytes, too large for a results file");
     }
     std::string content(static_cast<std::size_t>(size), '\0');
-    content.resize(static_cast<std::size_t>(system_file::read_up_to(handle, content.data(), size)));
+    const std::int64_t got = system_file::read_up_to(handle, content.data(), size);
+    const int read_error = errno;
     system_file::close(handle);
+    // A failed read is told as what it is, not as a run that ended early.
+    if (got < 0) {
+        return refuse(std::string("cannot read: ") + std::strerror(read_error));
+    }
+    content.resize(static_cast<std::size_t>(got));
     std::istringstream text(content);
     return read_results(path, text);
 }
