@@ -144,7 +144,7 @@ void run_program_loop(run_state& run, loop_kind kind, int thread_slot, bool sing
     thread_streams& streams = single ? run.single_streams : run.team_streams[thread_slot];
     const std::string name = file_for(thread_slot);
     progress_counter& progress = run.progress[thread_slot];
-    const access_counts counts{count, count / 2};
+    const access_counts counts{.file_bytes = count, .second_pass_bytes = count / 2};
     counting = true;
     switch (kind) {
         case loop_kind::handling: {

@@ -34,7 +34,7 @@ namespace strovane::bench {
 namespace {
 
 constexpr std::uint64_t bench_rounds = 4096;
-constexpr access_counts bench_access{131072, 65536};
+constexpr access_counts bench_access{.file_bytes = 131072, .second_pass_bytes = 65536};
 
 // The kernels and the raw loops each work on files of their own, so neither
 // side's open truncates what the other side has just written.

@@ -80,6 +80,37 @@ std::vector<std::string> drawn_status_lines(const std::string& bytes) {
 
 // A file may not grow past 8 KiB: every write beyond fails with EFBIG, is
 // told like a full disk, and the run goes on to its end.
+// The test build takes its counts by name; a count named wrong, or no whole
+// number, is told with the options it takes, and nothing is run.
+TEST(ProcessConditions, TheSmallCountsBuildTellsAWrongOption) {
+    struct option_case {
+        std::vector<std::string> arguments;
+        const char* told;
+    };
+    const option_case cases[] = {
+        {{"--bulk", "8192"}, "unknown option --bulk"},
+        {{"--handling", "16", "8192"}, "unknown option 8192"},
+        {{"--handling"}, "--handling takes a whole number"},
+        {{"--access-bytes", "-5"}, "--access-bytes takes a whole number"},
+        {{"--bulk-bytes", "99999999999999999999"}, "--bulk-bytes takes a whole number"},
+        {{"--threads", "0"}, "--threads takes 1 to 4096"},
+    };
+    for (const option_case& example : cases) {
+        const test_support::scratch_directory directory;
+        program_start start;
+        start.directory = directory.path();
+        start.arguments = example.arguments;
+        const program_run run = test_support::run_strovane_small_as_given(start);
+        EXPECT_EQ(run.exit_status, 2) << example.told;
+        EXPECT_NE(run.standard_error.find(example.told), std::string::npos) << run.standard_error;
+        EXPECT_NE(run.standard_error.find("[--handling N] [--access-bytes N] [--second-pass-bytes N] [--bulk-bytes N]"),
+                  std::string::npos)
+            << run.standard_error;
+        EXPECT_EQ(run.standard_output, "") << example.told;
+        EXPECT_TRUE(directory.entries().empty()) << example.told;
+    }
+}
+
 TEST(ProcessConditions, AFileSizeLimitFailsTheWritesPastItAndTheRunGoesOn) {
     test_support::scratch_directory directory;
     program_start start;
@@ -88,7 +119,7 @@ TEST(ProcessConditions, AFileSizeLimitFailsTheWritesPastItAndTheRunGoesOn) {
         const rlimit limit{8192, 8192};
         setrlimit(RLIMIT_FSIZE, &limit);
     };
-    const run_counts counts{16, access_counts{16384, 8192}, 16384};
+    const run_counts counts{.handling_iterations = 16, .access = {.file_bytes = 16384, .second_pass_bytes = 8192}, .bulk_bytes = 16384};
     const program_run run = test_support::run_strovane_small(counts, start);
 
     EXPECT_TRUE(run.exited) << "ended by signal " << run.signal;
@@ -100,7 +131,7 @@ TEST(ProcessConditions, AFileSizeLimitFailsTheWritesPastItAndTheRunGoesOn) {
     }
     report_reader console(test_support::split_lines(run.standard_output));
     test_support::read_run_report(console, sink_kind::console, processor_team_size(),
-                                  test_support::work_done{16, 16384 + 8192, 16384});
+                                  test_support::work_done{.handling_iterations = 16, .accesses = 16384 + 8192, .bulk_bytes = 16384});
     test_support::read_closing(console);
     console.expect_end();
     // The scratch file stopped at the limit: it was cut there, not ended.
@@ -116,7 +147,7 @@ TEST(ProcessConditions, OnANarrowTerminalTheStatusLineNeverWrapsAndLeavesNoRow) 
     start.directory = directory.path();
     start.on_terminal = true;
     start.terminal_columns = 40;
-    const run_counts counts{16, access_counts{300000, 100000}, 16384};
+    const run_counts counts{.handling_iterations = 16, .access = {.file_bytes = 300000, .second_pass_bytes = 100000}, .bulk_bytes = 16384};
     const program_run run = test_support::run_strovane_small(counts, start);
 
     EXPECT_TRUE(run.exited) << "ended by signal " << run.signal;
@@ -155,7 +186,7 @@ TEST(ProcessConditions, AnInterruptErasesTheStatusLineAndEndsTheRunAsTheSignalDo
         };
         // Far more single-byte writes than any machine makes before the
         // signal comes.
-        const run_counts counts{16, access_counts{1000000000, 0}, 16384};
+        const run_counts counts{.handling_iterations = 16, .access = {.file_bytes = 1000000000, .second_pass_bytes = 0}, .bulk_bytes = 16384};
         const program_run run = test_support::run_strovane_small(counts, start);
 
         EXPECT_TRUE(sent);

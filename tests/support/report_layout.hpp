@@ -26,8 +26,8 @@ inline constexpr work_done full_work{131072, 25165824, 16777216};
 
 // The work of the tests that run the phases or a whole run small: a few
 // milliseconds each, and what a report then counts.
-inline constexpr access_counts small_access_counts{4096, 2048};
-inline constexpr run_counts small_run{16, small_access_counts, 8192};
+inline constexpr access_counts small_access_counts{.file_bytes = 4096, .second_pass_bytes = 2048};
+inline constexpr run_counts small_run{.handling_iterations = 16, .access = small_access_counts, .bulk_bytes = 8192};
 inline constexpr work_done small_work{small_run.handling_iterations, small_access_counts.accesses(),
                                       small_run.bulk_bytes};
 

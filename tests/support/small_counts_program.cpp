@@ -1,23 +1,76 @@
 // The benchmark's process as the program starts it, with its work counts
-// taken from the arguments: for the tests whose subject is the process
+// taken from named options: for the tests whose subject is the process
 // itself (a resource limit, a terminal, a signal) and not its minutes of
 // work. Only this test build reads them; the shipped program reads no
-// argument.
+// argument. A count not given keeps the program's own.
 //
-//   strovane-small-counts HANDLING_ITERATIONS ACCESS_FILE_BYTES SECOND_PASS_BYTES BULK_BYTES
+//   strovane-small-counts [--handling N] [--access-bytes N] [--second-pass-bytes N]
+//                         [--bulk-bytes N] [--threads N]
 
-#include <cstdlib>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "app/run_process.hpp"
+#include "platform/terminal.hpp"
+
+namespace {
+
+// The one list of the options: each names a count of the run.
+struct count_option {
+    const char* name;
+    void (*set)(strovane::run_counts&, std::uint64_t);
+};
+
+constexpr count_option count_options[] = {
+    {"--handling", [](strovane::run_counts& counts, std::uint64_t value) { counts.handling_iterations = value; }},
+    {"--access-bytes", [](strovane::run_counts& counts, std::uint64_t value) { counts.access.file_bytes = value; }},
+    {"--second-pass-bytes",
+     [](strovane::run_counts& counts, std::uint64_t value) { counts.access.second_pass_bytes = value; }},
+    {"--bulk-bytes", [](strovane::run_counts& counts, std::uint64_t value) { counts.bulk_bytes = value; }},
+    {"--threads", [](strovane::run_counts& counts, std::uint64_t value) { counts.threads = static_cast<int>(value); }},
+};
+
+int refuse(const std::string& why) {
+    std::string usage = "strovane-small-counts: " + why + "\nusage: strovane-small-counts";
+    for (const count_option& option : count_options) {
+        usage.append(" [").append(option.name).append(" N]");
+    }
+    std::fprintf(stderr, "%s\n", usage.c_str());
+    return 2;
+}
+
+// A whole number of at most 18 digits, so that no count wraps.
+bool whole_number(const char* text, std::uint64_t& value) {
+    const std::size_t length = std::strlen(text);
+    if (length == 0 || length > 18 || std::strspn(text, "0123456789") != length) {
+        return false;
+    }
+    value = std::stoull(text);
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        return 2;
-    }
     strovane::run_counts counts;
-    counts.handling_iterations = std::strtoull(argv[1], nullptr, 10);
-    counts.access.file_bytes = std::strtoull(argv[2], nullptr, 10);
-    counts.access.second_pass_bytes = std::strtoull(argv[3], nullptr, 10);
-    counts.bulk_bytes = std::strtoull(argv[4], nullptr, 10);
+    for (int index = 1; index < argc; index += 2) {
+        const count_option* found = nullptr;
+        for (const count_option& option : count_options) {
+            found = std::strcmp(argv[index], option.name) == 0 ? &option : found;
+        }
+        if (found == nullptr) {
+            return refuse("unknown option " + strovane::terminal_safe(argv[index], 80));
+        }
+        std::uint64_t value = 0;
+        if (index + 1 >= argc || !whole_number(argv[index + 1], value)) {
+            return refuse(std::string(found->name) + " takes a whole number");
+        }
+        if (std::strcmp(found->name, "--threads") == 0 && (value < 1 || value > strovane::max_thread_slots)) {
+            return refuse("--threads takes 1 to " + std::to_string(strovane::max_thread_slots));
+        }
+        found->set(counts, value);
+    }
     return strovane::run_process(counts);
 }

@@ -46,9 +46,18 @@ program_run run_strovane(const program_start& start) { return run_built(STROVANE
 
 program_run run_strovane_small(const run_counts& counts, const program_start& start) {
     program_start counted = start;
-    counted.arguments = {std::to_string(counts.handling_iterations), std::to_string(counts.access.file_bytes),
-                         std::to_string(counts.access.second_pass_bytes), std::to_string(counts.bulk_bytes)};
+    counted.arguments = {"--handling",          std::to_string(counts.handling_iterations),
+                         "--access-bytes",      std::to_string(counts.access.file_bytes),
+                         "--second-pass-bytes", std::to_string(counts.access.second_pass_bytes),
+                         "--bulk-bytes",        std::to_string(counts.bulk_bytes)};
+    if (counts.threads > 0) {
+        counted.arguments.insert(counted.arguments.end(), {"--threads", std::to_string(counts.threads)});
+    }
     return run_built(STROVANE_SMALL_COUNTS_BINARY, counted);
+}
+
+program_run run_strovane_small_as_given(const program_start& start) {
+    return run_built(STROVANE_SMALL_COUNTS_BINARY, start);
 }
 
 program_run run_strovane_compare(const program_start& start) { return run_built(STROVANE_COMPARE_BINARY, start); }

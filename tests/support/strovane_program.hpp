@@ -15,6 +15,8 @@ program_run run_strovane(const program_start& start);
 // The same process with the work of `counts` (a test build; the shipped
 // program reads no argument).
 program_run run_strovane_small(const run_counts& counts, const program_start& start);
+// The same test build with `start`'s arguments as they are.
+program_run run_strovane_small_as_given(const program_start& start);
 // Each of `in_output` in the run's standard output and each of `in_errors`
 // in its standard error, each missing one a failure of the test.
 void expect_texts(const program_run& run, const std::vector<std::string>& in_output,
