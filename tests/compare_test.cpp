@@ -211,6 +211,8 @@ TEST_F(CompareReading, NamesTheFileAndLineOfWhatItCannotRead) {
     const std::string& real = one_thread->results;
     std::string newer = real;
     newer.replace(newer.find(program_version), sizeof program_version - 1, "2031.01.01");
+    std::string unnumbered = real;
+    unnumbered.replace(unnumbered.find(program_version), sizeof program_version - 1, "2023.x");
     struct bad_case {
         const char* what;
         std::string text;
@@ -222,8 +224,10 @@ TEST_F(CompareReading, NamesTheFileAndLineOfWhatItCannotRead) {
         {"a first line with an invisible character, shown escaped", "\xe2\x80\x8b" + real, false,
          "run.txt:1: not a strovane results file (its first line is \"\\xe2\\x80\\x8bQuarnel"},
         {"empty file", "", false, "run.txt:0: empty: not a strovane results file"},
-        {"newer layout", newer, false,
-         "run.txt:1: results of strovane 2031.01.01, whose layout this program does not know"},
+        {"a later version", newer, false,
+         "run.txt:1: results of strovane 2031.01.01, a later version than this program (it reads results of "},
+        {"a version that is none", unnumbered, false,
+         "run.txt:1: results of strovane 2023.x, whose layout this program does not know"},
         // A run killed during the single-byte writes: the handling figure is
         // there, everything after it is missing.
         {"killed run", first_lines(real, 12), true,
@@ -247,6 +251,62 @@ TEST_F(CompareReading, NamesTheFileAndLineOfWhatItCannotRead) {
     const compare::reading killed = read_text("run.txt", first_lines(real, 12));
     EXPECT_TRUE(killed.run[figure_of(measure::handling, aggregate::single)].has_value());
     EXPECT_FALSE(killed.run[figure_of(measure::access_write, aggregate::single)].has_value());
+}
+
+// `text` as a layout without the small reads would have written it, made by
+// version `version`: the access section keeps only its writes, on one thread,
+// in each thread's block and in the totals.
+std::string without_small_reads(const std::string& text, const std::string& version) {
+    std::istringstream lines(text);
+    std::string result;
+    std::string line;
+    bool in_access = false;
+    int dropping = 0;
+    while (std::getline(lines, line)) {
+        if (line.rfind(banner_start, 0) == 0) {
+            line = banner_start + version + ".";
+        }
+        if (line == layout::form_of(layout::line::access_heading).prefix) {
+            in_access = true;
+        } else if (line == layout::form_of(layout::line::bulk_heading).prefix) {
+            in_access = false;
+        }
+        if (in_access && line.find("to Read") != std::string::npos) {
+            dropping = 3;
+        }
+        if (dropping > 0) {
+            --dropping;
+            continue;
+        }
+        result += line + "\n";
+    }
+    return result;
+}
+
+// A results file of an earlier layout, one that lacked a measure, is read
+// with the figures it has; the others are absent, not cut off. A file cut
+// off in the team's part, short of what its own layout has, is still told.
+TEST_F(CompareReading, AnEarlierLayoutIsReadWithTheFiguresItHas) {
+    const std::string earlier = without_small_reads(one_thread->results, "2022.12.31");
+    ASSERT_EQ(earlier.find("Secs. to Read:\nIt was"), earlier.rfind("Secs. to Read:\nIt was")) << earlier;
+    const compare::reading read = read_text("earlier.txt", earlier);
+    EXPECT_TRUE(read.usable);
+    EXPECT_TRUE(read.problems.empty()) << read.problems.front();
+    for (int index = 0; index < figure_count; ++index) {
+        const figure which = compare::figure_at(index);
+        EXPECT_EQ(read.run[which].has_value(), compare::measure_of(which) != measure::access_read)
+            << compare::info_of(which).name;
+    }
+    // Cut off before the team's bulk section: the bulk figures its own
+    // layout has are missing.
+    const std::string cut = earlier.substr(0, earlier.rfind(layout::form_of(layout::line::bulk_heading).prefix));
+    const compare::reading cut_read = read_text("cut.txt", cut);
+    ASSERT_EQ(cut_read.problems.size(), 1u);
+    EXPECT_NE(cut_read.problems[0].find("the file ends before these figures (a run that did not finish?): Bulk read, "
+                                        "team total, Bulk read, improvement, Bulk write, team total"),
+              std::string::npos)
+        << cut_read.problems[0];
+    EXPECT_EQ(cut_read.problems[0].find("Small reads"), std::string::npos) << cut_read.problems[0];
 }
 
 TEST(CompareReadingFile, AMissingFileIsNamedWithTheSystemsReason) {
@@ -834,7 +894,33 @@ TEST(CompareVerdictsInProcess, TheOverallRowTestsTheRunsScores) {
     same.emplace_back("b", zero);
     const compare::comparison_table tie = compare::make_table(compare::columns_of(same));
     EXPECT_EQ(compare::summary_text(tie.summaries[1], 1), "~ x1.00 p=1.00 n=5+5 (of 10 rates: 10 ~)");
-    EXPECT_EQ(compare::run_score(zero), std::nullopt) << "a rate of 0 gives no score";
+    EXPECT_EQ(compare::run_score(zero, tie.scored), std::nullopt) << "a rate of 0 gives no score";
+}
+
+// A label of an earlier layout, without a measure, is scored against the
+// others over the rates both have, and the note counts those.
+TEST(CompareVerdictsInProcess, AnEarlierLayoutIsScoredOverTheRatesBothHave) {
+    std::vector<std::pair<std::string, compare::run_results>> runs;
+    int rates = 0;
+    for (int index = 0; index < figure_count; ++index) {
+        rates += compare::info_of(compare::figure_at(index)).improvement ? 0 : 1;
+    }
+    for (std::size_t run = 0; run < 5; ++run) {
+        compare::run_results earlier = run_of_every_figure(100.0 + static_cast<double>(run), run);
+        for (const compare::aggregate kind : {aggregate::single, aggregate::team, aggregate::improvement}) {
+            earlier.figures[static_cast<int>(figure_of(measure::access_read, kind))].reset();
+        }
+        runs.emplace_back("earlier", earlier);
+        runs.emplace_back("now", run_of_every_figure(200.0 + static_cast<double>(run), run));
+    }
+    const compare::comparison_table table = compare::make_table(compare::columns_of(runs));
+    EXPECT_EQ(compare::scored_count(table.scored), rates - 2);
+    EXPECT_EQ(table.summaries[1].runs_without_score, 0);
+    EXPECT_EQ(table.summaries[1].overall.mark, compare::verdict::beyond_noise);
+    EXPECT_EQ(table.summaries[1].rates, rates - 2);
+    EXPECT_TRUE(test_support::contains(compare::text_table(table),
+                                       "the geometric mean of its " + std::to_string(rates - 2) + " rates"))
+        << compare::text_table(table);
 }
 
 // Runs under one label that are not alike are told: thread counts that

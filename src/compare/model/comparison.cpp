@@ -38,12 +38,12 @@ std::vector<double> values_of(const column& runs, figure which) {
 
 }  // namespace
 
-std::optional<double> run_score(const run_results& run) {
+std::optional<double> run_score(const run_results& run, const scored_rates& scored) {
     double log_sum = 0.0;
     int rates = 0;
     for (int index = 0; index < figure_count; ++index) {
         const figure which = figure_at(index);
-        if (info_of(which).improvement) {
+        if (!scored[static_cast<std::size_t>(index)]) {
             continue;
         }
         const std::optional<double>& value = run[which];
@@ -53,7 +53,24 @@ std::optional<double> run_score(const run_results& run) {
         log_sum += std::log(*value);
         ++rates;
     }
-    return std::exp(log_sum / rates);
+    return rates > 0 ? std::optional<double>(std::exp(log_sum / rates)) : std::nullopt;
+}
+
+scored_rates rates_of_every_label(const std::vector<column>& columns) {
+    scored_rates scored{};
+    for (int index = 0; index < figure_count; ++index) {
+        const figure which = figure_at(index);
+        scored[static_cast<std::size_t>(index)] =
+            !info_of(which).improvement && std::all_of(columns.begin(), columns.end(), [which](const column& label) {
+                return std::any_of(label.runs.begin(), label.runs.end(),
+                                   [which](const run_results& run) { return run[which].has_value(); });
+            });
+    }
+    return scored;
+}
+
+int scored_count(const scored_rates& scored) {
+    return static_cast<int>(std::count(scored.begin(), scored.end(), true));
 }
 
 summary summarize(const column& runs, figure which) {
@@ -137,11 +154,11 @@ table_cell cell_of(const std::vector<column>& columns, std::size_t index, figure
 }
 
 // The scores of a column's runs that have every rate; how many have not.
-std::vector<double> scores_of(const column& runs, int& without_score) {
+std::vector<double> scores_of(const column& runs, const scored_rates& scored, int& without_score) {
     std::vector<double> scores;
     without_score = 0;
     for (const run_results& run : runs.runs) {
-        if (const std::optional<double> score = run_score(run)) {
+        if (const std::optional<double> score = run_score(run, scored)) {
             scores.push_back(*score);
         } else {
             ++without_score;
@@ -153,8 +170,9 @@ std::vector<double> scores_of(const column& runs, int& without_score) {
 column_summary summary_of(const comparison_table& table, std::size_t index) {
     column_summary result;
     int first_without_score = 0;
-    const std::vector<double> first_scores = scores_of(table.columns.front(), first_without_score);
-    result.overall = cell_from(first_scores, scores_of(table.columns[index], result.runs_without_score), false);
+    const std::vector<double> first_scores = scores_of(table.columns.front(), table.scored, first_without_score);
+    result.overall =
+        cell_from(first_scores, scores_of(table.columns[index], table.scored, result.runs_without_score), false);
     double log_sum = 0.0;
     for (int row = 0; row < figure_count; ++row) {
         const figure which = figure_at(row);
@@ -189,6 +207,7 @@ comparison_table make_table(std::vector<column> columns) {
         table.rows.push_back(std::move(row));
     }
     table.summaries.resize(table.columns.size());
+    table.scored = rates_of_every_label(table.columns);
     table.order = order_of_runs(table.columns);
     bool undecided = false;
     for (std::size_t c = 1; c < table.columns.size(); ++c) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,9 +54,17 @@ struct table_cell {
     std::optional<ratio_estimate> estimate;
 };
 
-// A run's score: the geometric mean of its rate figures (the improvements
-// left out); none where the run lacks one or one is not above 0.
-std::optional<double> run_score(const run_results& run);
+// The rates a score is taken over: those every label has in a run of its
+// own, so that a label of an earlier layout, without a measure, is scored
+// against the others over the rates both have. The improvements are no
+// rates.
+using scored_rates = std::array<bool, figure_count>;
+scored_rates rates_of_every_label(const std::vector<column>& columns);
+int scored_count(const scored_rates& scored);
+
+// A run's score: the geometric mean of its `scored` rates; none where the
+// run lacks one or one is not above 0.
+std::optional<double> run_score(const run_results& run, const scored_rates& scored);
 
 // A column against the first over all its rates: `overall`, a cell of the
 // runs' scores (their median's ratio, the rank test of the scores and its
@@ -91,6 +100,8 @@ struct comparison_table {
     std::vector<std::vector<table_cell>> rows;  // [figure index][column]
     std::vector<column_summary> summaries;      // per column; the first's is empty
     std::vector<runs_short> short_of_runs;
+    // The rates each run's score is taken over.
+    scored_rates scored{};
     // The order in which the runs were made, from their time stamps.
     run_order order;
     // Columns whose runs ran different thread counts.

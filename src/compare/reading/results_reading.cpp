@@ -123,6 +123,38 @@ std::optional<std::pair<int, std::size_t>> thread_lead_of(const std::string& tex
     return std::pair{slot, at + std::strlen(layout::thread_lead_end)};
 }
 
+// How `version` ("2023.03.06": whole numbers joined by dots) stands to
+// `known`: below 0 earlier, 0 the same, above 0 later; a missing number
+// counts as 0. None where `version` is no such thing.
+std::optional<int> version_order(const std::string& version, const std::string& known) {
+    if (version.empty() || version.size() > 40 || version.find_first_not_of("0123456789.") != std::string::npos ||
+        version.front() == '.' || version.back() == '.' || version.find("..") != std::string::npos) {
+        return std::nullopt;
+    }
+    std::size_t at = 0;
+    std::size_t known_at = 0;
+    while (at < version.size() || known_at < known.size()) {
+        // Each part compared as a number, leading zeros aside.
+        const auto part = [](const std::string& text, std::size_t& from) {
+            std::size_t end = text.find('.', from);
+            end = end == std::string::npos ? text.size() : end;
+            std::string digits = from < text.size() ? text.substr(from, end - from) : "";
+            from = end + 1;
+            digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+            return digits;
+        };
+        const std::string mine = part(version, at);
+        const std::string theirs = part(known, known_at);
+        if (mine.size() != theirs.size()) {
+            return mine.size() < theirs.size() ? -1 : 1;
+        }
+        if (const int compared = mine.compare(theirs); compared != 0) {
+            return compared < 0 ? -1 : 1;
+        }
+    }
+    return 0;
+}
+
 class results_parser {
 public:
     explicit results_parser(reading& result) : result_(result) {}
@@ -154,6 +186,10 @@ private:
     // Figures whose line stood there but held no usable figure: named
     // already, not again among those the file lacks.
     std::array<bool, figure_count> refused_{};
+    // The measures the file has lines of: an earlier layout may lack one,
+    // whose figures are then absent rather than cut off.
+    std::array<bool, layout::measure_count> present_{};
+    bool team_seen_ = false;
 };
 
 void results_parser::problem(std::size_t number, const std::string& message) {
@@ -162,6 +198,7 @@ void results_parser::problem(std::size_t number, const std::string& message) {
 }
 
 void results_parser::take(figure which, std::size_t number, const std::string& text, layout::line from) {
+    present_[static_cast<int>(measure_of(which))] = true;
     const line_form& form = form_of(from);
     const std::size_t prefix = std::strlen(form.prefix);
     const std::size_t suffix = std::strlen(form.suffix);
@@ -200,9 +237,20 @@ void results_parser::banner(std::size_t number, const std::string& text) {
     if (!version.empty() && version.back() == '.') {
         version.pop_back();
     }
-    if (version != known_version) {
+    const std::optional<int> order = version_order(version, known_version);
+    if (!order) {
         problem(number, "results of strovane " + terminal_safe(version, 40) +
                             ", whose layout this program does not know (it reads " + known_version + ")");
+        foreign_ = true;
+        return;
+    }
+    // An earlier version's file is read with the figures its layout has; a
+    // later version may have changed what a line means.
+    if (*order > 0) {
+        problem(number, "results of strovane " + terminal_safe(version, 40) +
+                            ", a later version than this program (it reads results of " + known_version +
+                            " and earlier): compare them with strovane-compare " + terminal_safe(version, 40) +
+                            " or later");
         foreign_ = true;
         return;
     }
@@ -226,6 +274,7 @@ bool results_parser::context(std::size_t number, const layout_reading& known, co
     }
     if (known.which == line::single_part || known.which == line::team_part) {
         team_ = known.which == line::team_part;
+        team_seen_ = team_seen_ || team_;
         return true;
     }
     for (const layout::section_layout& section : layout::section_layouts) {
@@ -296,9 +345,13 @@ void results_parser::finish(std::size_t last_line) {
         problem(last_line, "empty: not a strovane results file");
         return;
     }
+    // The team's part follows every section on one thread: once it is
+    // there, a measure with no line on one thread is one this file's layout
+    // did not have. A measure it has, short of a figure, was cut off.
     std::string missing;
     for (int index = 0; index < figure_count; ++index) {
-        if (!result_.run.figures[index] && !refused_[index]) {
+        const bool in_layout = !team_seen_ || present_[static_cast<int>(measure_of(figure_at(index)))];
+        if (!result_.run.figures[index] && !refused_[index] && in_layout) {
             missing += missing.empty() ? "" : ", ";
             missing += info_of(figure_at(index)).name;
         }

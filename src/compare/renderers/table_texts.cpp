@@ -88,8 +88,7 @@ std::vector<std::string> table_notes(const comparison_table& table) {
         notes.push_back(
             "n: runs of the first column + this one; ~: within the run-to-run noise (p >= 0.05); ?: too "
             "few runs to tell.");
-        // Every figure but the improvements is a rate.
-        const int rates = figure_count - layout::measure_count;
+        const int rates = scored_count(table.scored);
         notes.push_back("overall: each run's score, the geometric mean of its " + std::to_string(rates) +
                         " rates, against the first column's by the same test; then how many rates differ beyond the "
                         "noise.");
