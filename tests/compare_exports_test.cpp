@@ -132,8 +132,10 @@ TEST(CompareExports, CsvAndJsonReadBackAsTheFiguresToTheLastBit) {
             const compare::column_summary& summary = table.summaries[1];
             EXPECT_EQ(fields[1], label_b);
             EXPECT_EQ(read_back(fields[2]), summary.geometric_mean) << line;
-            EXPECT_EQ(fields[3], "10") << "the ten rate figures, not the improvements";
-            EXPECT_EQ(fields[7], "10") << "2 + 1 runs decide nothing";
+            const std::string rates = std::to_string(compare::figure_count -
+                                                     compare::figures_of_kind(compare::aggregate::improvement));
+            EXPECT_EQ(fields[3], rates) << "the rate figures, not the improvements";
+            EXPECT_EQ(fields[7], rates) << "2 + 1 runs decide nothing";
             EXPECT_EQ(read_back(fields[8]), summary.overall.ratio) << line;
             EXPECT_EQ(read_back(fields[9]), summary.overall.p_value) << line;
             EXPECT_EQ(fields[10], "too_few_runs") << line;

@@ -368,7 +368,7 @@ TEST(CompareHtml, IsOnePageWithTheTableAndAChartPerGroup) {
     for (std::size_t at = page.find("<svg"); at != std::string::npos; at = page.find("<svg", at + 1)) {
         ++charts;
     }
-    EXPECT_EQ(charts, 5u);
+    EXPECT_EQ(charts, static_cast<std::size_t>(layout::measure_count)) << "a chart for each measure";
     EXPECT_TRUE(test_support::contains(page, "File handling (files/s)"));
     // Reads and writes each on a scale of its own.
     EXPECT_TRUE(test_support::contains(page, "Bulk read (MiB/s)"));
@@ -854,7 +854,7 @@ TEST(CompareVerdictsInProcess, TheDirectionIsWhereMostPairingsGo) {
 }
 
 // The overall row has a verdict of its own: each run's score (the geometric
-// mean of its ten rates) against the first column's by the same test. A run
+// mean of its rates) against the first column's by the same test. A run
 // that lacks a rate has no score and is left out; both columns at 0 are a tie.
 TEST(CompareVerdictsInProcess, TheOverallRowTestsTheRunsScores) {
     std::vector<std::pair<std::string, compare::run_results>> runs;
@@ -868,7 +868,9 @@ TEST(CompareVerdictsInProcess, TheOverallRowTestsTheRunsScores) {
     EXPECT_EQ(overall.runs_without_score, 1);
     EXPECT_EQ(overall.overall.figures.runs, 5);
     EXPECT_EQ(overall.overall.mark, compare::verdict::beyond_noise);
-    EXPECT_EQ(compare::summary_text(overall, 1), "x1.98 p=0.008 n=5+5 (of 10 rates: 10 higher)");
+    const int rates = figure_count - compare::figures_of_kind(aggregate::improvement);
+    const std::string of_rates = "(of " + std::to_string(rates) + " rates: " + std::to_string(rates);
+    EXPECT_EQ(compare::summary_text(overall, 1), "x1.98 p=0.008 n=5+5 " + of_rates + " higher)");
     // On the page a difference beyond the noise stands out, and each run is
     // a dot on its bar: 5 + 5 runs of each rate, one more of the handling figure.
     const std::string page = compare::html_page(table);
@@ -879,8 +881,9 @@ TEST(CompareVerdictsInProcess, TheOverallRowTestsTheRunsScores) {
          at = page.find("<circle class=\"run\"", at + 1)) {
         ++dots;
     }
-    EXPECT_EQ(dots, 10u * 10u + 1u) << "ten rates of 10 runs, the handling figure one more";
-    EXPECT_TRUE(test_support::contains(compare::text_table(table), "so of the 15 tested here one or more often do"))
+    EXPECT_EQ(dots, static_cast<std::size_t>(rates) * 10u + 1u) << "each rate's 10 runs, the handling figure one more";
+    EXPECT_TRUE(test_support::contains(compare::text_table(table), "so of the " + std::to_string(figure_count) +
+                                                                       " tested here one or more often do"))
         << compare::text_table(table);
 
     // Every run of one column the same as the other's, figure by figure.
@@ -893,7 +896,7 @@ TEST(CompareVerdictsInProcess, TheOverallRowTestsTheRunsScores) {
     same.emplace_back("a", zero);
     same.emplace_back("b", zero);
     const compare::comparison_table tie = compare::make_table(compare::columns_of(same));
-    EXPECT_EQ(compare::summary_text(tie.summaries[1], 1), "~ x1.00 p=1.00 n=5+5 (of 10 rates: 10 ~)");
+    EXPECT_EQ(compare::summary_text(tie.summaries[1], 1), "~ x1.00 p=1.00 n=5+5 " + of_rates + " ~)");
     EXPECT_EQ(compare::run_score(zero, tie.scored), std::nullopt) << "a rate of 0 gives no score";
 }
 

@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 
 #include "compare/renderers/csv_export.hpp"
 #include "compare/renderers/json_export.hpp"
 #include "compare/renderers/markdown_export.hpp"
+#include "compare/reading/figures.hpp"
 #include "compare/renderers/number_format.hpp"
 #include "support/report_reader.hpp"
 #include "support/run_program.hpp"
@@ -33,7 +35,7 @@ struct verdict_case {
     // The handling row's cell of the column after the first, as the table
     // and the Markdown show it; "" where nothing is tabled.
     std::string cell;
-    // The other nine rates' mark and the summary of that column.
+    // The other rates' mark and the summary of that column.
     std::string other_rates;
     std::string overall;
     // The CSV's handling row of label "b": its p-value (SciPy 1.10.1,
@@ -80,6 +82,22 @@ std::vector<std::string> csv_row(const std::string& csv, const std::string& figu
     return {};
 }
 
+// The overall row of runs whose handling figure alone differs, `factor`
+// times the first column's: the geometric mean of the rates' ratios and how
+// they tally, counted from the layout's rates.
+constexpr int rates = compare::figure_count - compare::figures_of_kind(compare::aggregate::improvement);
+std::string overall_of(const std::string& verdict_and_ratio, double factor, const std::string& test,
+                       const std::string& tally) {
+    std::string overall = verdict_and_ratio;
+    overall.append("x").append(compare::ratio_text(std::pow(factor, 1.0 / rates))).append(test);
+    overall.append(" (of ").append(std::to_string(rates)).append(" rates: ").append(tally).append(")");
+    return overall;
+}
+std::string tally(int differ, const char* how) {
+    const std::string rest = std::to_string(rates - differ) + " ~";
+    return differ == 0 ? rest : std::to_string(differ) + " " + how + ", " + rest;
+}
+
 TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
     test_support::scratch_directory directory;
     const std::vector<std::string> made = test_support::small_results_files(directory, 1);
@@ -97,7 +115,7 @@ TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
          0,
          "? x2.00 n=1+1",
          "? x1.00 n=1+1",
-         "? x1.07 n=1+1 (of 10 rates: 10 ?)",
+         overall_of("? ", 2.0, " n=1+1", std::to_string(rates) + " ?"),
          "1",
          "too_few_runs",
          "Too few runs to tell a difference from the noise: a needs 3 more runs, b needs 3 more runs"},
@@ -108,7 +126,7 @@ TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
          0,
          "? x1.99 n=3+3",
          "? x1.00 n=3+3",
-         "? x1.07 n=3+3 (of 10 rates: 10 ?)",
+         overall_of("? ", 2.0, " n=3+3", std::to_string(rates) + " ?"),
          "0.1",
          "too_few_runs",
          "Too few runs to tell a difference from the noise: a needs 1 more run, b needs 1 more run"},
@@ -119,7 +137,7 @@ TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
          0,
          "x1.98 p=0.008 n=5+5",
          "~ x1.00 p=1.00 n=5+5",
-         "x1.07 p=0.008 n=5+5 (of 10 rates: 1 higher, 9 ~)",
+         overall_of("", 2.0, " p=0.008 n=5+5", tally(1, "higher")),
          "0.007936507936507936",
          "beyond_noise",
          ""},
@@ -130,7 +148,7 @@ TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
          0,
          "~ x1.01 p=0.69 n=5+5",
          "~ x1.00 p=1.00 n=5+5",
-         "~ x1.00 p=0.69 n=5+5 (of 10 rates: 10 ~)",
+         overall_of("~ ", 1.0, " p=0.69 n=5+5", tally(0, "")),
          "0.6904761904761905",
          "within_noise",
          ""},
@@ -141,7 +159,7 @@ TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
          0,
          "x2.00 p=0.010 n=4+6",
          "~ x1.00 p=1.00 n=4+6",
-         "x1.07 p=0.010 n=4+6 (of 10 rates: 1 higher, 9 ~)",
+         overall_of("", 2.0, " p=0.010 n=4+6", tally(1, "higher")),
          "0.009523809523809525",
          "beyond_noise",
          ""},
@@ -152,7 +170,7 @@ TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
          0,
          "x0.50 p=0.008 n=5+5",
          "~ x1.00 p=1.00 n=5+5",
-         "x0.93 p=0.008 n=5+5 (of 10 rates: 1 lower, 9 ~)",
+         overall_of("", 0.5, " p=0.008 n=5+5", tally(1, "lower")),
          "",
          "reference",
          ""},
@@ -214,11 +232,12 @@ TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
                 handling_estimate = line;
             }
         }
-        // Heading, fifteen figures, the overall row, the notes.
-        ASSERT_GE(lines.size(), 19u) << table.standard_output;
+        // Heading, every figure, the overall row, the notes.
+        const auto figures = static_cast<std::size_t>(compare::figure_count);
+        ASSERT_GE(lines.size(), figures + 4) << table.standard_output;
         const bool baseline_b = example.options.size() == 2;
         EXPECT_LT(lines[0].find(baseline_b ? "b" : "a"), lines[0].find(baseline_b ? "a (" : "b")) << lines[0];
-        for (std::size_t row = 1; row <= 15; ++row) {
+        for (std::size_t row = 1; row <= figures; ++row) {
             const bool rate = lines[row].find("improvement") == std::string::npos;
             const bool handling = lines[row].rfind("File handling, one thread", 0) == 0;
             if (handling) {
@@ -230,8 +249,8 @@ TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
                 EXPECT_TRUE(test_support::contains(lines[row], example.other_rates)) << lines[row];
             }
         }
-        EXPECT_EQ(lines[16].rfind("overall", 0), 0u) << lines[16];
-        EXPECT_TRUE(test_support::contains(lines[16], example.overall)) << lines[16];
+        EXPECT_EQ(lines[figures + 1].rfind("overall", 0), 0u) << lines[figures + 1];
+        EXPECT_TRUE(test_support::contains(lines[figures + 1], example.overall)) << lines[figures + 1];
         const std::string& last = lines.back();
         if (example.note.empty()) {
             EXPECT_FALSE(test_support::contains(last, "Too few runs")) << last;

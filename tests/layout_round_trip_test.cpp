@@ -120,7 +120,7 @@ TEST(LayoutRoundTrip, EachLineReadsBackToItsRowThreadAndFigure) {
             report_thread_section(block.sinks, section.which, thread_slot, thread_figures(thread_slot));
             const std::vector<std::string> lines = block.results_lines();
             std::size_t at = 0;
-            for (int order = 0; order < section.measures; ++order) {
+            for (int order = 0; order < section.team_measures; ++order) {
                 const layout::measure_layout& measure_layout = layout::layout_of(section.team_order[order]);
                 for (int index = 0; index < measure_layout.thread_lines.count; ++index, ++at) {
                     ASSERT_LT(at, lines.size());
@@ -150,7 +150,7 @@ TEST(LayoutRoundTrip, AWholeReportReadsBackToEveryFigureWithEitherLineEnd) {
     const measured_figures single = single_figures();
     for (const layout::section_layout& section : layout::section_layouts) {
         report_section_heading(written.sinks, section.which, false);
-        for (int order = 0; order < section.measures; ++order) {
+        for (int order = 0; order < section.single_measures; ++order) {
             report_single_phase(written.sinks, section.single_order[order], single[section.single_order[order]]);
         }
     }
@@ -238,10 +238,13 @@ TEST(LayoutRoundTrip, EveryLineOfARealRunsResultsFileIsALineOfTheLayout) {
     int expected = 2;
     for (const layout::section_layout& section : layout::section_layouts) {
         expected += 3;
-        for (int order = 0; order < section.measures; ++order) {
-            const layout::measure_layout& measure_layout = layout::layout_of(section.single_order[order]);
+        for (const layout::measure_layout& measure_layout : layout::measure_layouts) {
+            if (measure_layout.in != section.which) {
+                continue;
+            }
+            const bool improvement = layout::on_one_thread(measure_layout) && layout::in_team(measure_layout);
             expected += measure_layout.single_lines.count + 2 * measure_layout.thread_lines.count +
-                        measure_layout.total_lines.count + 1;
+                        measure_layout.total_lines.count + (improvement ? 1 : 0);
         }
     }
     EXPECT_EQ(read_lines, expected);

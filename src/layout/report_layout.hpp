@@ -112,43 +112,57 @@ struct line_list {
 
 // A section: its heading, which opens it on one thread and, after the
 // team's part's line, in the team; its measures in the order one thread
-// runs them and in the order a thread's block and the totals show them; the
-// blank lines after its part on one thread and before the team's totals.
+// runs them and in the order a thread's block and the totals show them (a
+// measure may be in one of the two alone); the blank lines after its part
+// on one thread and before the team's totals; the name its team's phase
+// goes by on the status line.
+inline constexpr int most_section_measures = 4;
+
 struct section_layout {
     section which;
     line heading;
-    measure single_order[2];
-    measure team_order[2];
-    int measures;
+    measure single_order[most_section_measures];
+    int single_measures;
+    measure team_order[most_section_measures];
+    int team_measures;
     int blank_lines_after_single;
     int blank_lines_before_totals;
+    const char* team_label;
 };
 
 inline constexpr section_layout section_layouts[] = {
-    {section::handling, line::handling_heading, {measure::handling}, {measure::handling}, 1, 1, 2},
+    {section::handling, line::handling_heading, {measure::handling}, 1, {measure::handling}, 1, 1, 2, "parallel file handling"},
     {section::access,
      line::access_heading,
      {measure::access_write, measure::access_read},
+     2,
      {measure::access_write, measure::access_read},
      2,
      1,
-     2},
+     2,
+     "parallel small-access"},
     {section::bulk,
      line::bulk_heading,
      {measure::bulk_read, measure::bulk_write},
+     2,
      {measure::bulk_write, measure::bulk_read},
      2,
      2,
-     1},
+     1,
+     "parallel bulk"},
 };
 
 constexpr const section_layout& layout_of(section which) { return section_layouts[static_cast<int>(which)]; }
 
 // A measure: the name strovane-compare shows it by, its section, its lines
 // on one thread, in a thread's block and in the team's totals (each total
-// followed by the improvement line), and the lines strovane-compare reads
-// its one-thread figure and its team's total from. On one thread its lines
-// follow its time line, the first of its lines.
+// followed by the improvement line), the lines strovane-compare reads its
+// one-thread figure and its team's total from, and the name its phase goes
+// by on standard error ("parallel " before it in the team). On one thread
+// its lines follow its time line, the first of its lines. A measure run on
+// one thread alone has no lines in a thread's block or the totals (and its
+// `compared_total` is not read); one run in the team alone has none on one
+// thread.
 struct measure_layout {
     measure which;
     const char* name;
@@ -158,6 +172,7 @@ struct measure_layout {
     line_list total_lines;
     line compared_single;
     line compared_total;
+    const char* label;
 };
 
 inline constexpr measure_layout measure_layouts[] = {
@@ -168,7 +183,8 @@ inline constexpr measure_layout measure_layouts[] = {
      {{line::spent, line::thread_files}, 2},
      {{line::total_files}, 1},
      line::files,
-     line::total_files},
+     line::total_files,
+     "file handling"},
     {measure::access_write,
      "Small writes",
      section::access,
@@ -176,7 +192,8 @@ inline constexpr measure_layout measure_layouts[] = {
      {{line::spent_writing, line::thread_accesses, line::megabytes}, 3},
      {{line::total_accesses_written, line::total_megabytes_written}, 2},
      line::accesses,
-     line::total_accesses_written},
+     line::total_accesses_written,
+     "small-access write"},
     {measure::access_read,
      "Small reads",
      section::access,
@@ -184,7 +201,8 @@ inline constexpr measure_layout measure_layouts[] = {
      {{line::thread_spent_reading, line::thread_accesses, line::megabytes}, 3},
      {{line::total_accesses_read, line::total_megabytes_read}, 2},
      line::accesses,
-     line::total_accesses_read},
+     line::total_accesses_read,
+     "small-access read"},
     {measure::bulk_read,
      "Bulk read",
      section::bulk,
@@ -192,7 +210,8 @@ inline constexpr measure_layout measure_layouts[] = {
      {{line::thread_spent_reading, line::thread_accesses, line::megabytes}, 3},
      {{line::total_accesses_read, line::total_megabytes_read}, 2},
      line::megabytes,
-     line::total_megabytes_read},
+     line::total_megabytes_read,
+     "bulk read"},
     {measure::bulk_write,
      "Bulk write",
      section::bulk,
@@ -200,10 +219,23 @@ inline constexpr measure_layout measure_layouts[] = {
      {{line::spent_writing, line::thread_accesses, line::megabytes}, 3},
      {{line::total_accesses_written, line::total_megabytes_written}, 2},
      line::megabytes,
-     line::total_megabytes_written},
+     line::total_megabytes_written,
+     "bulk write"},
 };
 
 constexpr const measure_layout& layout_of(measure which) { return measure_layouts[static_cast<int>(which)]; }
+
+// Whether a measure runs on one thread, in the team, or both.
+constexpr bool on_one_thread(const measure_layout& measure) { return measure.single_lines.count > 0; }
+constexpr bool in_team(const measure_layout& measure) { return measure.total_lines.count > 0; }
+
+constexpr bool same_text(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
 
 // Every table is indexed by its enumeration: a row out of place or missing
 // fails the build.
@@ -223,10 +255,54 @@ constexpr bool tables_in_order() {
             return false;
         }
     }
+    for (const section_layout& layout : section_layouts) {
+        if (layout.single_measures > most_section_measures || layout.team_measures > most_section_measures) {
+            return false;
+        }
+    }
     return line_count == static_cast<int>(line::improvement) + 1 &&
            sizeof section_layouts / sizeof section_layouts[0] == section_count &&
            sizeof measure_layouts / sizeof measure_layouts[0] == measure_count;
 }
 static_assert(tables_in_order(), "the layout's rows stand in the order of their enumerations");
+
+// A measure's figures are read by its section, the time line before them
+// and the line they stand on: no two measures of a section may share all
+// three, on one thread or in the totals, or one would take the other's
+// figure. Each measure is in its section's orders as it runs: on one
+// thread, in the team, or both.
+constexpr bool measures_told_apart() {
+    for (const measure_layout& a : measure_layouts) {
+        const section_layout& section = section_layouts[static_cast<int>(a.in)];
+        bool in_single_order = false;
+        for (int order = 0; order < section.single_measures; ++order) {
+            in_single_order = in_single_order || section.single_order[order] == a.which;
+        }
+        bool in_team_order = false;
+        for (int order = 0; order < section.team_measures; ++order) {
+            in_team_order = in_team_order || section.team_order[order] == a.which;
+        }
+        if (in_single_order != on_one_thread(a) || in_team_order != in_team(a) || (!on_one_thread(a) && !in_team(a))) {
+            return false;
+        }
+        for (const measure_layout& b : measure_layouts) {
+            if (a.which == b.which || a.in != b.in) {
+                continue;
+            }
+            if (on_one_thread(a) && on_one_thread(b) && a.single_lines.at[0] == b.single_lines.at[0] &&
+                a.compared_single == b.compared_single) {
+                return false;
+            }
+            if (in_team(a) && in_team(b) && a.compared_total == b.compared_total) {
+                return false;
+            }
+            if (same_text(a.name, b.name) || same_text(a.label, b.label)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(measures_told_apart(), "each measure is told apart from the others of its section");
 
 }  // namespace strovane::layout

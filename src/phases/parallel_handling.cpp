@@ -10,7 +10,7 @@ void parallel_handling_body(run_state& run, const report_sinks& sinks, std::uint
 #pragma omp single
     {
         report_section_heading(sinks, layout::section::handling, true);
-        run.status_line.begin_phase("parallel file handling", iterations, run.team_size);
+        run.status_line.begin_phase(layout::layout_of(layout::section::handling).team_label, iterations, run.team_size);
     }
 
     const int thread_slot = omp_get_thread_num();
@@ -34,7 +34,7 @@ void parallel_handling_body(run_state& run, const report_sinks& sinks, std::uint
 }
 
 void diagnose_parallel_handling(run_state& run) {
-    run.diagnostics.diagnose("parallel file handling", team_scratch_file_names,
+    run.diagnostics.diagnose_team(layout::measure::handling, team_scratch_file_names,
                              merge_thread_failures(run.team(), &thread_failures::handling));
 }
 

@@ -15,7 +15,7 @@ void single_bulk_phase(run_state& run, const report_sinks& sinks, std::uint64_t 
     bulk_buffer buffer;
     bulk_read_failures read_failures;
     std::int64_t bytes_read = 0;
-    const phase_figures& read = time_single_phase(run, layout::measure::bulk_read, nullptr, counted_bytes, [&] {
+    const phase_figures& read = time_single_phase(run, layout::measure::bulk_read, progress_shown::no, counted_bytes, [&] {
         bytes_read = bulk_read(streams.scratch_input, scratch_file_name, buffer, read_failures);
     });
     report_single_phase(sinks, layout::measure::bulk_read, read);
@@ -23,7 +23,7 @@ void single_bulk_phase(run_state& run, const report_sinks& sinks, std::uint64_t 
     // Only what arrived is written: a short read must not copy uninitialised
     // memory into the copy.
     bulk_write_failures write_failures;
-    const phase_figures& write = time_single_phase(run, layout::measure::bulk_write, nullptr, counted_bytes, [&] {
+    const phase_figures& write = time_single_phase(run, layout::measure::bulk_write, progress_shown::no, counted_bytes, [&] {
         bulk_write(streams.bulk_output, bulk_copy_file_name, buffer.get(), bytes_read, write_failures);
     });
     buffer.reset();
@@ -35,9 +35,9 @@ void single_bulk_phase(run_state& run, const report_sinks& sinks, std::uint64_t 
     access_write_failures access_close;
     close_counted(streams.access_output, access_close[access_write_failure::close]);
 
-    run.diagnostics.diagnose("bulk read", scratch_file_name, read_failures);
-    run.diagnostics.diagnose("bulk write", bulk_copy_file_name, write_failures);
-    run.diagnostics.diagnose("small-access write", scratch_file_name, access_close);
+    run.diagnostics.diagnose(layout::measure::bulk_read, scratch_file_name, read_failures);
+    run.diagnostics.diagnose(layout::measure::bulk_write, bulk_copy_file_name, write_failures);
+    run.diagnostics.diagnose(layout::measure::access_write, scratch_file_name, access_close);
 }
 
 }  // namespace strovane

@@ -9,15 +9,19 @@
 
 namespace strovane {
 
-// One timed phase on the initial thread: the status line shows
-// `status_label` while it runs (none for a phase that counts no progress),
-// and its figures are kept in the run, where the team's summaries find
-// them. Nothing but `work` runs between the two reads of the clock.
+// Whether a phase's loop counts its progress, for the status line to show.
+enum class progress_shown { yes, no };
+
+// One timed phase on the initial thread: the status line shows the
+// measure's name from the layout while it runs (where the loop counts its
+// progress), and its figures are kept in the run, where the team's
+// summaries find them. Nothing but `work` runs between the two reads of
+// the clock.
 template <typename Work>
-const phase_figures& time_single_phase(run_state& run, layout::measure which, const char* status_label,
+const phase_figures& time_single_phase(run_state& run, layout::measure which, progress_shown shown,
                                        std::uint64_t count, Work&& work) {
-    if (status_label != nullptr) {
-        run.status_line.begin_phase(status_label, count, 1);
+    if (shown == progress_shown::yes) {
+        run.status_line.begin_phase(layout::layout_of(which).label, count, 1);
     }
     run.single[which] = time_phase(count, std::forward<Work>(work));
     run.status_line.end_phase();

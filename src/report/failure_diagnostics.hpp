@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "layout/report_layout.hpp"
 #include "workloads/failure_tally.hpp"
 
 namespace strovane {
@@ -52,6 +53,17 @@ public:
             diagnose(test, text.action, file + text.object, failures[kind], text.what_failed,
                      sound_so_far && (kind == 0 || opened));
         }
+    }
+
+    // The failures of a measure's phase, told by the measure's name from the
+    // layout: on one thread, and with "parallel " before it in the team.
+    template <const auto& Table>
+    void diagnose(layout::measure which, const std::string& file, const failure_tallies<Table>& failures) {
+        diagnose(layout::layout_of(which).label, file, failures);
+    }
+    template <const auto& Table>
+    void diagnose_team(layout::measure which, const std::string& file, const failure_tallies<Table>& failures) {
+        diagnose((std::string("parallel ") + layout::layout_of(which).label).c_str(), file, failures);
     }
 
     // For failures that are not counted: one line, "strovane: " and `message`.

@@ -88,7 +88,7 @@ void report_single_phase(const report_sinks& sinks, layout::measure which, const
         write_line(sinks, lines.at[index], shown_value(form_of(lines.at[index]).carries, figures));
     }
     const layout::section_layout& section = layout_of(layout_of(which).in);
-    if (section.single_order[section.measures - 1] == which) {
+    if (section.single_order[section.single_measures - 1] == which) {
         empty_lines(sinks, section.blank_lines_after_single);
     }
 }
@@ -99,7 +99,7 @@ void report_thread_section(const report_sinks& sinks, layout::section which, int
         sinks.console_only(unable_to_open);
     }
     const layout::section_layout& section = layout_of(which);
-    for (int order = 0; order < section.measures; ++order) {
+    for (int order = 0; order < section.team_measures; ++order) {
         const layout::measure measure = section.team_order[order];
         const layout::line_list& lines = layout_of(measure).thread_lines;
         for (int index = 0; index < lines.count; ++index) {
@@ -113,13 +113,17 @@ void report_team_totals(const report_sinks& sinks, layout::section which, const 
                         const measured_figures& single) {
     const layout::section_layout& section = layout_of(which);
     empty_lines(sinks, section.blank_lines_before_totals);
-    for (int order = 0; order < section.measures; ++order) {
+    for (int order = 0; order < section.team_measures; ++order) {
         const layout::measure measure = section.team_order[order];
         const layout::line_list& lines = layout_of(measure).total_lines;
         for (int index = 0; index < lines.count; ++index) {
             write_line(sinks, lines.at[index], shown_rate(form_of(lines.at[index]).carries, totals[measure]));
         }
-        write_line(sinks, line::improvement, totals[measure] / single[measure].rate);
+        // The improvement is over the one thread's rate: a measure run in
+        // the team alone has none.
+        if (layout::on_one_thread(layout_of(measure))) {
+            write_line(sinks, line::improvement, totals[measure] / single[measure].rate);
+        }
     }
     sinks.empty_line();
 }

@@ -285,7 +285,7 @@ bool results_parser::context(std::size_t number, const layout_reading& known, co
         }
     }
     for (const layout::measure_layout& measure : layout::measure_layouts) {
-        if (known.which == measure.single_lines.at[0]) {
+        if (layout::on_one_thread(measure) && known.which == measure.single_lines.at[0]) {
             time_line_ = known.which;
             return true;
         }
@@ -301,13 +301,16 @@ bool results_parser::compared(std::size_t number, const std::string& text) {
         if (measure.in != *section_) {
             continue;
         }
-        if (!team_ && time_line_ == measure.single_lines.at[0] && fits(measure.compared_single, text)) {
+        if (!team_ && layout::on_one_thread(measure) && time_line_ == measure.single_lines.at[0] &&
+            fits(measure.compared_single, text)) {
             take(figure_of(measure.which, aggregate::single), number, text, measure.compared_single);
             return true;
         }
-        if (team_ && fits(measure.compared_total, text)) {
+        if (team_ && layout::in_team(measure) && fits(measure.compared_total, text)) {
             take(figure_of(measure.which, aggregate::team), number, text, measure.compared_total);
-            improvement_ = figure_of(measure.which, aggregate::improvement);
+            if (has_figure(measure.which, aggregate::improvement)) {
+                improvement_ = figure_of(measure.which, aggregate::improvement);
+            }
             return true;
         }
     }

@@ -477,10 +477,14 @@ runs, left to right in the order they were made.</p>
     // the cache run a thousand times faster than flushed writes, and a
     // disk's writes can run a hundred times faster than its reads from a
     // cold cache or the other way round, so each is on its own scale.
-    for (int measure = 0; measure < layout::measure_count; ++measure) {
-        const figure single = figure_of(static_cast<layout::measure>(measure), aggregate::single);
-        const figure team = figure_of(static_cast<layout::measure>(measure), aggregate::team);
-        page += chart(compared, {layout::measure_layouts[measure].name, info_of(single).unit, {single, team}});
+    for (const layout::measure_layout& measure : layout::measure_layouts) {
+        std::vector<figure> rates;
+        for (const aggregate kind : {aggregate::single, aggregate::team}) {
+            if (has_figure(measure.which, kind)) {
+                rates.push_back(figure_of(measure.which, kind));
+            }
+        }
+        page += chart(compared, {measure.name, info_of(rates.front()).unit, rates});
     }
     page += runs_compared(compared.columns);
     page += "</body>\n</html>\n";

@@ -120,7 +120,7 @@ std::vector<std::string> table_notes(const comparison_table& table) {
     for (std::string& note : run_order_notes(table.order, table.columns)) {
         notes.push_back(std::move(note));
     }
-    // Fifteen figures tested at 1 in 20 each: between identical set-ups one
+    // Every figure tested at 1 in 20: between identical set-ups one
     // of them often reads beyond the noise by chance.
     int tested = 0;
     bool any_beyond = false;
