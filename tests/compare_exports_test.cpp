@@ -11,10 +11,10 @@
 #include <sstream>
 
 #include "compare/model/comparison.hpp"
+#include "compare/reading/results_reading.hpp"
 #include "compare/renderers/csv_export.hpp"
 #include "compare/renderers/json_export.hpp"
 #include "compare/renderers/markdown_export.hpp"
-#include "compare/reading/results_reading.hpp"
 #include "generated/program_version.hpp"
 #include "support/report_reader.hpp"
 #include "support/run_program.hpp"
@@ -132,8 +132,8 @@ TEST(CompareExports, CsvAndJsonReadBackAsTheFiguresToTheLastBit) {
             const compare::column_summary& summary = table.summaries[1];
             EXPECT_EQ(fields[1], label_b);
             EXPECT_EQ(read_back(fields[2]), summary.geometric_mean) << line;
-            const std::string rates = std::to_string(compare::figure_count -
-                                                     compare::figures_of_kind(compare::aggregate::improvement));
+            const std::string rates =
+                std::to_string(compare::figure_count - compare::figures_of_kind(compare::aggregate::improvement));
             EXPECT_EQ(fields[3], rates) << "the rate figures, not the improvements";
             EXPECT_EQ(fields[7], rates) << "2 + 1 runs decide nothing";
             EXPECT_EQ(read_back(fields[8]), summary.overall.ratio) << line;

@@ -23,11 +23,11 @@
 #include <iostream>
 #include <sstream>
 
+#include "compare/outputs/output_file.hpp"
 #include "compare/renderers/csv_export.hpp"
 #include "compare/renderers/html_page.hpp"
 #include "compare/renderers/json_export.hpp"
 #include "compare/renderers/markdown_export.hpp"
-#include "compare/outputs/output_file.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/strovane_program.hpp"

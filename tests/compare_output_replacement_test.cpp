@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "compare/outputs/output_file.hpp"
+#include "compare/outputs/output_kinds.hpp"
 #include "compare/renderers/csv_export.hpp"
 #include "compare/renderers/html_page.hpp"
 #include "compare/renderers/json_export.hpp"
-#include "compare/outputs/output_file.hpp"
-#include "compare/outputs/output_kinds.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace strovane {

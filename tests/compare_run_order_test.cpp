@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "compare/model/comparison.hpp"
-#include "compare/statistics/run_order.hpp"
 #include "compare/renderers/table_texts.hpp"
 #include "compare/renderers/text_table.hpp"
+#include "compare/statistics/run_order.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace strovane {

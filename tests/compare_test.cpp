@@ -17,12 +17,12 @@
 #include "app/run_sequence.hpp"
 #include "compare/compare_run.hpp"
 #include "compare/model/comparison.hpp"
+#include "compare/reading/results_reading.hpp"
 #include "compare/renderers/csv_export.hpp"
 #include "compare/renderers/html_page.hpp"
 #include "compare/renderers/json_export.hpp"
 #include "compare/renderers/markdown_export.hpp"
 #include "compare/renderers/output_seal.hpp"
-#include "compare/reading/results_reading.hpp"
 #include "compare/renderers/table_texts.hpp"
 #include "compare/renderers/text_table.hpp"
 #include "generated/program_version.hpp"
@@ -882,8 +882,8 @@ TEST(CompareVerdictsInProcess, TheOverallRowTestsTheRunsScores) {
         ++dots;
     }
     EXPECT_EQ(dots, static_cast<std::size_t>(rates) * 10u + 1u) << "each rate's 10 runs, the handling figure one more";
-    EXPECT_TRUE(test_support::contains(compare::text_table(table), "so of the " + std::to_string(figure_count) +
-                                                                       " tested here one or more often do"))
+    EXPECT_TRUE(test_support::contains(
+        compare::text_table(table), "so of the " + std::to_string(figure_count) + " tested here one or more often do"))
         << compare::text_table(table);
 
     // Every run of one column the same as the other's, figure by figure.

@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "compare/reading/figures.hpp"
 #include "compare/renderers/csv_export.hpp"
 #include "compare/renderers/json_export.hpp"
 #include "compare/renderers/markdown_export.hpp"
-#include "compare/reading/figures.hpp"
 #include "compare/renderers/number_format.hpp"
 #include "support/report_reader.hpp"
 #include "support/run_program.hpp"

@@ -36,7 +36,8 @@ using test_support::split_lines;
 // counts as arguments) with this much work: what a condition does to a run
 // does not depend on the run's length, and the matrix takes seconds instead
 // of an hour. The one full-length run is in strovane_run_test.cpp.
-constexpr run_counts matrix_counts{.handling_iterations = 64, .access = {.file_bytes = 65536, .second_pass_bytes = 32768}, .bulk_bytes = 65536};
+constexpr run_counts matrix_counts{
+    .handling_iterations = 64, .access = {.file_bytes = 65536, .second_pass_bytes = 32768}, .bulk_bytes = 65536};
 constexpr test_support::work_done matrix_work{64, 65536 + 32768, 65536};
 
 // "(64 failed creations)", as a diagnostic counts them.
@@ -203,7 +204,8 @@ void scratch_files_complete(const fault_setup& setup, const run_counts& counts) 
 
 // Single-byte writes enough for a second or more: the console's reader goes
 // away while the report is still being written.
-constexpr run_counts console_outliving_counts{.handling_iterations = 64, .access = {.file_bytes = 400000, .second_pass_bytes = 100000}, .bulk_bytes = 65536};
+constexpr run_counts console_outliving_counts{
+    .handling_iterations = 64, .access = {.file_bytes = 400000, .second_pass_bytes = 100000}, .bulk_bytes = 65536};
 
 const fault_case fault_cases[] = {
     {"RemovedDirectory", remove_before_start, unable_lines::every_read, results_file::none,
@@ -489,7 +491,8 @@ TEST(KilledRun, LeavesOnlyCompleteLinesOfTheReport) {
         }
     };
     // Far more single-byte writes than the moments before the kill take.
-    const run_counts counts{.handling_iterations = 64, .access = {.file_bytes = 1000000000, .second_pass_bytes = 0}, .bulk_bytes = 65536};
+    const run_counts counts{
+        .handling_iterations = 64, .access = {.file_bytes = 1000000000, .second_pass_bytes = 0}, .bulk_bytes = 65536};
     const program_run run = test_support::run_strovane_small(counts, start);
 
     ASSERT_TRUE(killed) << "the run ended before the small-access test was seen";
@@ -499,9 +502,10 @@ TEST(KilledRun, LeavesOnlyCompleteLinesOfTheReport) {
     EXPECT_EQ(text.back(), '\n') << "a line reached the file without its end of line";
     report_reader results(split_lines(text));
     results.accept_early_end();
-    test_support::read_run_report(
-        results, sink_kind::results, processor_team_size(),
-        test_support::work_done{.handling_iterations = counts.handling_iterations, .accesses = counts.access.accesses(), .bulk_bytes = counts.bulk_bytes});
+    test_support::read_run_report(results, sink_kind::results, processor_team_size(),
+                                  test_support::work_done{.handling_iterations = counts.handling_iterations,
+                                                          .accesses = counts.access.accesses(),
+                                                          .bulk_bytes = counts.bulk_bytes});
     results.expect_end();
     EXPECT_TRUE(results.ended_early());
 }

@@ -119,7 +119,8 @@ TEST(ProcessConditions, AFileSizeLimitFailsTheWritesPastItAndTheRunGoesOn) {
         const rlimit limit{8192, 8192};
         setrlimit(RLIMIT_FSIZE, &limit);
     };
-    const run_counts counts{.handling_iterations = 16, .access = {.file_bytes = 16384, .second_pass_bytes = 8192}, .bulk_bytes = 16384};
+    const run_counts counts{
+        .handling_iterations = 16, .access = {.file_bytes = 16384, .second_pass_bytes = 8192}, .bulk_bytes = 16384};
     const program_run run = test_support::run_strovane_small(counts, start);
 
     EXPECT_TRUE(run.exited) << "ended by signal " << run.signal;
@@ -130,8 +131,9 @@ TEST(ProcessConditions, AFileSizeLimitFailsTheWritesPastItAndTheRunGoesOn) {
         EXPECT_TRUE(test_support::contains(run.standard_error, told)) << told << "\nin:\n" << run.standard_error;
     }
     report_reader console(test_support::split_lines(run.standard_output));
-    test_support::read_run_report(console, sink_kind::console, processor_team_size(),
-                                  test_support::work_done{.handling_iterations = 16, .accesses = 16384 + 8192, .bulk_bytes = 16384});
+    test_support::read_run_report(
+        console, sink_kind::console, processor_team_size(),
+        test_support::work_done{.handling_iterations = 16, .accesses = 16384 + 8192, .bulk_bytes = 16384});
     test_support::read_closing(console);
     console.expect_end();
     // The scratch file stopped at the limit: it was cut there, not ended.
@@ -147,7 +149,8 @@ TEST(ProcessConditions, OnANarrowTerminalTheStatusLineNeverWrapsAndLeavesNoRow) 
     start.directory = directory.path();
     start.on_terminal = true;
     start.terminal_columns = 40;
-    const run_counts counts{.handling_iterations = 16, .access = {.file_bytes = 300000, .second_pass_bytes = 100000}, .bulk_bytes = 16384};
+    const run_counts counts{
+        .handling_iterations = 16, .access = {.file_bytes = 300000, .second_pass_bytes = 100000}, .bulk_bytes = 16384};
     const program_run run = test_support::run_strovane_small(counts, start);
 
     EXPECT_TRUE(run.exited) << "ended by signal " << run.signal;
@@ -186,7 +189,9 @@ TEST(ProcessConditions, AnInterruptErasesTheStatusLineAndEndsTheRunAsTheSignalDo
         };
         // Far more single-byte writes than any machine makes before the
         // signal comes.
-        const run_counts counts{.handling_iterations = 16, .access = {.file_bytes = 1000000000, .second_pass_bytes = 0}, .bulk_bytes = 16384};
+        const run_counts counts{.handling_iterations = 16,
+                                .access = {.file_bytes = 1000000000, .second_pass_bytes = 0},
+                                .bulk_bytes = 16384};
         const program_run run = test_support::run_strovane_small(counts, start);
 
         EXPECT_TRUE(sent);

@@ -227,7 +227,8 @@ TEST(ProgressLine, ShowsOnATerminalAndIsErasedBeforeEveryReportLine) {
     test_support::program_start start;
     start.directory = directory.path();
     start.on_terminal = true;
-    const run_counts counts{.handling_iterations = 64, .access = {.file_bytes = 400000, .second_pass_bytes = 100000}, .bulk_bytes = 65536};
+    const run_counts counts{
+        .handling_iterations = 64, .access = {.file_bytes = 400000, .second_pass_bytes = 100000}, .bulk_bytes = 65536};
     const test_support::program_run run = test_support::run_strovane_small(counts, start);
     EXPECT_TRUE(run.exited);
     EXPECT_EQ(run.exit_status, 0);
@@ -241,9 +242,10 @@ TEST(ProgressLine, ShowsOnATerminalAndIsErasedBeforeEveryReportLine) {
     EXPECT_EQ(transcript.report_bytes_over_status, 0) << "report text went out while a status line stood";
 
     report_reader console(test_support::split_lines(transcript.report));
-    test_support::read_run_report(
-        console, sink_kind::console, processor_team_size(),
-        test_support::work_done{.handling_iterations = counts.handling_iterations, .accesses = counts.access.accesses(), .bulk_bytes = counts.bulk_bytes});
+    test_support::read_run_report(console, sink_kind::console, processor_team_size(),
+                                  test_support::work_done{.handling_iterations = counts.handling_iterations,
+                                                          .accesses = counts.access.accesses(),
+                                                          .bulk_bytes = counts.bulk_bytes});
     test_support::read_closing(console);
     console.expect_end();
 }

@@ -9,10 +9,10 @@
 
 #include "compare/compare_arguments.hpp"
 #include "compare/model/comparison.hpp"
-#include "compare/reading/file_arguments.hpp"
-#include "compare/renderers/markdown_export.hpp"
 #include "compare/outputs/output_file.hpp"
+#include "compare/reading/file_arguments.hpp"
 #include "compare/reading/results_reading.hpp"
+#include "compare/renderers/markdown_export.hpp"
 #include "compare/renderers/text_table.hpp"
 #include "platform/system_file.hpp"
 #include "platform/terminal.hpp"

@@ -131,7 +131,15 @@ struct section_layout {
 };
 
 inline constexpr section_layout section_layouts[] = {
-    {section::handling, line::handling_heading, {measure::handling}, 1, {measure::handling}, 1, 1, 2, "parallel file handling"},
+    {section::handling,
+     line::handling_heading,
+     {measure::handling},
+     1,
+     {measure::handling},
+     1,
+     1,
+     2,
+     "parallel file handling"},
     {section::access,
      line::access_heading,
      {measure::access_write, measure::access_read},

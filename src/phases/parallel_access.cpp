@@ -35,7 +35,8 @@ void parallel_access_body(run_state& run, const report_sinks& sinks, const acces
 #pragma omp single
     {
         report_section_heading(sinks, layout::section::access, true);
-        run.status_line.begin_phase(layout::layout_of(layout::section::access).team_label, access_work(run.single, counts), run.team_size);
+        run.status_line.begin_phase(layout::layout_of(layout::section::access).team_label,
+                                    access_work(run.single, counts), run.team_size);
     }
 
     const int thread_slot = omp_get_thread_num();
@@ -69,9 +70,9 @@ void parallel_access_body(run_state& run, const report_sinks& sinks, const acces
 
 void diagnose_parallel_access(run_state& run) {
     run.diagnostics.diagnose_team(layout::measure::access_write, team_scratch_file_names,
-                             merge_thread_failures(run.team(), &thread_failures::access_write));
+                                  merge_thread_failures(run.team(), &thread_failures::access_write));
     run.diagnostics.diagnose_team(layout::measure::access_read, team_scratch_file_names,
-                             merge_thread_failures(run.team(), &thread_failures::access_read));
+                                  merge_thread_failures(run.team(), &thread_failures::access_read));
 }
 
 }  // namespace strovane

@@ -52,9 +52,9 @@ void parallel_bulk_body(run_state& run, const report_sinks& sinks, std::uint64_t
 
 void diagnose_parallel_bulk(run_state& run) {
     run.diagnostics.diagnose_team(layout::measure::bulk_read, team_scratch_file_names,
-                             merge_thread_failures(run.team(), &thread_failures::bulk_read));
+                                  merge_thread_failures(run.team(), &thread_failures::bulk_read));
     run.diagnostics.diagnose_team(layout::measure::bulk_write, team_copy_file_names,
-                             merge_thread_failures(run.team(), &thread_failures::bulk_write));
+                                  merge_thread_failures(run.team(), &thread_failures::bulk_write));
 }
 
 // The speed tests of a team: the small accesses, then the bulk copy, in one

@@ -35,7 +35,7 @@ void parallel_handling_body(run_state& run, const report_sinks& sinks, std::uint
 
 void diagnose_parallel_handling(run_state& run) {
     run.diagnostics.diagnose_team(layout::measure::handling, team_scratch_file_names,
-                             merge_thread_failures(run.team(), &thread_failures::handling));
+                                  merge_thread_failures(run.team(), &thread_failures::handling));
 }
 
 }  // namespace strovane

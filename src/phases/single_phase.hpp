@@ -18,8 +18,8 @@ enum class progress_shown { yes, no };
 // summaries find them. Nothing but `work` runs between the two reads of
 // the clock.
 template <typename Work>
-const phase_figures& time_single_phase(run_state& run, layout::measure which, progress_shown shown,
-                                       std::uint64_t count, Work&& work) {
+const phase_figures& time_single_phase(run_state& run, layout::measure which, progress_shown shown, std::uint64_t count,
+                                       Work&& work) {
     if (shown == progress_shown::yes) {
         run.status_line.begin_phase(layout::layout_of(which).label, count, 1);
     }

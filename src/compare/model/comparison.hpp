@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "compare/reading/column.hpp"
 #include "compare/statistics/mann_whitney.hpp"
 #include "compare/statistics/ratio_estimate.hpp"
-#include "compare/reading/column.hpp"
 #include "compare/statistics/run_order.hpp"
 
 namespace strovane::compare {

@@ -99,11 +99,11 @@ bool still_as_checked(const std::string& name, const checked_output& checked) {
         return false;
     }
     std::string content;
-    const bool same = system_file::identity_of(handle) == checked.identity &&
-                      system_file::size_of(handle) == checked.size &&
-                      system_file::modified_of(handle) == checked.modified && checked.size <= largest_output &&
-                      read_into(handle, checked.size, content).empty() &&
-                      static_cast<std::int64_t>(content.size()) == checked.size && content_digest(content) == checked.digest;
+    const bool same =
+        system_file::identity_of(handle) == checked.identity && system_file::size_of(handle) == checked.size &&
+        system_file::modified_of(handle) == checked.modified && checked.size <= largest_output &&
+        read_into(handle, checked.size, content).empty() && static_cast<std::int64_t>(content.size()) == checked.size &&
+        content_digest(content) == checked.digest;
     system_file::close(handle);
     return same;
 }

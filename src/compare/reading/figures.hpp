@@ -62,9 +62,7 @@ inline constexpr std::array<figure_kind, figure_count> figure_kinds = [] {
 enum class figure : int {};
 
 constexpr figure figure_at(int index) { return static_cast<figure>(index); }
-constexpr layout::measure measure_of(figure which) {
-    return figure_kinds[static_cast<std::size_t>(which)].measure;
-}
+constexpr layout::measure measure_of(figure which) { return figure_kinds[static_cast<std::size_t>(which)].measure; }
 constexpr aggregate aggregate_of(figure which) { return figure_kinds[static_cast<std::size_t>(which)].kind; }
 
 // The figure of a measure's aggregate; one the measure lacks stops the

@@ -12,10 +12,10 @@ namespace strovane::compare {
 // drawn side is always the smaller one, so that its cost follows that side:
 // one run against thousands is a table of one row.
 struct rank_sums {
-    long long step = 1;       // every rank, and so every sum, is a multiple of it
-    long long lowest = 0;     // the smallest sum, in steps
-    std::vector<double> ways; // ways[i]: the subsets whose sum is (lowest + i) * step
-    double total = 0.0;       // all the subsets
+    long long step = 1;        // every rank, and so every sum, is a multiple of it
+    long long lowest = 0;      // the smallest sum, in steps
+    std::vector<double> ways;  // ways[i]: the subsets whose sum is (lowest + i) * step
+    double total = 0.0;        // all the subsets
 };
 rank_sums rank_sums_of(const std::vector<long long>& ranks, std::size_t chosen);
 

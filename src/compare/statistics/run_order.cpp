@@ -6,7 +6,6 @@
 
 #include "compare/statistics/mann_whitney.hpp"
 
-
 namespace strovane::compare {
 namespace {
 
