@@ -86,6 +86,9 @@ const edit_case edits[] = {
 
 TEST(CompareOutputReplacement, AnEditMadeAfterTheCheckIsKeptAndTheNewOutputGoesBeside) {
     for (const compare::output_kind& kind : compare::output_kinds()) {
+        if (kind.file_argument == nullptr) {
+            continue;  // written to standard output, never to a file
+        }
         for (const compare::replacement_steps steps :
              {compare::replacement_steps::exchange_where_offered, compare::replacement_steps::two_moves}) {
             for (const edit_case& example : edits) {

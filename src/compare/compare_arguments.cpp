@@ -12,14 +12,16 @@ namespace strovane::compare {
 
 settings::settings() {
     for (const output_kind& kind : output_kinds()) {
-        outputs.push_back({&kind, "", {}});
+        output made;
+        made.kind = &kind;
+        outputs.push_back(made);
     }
 }
 
 namespace {
 
-const char* const usage =
-    "usage: strovane-compare [--html PAGE] [--csv FILE] [--json FILE] [--markdown] [--baseline LABEL]\n"
+const std::string usage =
+    "usage: strovane-compare " + output_options_text() + " [--baseline LABEL]\n" +
     "                        [--] [LABEL=]RESULTS_FILE...\n"
     "       strovane-compare --help | --version\n"
     "Sets results files of strovane side by side: a table on standard output (as Markdown with\n"
@@ -98,10 +100,6 @@ std::optional<int> read_arguments(const std::vector<std::string>& arguments, set
             console << "strovane-compare " << program_version << "\n";
             return 0;
         }
-        if (argument == "--markdown") {
-            given.markdown = true;
-            continue;
-        }
         if (argument == "--baseline") {
             if (index + 1 >= arguments.size()) {
                 errors << "strovane-compare: --baseline needs the label of a column\n" << usage;
@@ -130,6 +128,10 @@ std::optional<int> read_arguments(const std::vector<std::string>& arguments, set
         }
         if (named == nullptr) {
             take_input(argument, given, errors);
+            continue;
+        }
+        if (named->kind->file_argument == nullptr) {
+            named->to_standard_output = true;
             continue;
         }
         // An empty name (an unset variable) or the next option is no file

@@ -16,10 +16,12 @@ namespace strovane::compare {
 // cannot read or will not write over.
 inline constexpr int bad_input = 2;
 
-// A file the program writes, named by its kind's option.
+// An output the program writes: to the file its kind's option names, or to
+// standard output in place of the table where its kind takes no file.
 struct output {
     const output_kind* kind;
     std::string file;
+    bool to_standard_output = false;
     // What stood under `file` when it was found fit to be replaced (an
     // output of this kind, as it was then), or none where nothing did.
     checked_output checked;
@@ -28,7 +30,6 @@ struct output {
 // What the command line asks for.
 struct settings {
     std::vector<output> outputs;  // one for each of output_kinds(), in its order
-    bool markdown = false;
     // The label of the column the others are set against; "" for the first.
     std::string baseline;
     bool baseline_given = false;

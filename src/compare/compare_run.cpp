@@ -12,7 +12,6 @@
 #include "compare/outputs/output_file.hpp"
 #include "compare/reading/file_arguments.hpp"
 #include "compare/reading/results_reading.hpp"
-#include "compare/renderers/markdown_export.hpp"
 #include "compare/renderers/text_table.hpp"
 #include "platform/system_file.hpp"
 #include "platform/terminal.hpp"
@@ -207,7 +206,9 @@ int compare(const std::vector<std::string>& arguments, bool own_console, std::os
         }
         tell_when_labels_would_help(given, columns.size(), errors);
         const comparison_table table = make_table(std::move(columns));
-        console << (given.markdown ? markdown_export(table) : text_table(table, table_width()));
+        const auto asked = std::find_if(given.outputs.begin(), given.outputs.end(),
+                                        [](const output& each) { return each.to_standard_output; });
+        console << (asked != given.outputs.end() ? asked->kind->render(table) : text_table(table, table_width()));
         console.flush();
         // One output kept from being replaced leaves the others to be
         // written all the same.

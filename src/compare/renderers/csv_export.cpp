@@ -50,8 +50,4 @@ std::string csv_export(const comparison_table& table) {
     return sealed_at_end(csv, csv_seal);
 }
 
-bool is_own_csv(const std::string& content) {
-    return content.rfind(std::string(csv_header) + "\r\n", 0) == 0 && end_seal_holds(content, csv_seal);
-}
-
 }  // namespace strovane::compare

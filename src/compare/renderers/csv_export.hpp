@@ -26,11 +26,6 @@ constexpr std::size_t commas_in(const char* text) {
     return commas;
 }
 static_assert(commas_in(csv_header) == commas_in(csv_seal.after), "the seal row has as many fields as the header");
-// Whether `content` is a CSV export that this program wrote and nobody
-// changed since: its header line, and a seal row whose digest holds. A CSV
-// edited in any way (a value, a row, a column, its line ends) or written by
-// an earlier version, which had no seal, is the user's.
-bool is_own_csv(const std::string& content);
 // One row per figure and label, figures in full precision (they read back
 // as the same doubles); a figure no run of a label has is an empty field.
 // The p-value, the first column's runs and the verdict follow the ratio.

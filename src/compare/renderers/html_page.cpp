@@ -491,6 +491,4 @@ runs, left to right in the order they were made.</p>
     return sealed(page_start, page_seal, page);
 }
 
-bool is_own_page(const std::string& content) { return seal_holds(content, page_start, page_seal); }
-
 }  // namespace strovane::compare

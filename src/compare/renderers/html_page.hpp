@@ -15,11 +15,6 @@ inline constexpr const char* page_start =
     "<meta name=\"generator\" content=\"strovane-compare\">\n";
 inline constexpr seal_form page_seal{"<!-- content digest ", " -->\n"};
 
-// Whether `content` is a page this program wrote, unchanged since: only such
-// a file is ever written over by a new page (an earlier version's page has
-// no seal, an edited one a seal that no longer holds).
-bool is_own_page(const std::string& content);
-
 // One self-contained page (no script, no file from elsewhere): the table,
 // and per group of figures (handling, small accesses, bulk; the small
 // accesses' writes and reads on scales of their own) a grouped bar chart of

@@ -106,8 +106,6 @@ std::string json_number(const std::optional<double>& value) {
 
 }  // namespace
 
-bool is_own_json(const std::string& content) { return seal_holds(content, json_start, json_seal); }
-
 std::string json_export(const comparison_table& table) {
     std::string json = "  \"version\": " + json_string(program_version) + ",\n  \"inputs\": [";
     bool first = true;

@@ -12,9 +12,6 @@ namespace strovane::compare {
 inline constexpr const char* json_start = "{\n  \"generator\": \"strovane-compare\",\n";
 inline constexpr seal_form json_seal{"  \"content_digest\": \"", "\",\n"};
 
-// Whether `content` is a JSON export this program wrote, unchanged since.
-bool is_own_json(const std::string& content);
-
 // The same rows as "figures", after "inputs": each file's label, name, time
 // stamp and thread count; then each label's "summaries". A missing figure
 // is null.
