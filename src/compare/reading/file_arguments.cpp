@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "compare/reading/utf8_text.hpp"
 #include "platform/system_file.hpp"
 
 namespace strovane::compare {
@@ -13,30 +14,6 @@ namespace {
 std::size_t last_part(const std::string& name) {
     const std::size_t separator = name.find_last_of("/\\");
     return separator == std::string::npos ? 0 : separator + 1;
-}
-
-// The code points of UTF-8 text; a byte that starts no valid sequence
-// stands for itself.
-std::u32string code_points(const std::string& text) {
-    std::u32string points;
-    for (std::size_t at = 0; at < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        const std::size_t length = lead < 0x80           ? 1
-                                   : (lead >> 5) == 0x6  ? 2
-                                   : (lead >> 4) == 0xE  ? 3
-                                   : (lead >> 3) == 0x1E ? 4
-                                                         : 0;
-        bool valid = length > 0 && at + length <= text.size();
-        char32_t point = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-        for (std::size_t next = 1; valid && next < length; ++next) {
-            const auto byte = static_cast<unsigned char>(text[at + next]);
-            valid = (byte & 0xC0) == 0x80;
-            point = (point << 6) | (byte & 0x3F);
-        }
-        points.push_back(valid ? point : lead);
-        at += valid ? length : 1;
-    }
-    return points;
 }
 
 // A letter's small form by Unicode's simple case mapping, as Windows file

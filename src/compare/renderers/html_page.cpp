@@ -1,4 +1,5 @@
 #include "compare/renderers/html_page.hpp"
+#include "compare/reading/utf8_text.hpp"
 #include "compare/renderers/runs_listed.hpp"
 #include "compare/renderers/table_texts.hpp"
 
@@ -33,14 +34,6 @@ std::string colour_of(std::size_t index, bool faded) {
 
 // A bar drawn faded and dashed: within the noise or too few runs to tell.
 bool faded(verdict mark) { return mark == verdict::within_noise || mark == verdict::too_few_runs; }
-
-// The mark before a figure: "~ " within the noise, "? " too few runs.
-std::string mark_prefix(verdict mark) {
-    return mark == verdict::within_noise                ? "~ "
-           : mark == verdict::too_few_runs              ? "? "
-           : mark == verdict::beyond_noise_no_direction ? "! "
-                                                        : "";
-}
 
 std::string escaped(const std::string& text) {
     std::string out;
@@ -129,11 +122,7 @@ std::vector<legend_entry> legend_layout(const std::vector<column>& columns, bool
     for (std::size_t c = 0; c < columns.size(); ++c) {
         std::string text = columns[c].label;
         if (text.size() > longest_legend_label) {
-            std::size_t cut = longest_legend_label;
-            while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
-                --cut;
-            }
-            text = text.substr(0, cut) + "...";
+            text = whole_characters(text, longest_legend_label) + "...";
         }
         if (columns[c].runs.size() > 1) {
             text += " (" + std::to_string(columns[c].runs.size()) + " runs: median, min-max)";
@@ -416,19 +405,15 @@ std::string runs_compared(const std::vector<column>& columns) {
     std::string html =
         "<h2>Runs compared</h2>\n<table>\n<thead><tr><th>label</th><th>file</th><th>time stamp</th>"
         "<th>threads</th></tr></thead>\n<tbody>\n";
-    for (const column& label : columns) {
-        const std::vector<std::size_t> listed = listed_runs(label);
-        for (std::size_t k = 0; k < listed.size(); ++k) {
-            const run_results& run = label.runs[listed[k]];
-            if (k > 0 && listed[k] != listed[k - 1] + 1) {
-                html += "<tr><td>" + escaped(label.label) + "</td><td colspan=\"3\">... " +
-                        std::to_string(listed[k] - listed[k - 1] - 1) +
-                        " more runs (every one is in the JSON export)</td></tr>\n";
-            }
-            html += "<tr><td>" + escaped(label.label) + "</td><td>" + escaped(run.file) + "</td><td>" +
-                    escaped(run.time_stamp) + "</td><td class=\"number\">" + std::to_string(run.threads) +
-                    "</td></tr>\n";
+    for (const listed_run& row : listed_runs(columns)) {
+        const std::string label = escaped(row.label->label);
+        if (row.left_out_before > 0) {
+            html += "<tr><td>" + label + "</td><td colspan=\"3\">... " + std::to_string(row.left_out_before) +
+                    " more runs (every one is in the JSON export)</td></tr>\n";
         }
+        html += "<tr><td>" + label + "</td><td>" + escaped(row.run->file) + "</td><td>" +
+                escaped(row.run->time_stamp) + "</td><td class=\"number\">" + std::to_string(row.run->threads) +
+                "</td></tr>\n";
     }
     html += "</tbody>\n</table>\n";
     return html;

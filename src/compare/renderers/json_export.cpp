@@ -3,52 +3,12 @@
 #include <cmath>
 #include <optional>
 
+#include "compare/reading/utf8_text.hpp"
 #include "compare/renderers/export_rows.hpp"
 #include "generated/program_version.hpp"
 
 namespace strovane::compare {
 namespace {
-
-// How many bytes the valid UTF-8 sequence at `at` takes; 0 where none
-// starts there (a stray continuation byte, an overlong or surrogate form, a
-// sequence cut short).
-std::size_t utf8_length(const std::string& text, std::size_t at) {
-    const auto byte = [&](std::size_t offset) {
-        return at + offset < text.size() ? static_cast<unsigned char>(text[at + offset]) : 0u;
-    };
-    const unsigned lead = byte(0);
-    const auto continuation = [&](std::size_t offset) { return (byte(offset) & 0xC0u) == 0x80u; };
-    if (lead < 0x80) {
-        return 1;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        return continuation(1) ? 2 : 0;
-    }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        const unsigned second = byte(1);
-        const bool allowed =
-            (lead == 0xE0 && second >= 0xA0) || (lead == 0xED && second < 0xA0) || (lead != 0xE0 && lead != 0xED);
-        return allowed && continuation(1) && continuation(2) ? 3 : 0;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        const unsigned second = byte(1);
-        const bool allowed =
-            (lead == 0xF0 && second >= 0x90) || (lead == 0xF4 && second < 0x90) || (lead != 0xF0 && lead != 0xF4);
-        return allowed && continuation(1) && continuation(2) && continuation(3) ? 4 : 0;
-    }
-    return 0;
-}
-
-bool valid_utf8(const std::string& text) {
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = utf8_length(text, at);
-        if (length == 0) {
-            return false;
-        }
-        at += length;
-    }
-    return true;
-}
 
 // A JSON string is UTF-8: a byte that starts no valid sequence (a name from
 // a file system that takes any bytes) becomes U+FFFD.

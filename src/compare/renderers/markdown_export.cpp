@@ -87,18 +87,15 @@ std::string markdown_export(const comparison_table& table) {
         markdown.append(markdown_cell(note)).append("\n\n");
     }
     markdown += "Runs compared:\n\n| label | file | time stamp | threads |\n|---|---|---|---:|\n";
-    for (const column& label : columns) {
-        const std::vector<std::size_t> listed = listed_runs(label);
-        for (std::size_t k = 0; k < listed.size(); ++k) {
-            const run_results& run = label.runs[listed[k]];
-            if (k > 0 && listed[k] != listed[k - 1] + 1) {
-                markdown.append("| ").append(markdown_cell(label.label)).append(" | ... ");
-                markdown.append(std::to_string(listed[k] - listed[k - 1] - 1)).append(" more runs | | |\n");
-            }
-            markdown.append("| ").append(markdown_cell(label.label)).append(" | ").append(markdown_cell(run.file));
-            markdown.append(" | ").append(markdown_cell(run.time_stamp)).append(" | ");
-            markdown.append(std::to_string(run.threads)).append(" |\n");
+    for (const listed_run& row : listed_runs(columns)) {
+        const std::string label = markdown_cell(row.label->label);
+        if (row.left_out_before > 0) {
+            markdown.append("| ").append(label).append(" | ... ");
+            markdown.append(std::to_string(row.left_out_before)).append(" more runs | | |\n");
         }
+        markdown.append("| ").append(label).append(" | ").append(markdown_cell(row.run->file));
+        markdown.append(" | ").append(markdown_cell(row.run->time_stamp)).append(" | ");
+        markdown.append(std::to_string(row.run->threads)).append(" |\n");
     }
     return markdown;
 }

@@ -45,15 +45,26 @@ std::string ratio_with_verdict(const table_cell& cell, std::size_t column_index)
     const std::string runs = "n=" + std::to_string(cell.first_runs) + "+" + std::to_string(cell.figures.runs);
     switch (cell.mark) {
         case verdict::beyond_noise:
-            return ratio + " " + p_text(*cell.p_value) + " " + runs;
         case verdict::beyond_noise_no_direction:
-            return std::string("! ") + ratio + " " + p_text(*cell.p_value) + " " + runs;
         case verdict::within_noise:
-            return std::string("~ ") + ratio + " " + p_text(*cell.p_value) + " " + runs;
+            return mark_prefix(cell.mark) + ratio + " " + p_text(*cell.p_value) + " " + runs;
         case verdict::too_few_runs:
-            return std::string("? ") + ratio + " " + runs;
+            return mark_prefix(cell.mark) + ratio + " " + runs;
         default:
             return ratio;
+    }
+}
+
+std::string mark_prefix(verdict mark) {
+    switch (mark) {
+        case verdict::within_noise:
+            return "~ ";
+        case verdict::too_few_runs:
+            return "? ";
+        case verdict::beyond_noise_no_direction:
+            return "! ";
+        default:
+            return "";
     }
 }
 

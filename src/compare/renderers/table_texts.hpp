@@ -14,6 +14,9 @@ namespace strovane::compare {
 std::string runs_note(const column& shown);
 // "p=0.008", "p=0.42", "p<0.001".
 std::string p_text(double p_value);
+// The mark before a figure: "~ " within the noise, "? " too few runs, "! "
+// beyond the noise in no one direction, "" otherwise.
+std::string mark_prefix(verdict mark);
 // The ratio with its verdict: "x1.95 p=0.008 n=5+5", "~ x1.04 p=0.42 n=5+5",
 // "? x1.04 n=1+1", "x-"; "" for the first column.
 std::string ratio_with_verdict(const table_cell& cell, std::size_t column_index);
