@@ -137,6 +137,9 @@ TEST_F(CompareReading, TimeStampComesFromTheFileNameWithItsCopyNumber) {
         {stem + " (12).txt", "2026.12.14 03.50.07 (12)"},
         {stem + " copy.txt", "2026.12.14 03.50.07"},
         {"renamed.txt", ""},
+        {"local date 2026.12.1x time 03.50.07.txt", ""},
+        {"local date 2026.12.14 time 03.50.txt", ""},
+        {stem + ".csv", ""},
     };
     for (const name_case& example : cases) {
         EXPECT_EQ(read_text(example.file, one_thread->results).run.time_stamp, example.time_stamp) << example.file;

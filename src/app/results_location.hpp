@@ -4,6 +4,7 @@
 #include <string>
 
 #include "io/results_file.hpp"
+#include "layout/report_layout.hpp"
 #include "platform/clock.hpp"
 #include "platform/system_file.hpp"
 
@@ -11,11 +12,9 @@ namespace strovane {
 
 inline constexpr std::size_t name_buffer_size = 1024;
 
-// A results file's name: this start, then the local start time in the
-// strftime form below. Only these two hold the name's shape; the tests use
-// them too.
-inline constexpr char results_name_start[] = "results_strovane_windows_mac_mx @ ";
-inline constexpr char time_stamp_format[] = "local date %Y.%m.%d time %H.%M.%S.txt";
+// A results file's name, as the layout holds it: the tests use it too.
+using layout::results_name_start;
+using layout::time_stamp_format;
 
 // Reads the calendar clock once and converts it by the local time-zone rules.
 std::tm local_start_time();

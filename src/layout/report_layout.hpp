@@ -100,6 +100,14 @@ inline constexpr int line_count = static_cast<int>(sizeof line_forms / sizeof li
 
 constexpr const line_form& form_of(line which) { return line_forms[static_cast<int>(which)]; }
 
+// A results file's name: this start, then the local start time in the
+// strftime form below (%Y four digits, the others two); a run that found
+// the name taken puts " (2)", " (3)"... before ".txt". The benchmark names
+// its files by them and strovane-compare reads a run's time stamp back.
+inline constexpr char results_name_start[] = "results_strovane_windows_mac_mx @ ";
+inline constexpr char time_stamp_format[] = "local date %Y.%m.%d time %H.%M.%S.txt";
+inline constexpr char results_name_end[] = ".txt";
+
 // A thread's line opens with "Thread:", its slot and a blank.
 inline constexpr char thread_lead[] = "Thread:";
 inline constexpr char thread_lead_end[] = " ";

@@ -25,22 +25,40 @@ bool ends_with(const std::string& text, const char* suffix) {
 // "local date 2024.11.05 time 08.07.06.txt" in the file's name gives
 // "2024.11.05 08.07.06"; a run that found that name taken saved under
 // "... time 08.07.06 (2).txt", which gives "2024.11.05 08.07.06 (2)", so
-// that the two runs stay apart.
+// that the two runs stay apart. Read through the layout's form of the name,
+// its fields as digits; "" where the name has no such end.
 std::string time_stamp_of(const std::string& file) {
-    const std::string marker = "local date ";
-    const std::size_t at = file.rfind(marker);
-    if (at == std::string::npos || file.size() < at + marker.size() + 24) {
+    const std::string format = layout::time_stamp_format;
+    const std::string end = layout::results_name_end;
+    const std::string stem = format.substr(0, format.size() - end.size());
+    const std::size_t at = file.rfind(stem.substr(0, stem.find('%')));
+    if (at == std::string::npos || !ends_with(file, end.c_str())) {
         return "";
     }
-    const std::string date = file.substr(at + marker.size(), 10);
-    const std::string time = file.substr(at + marker.size() + 16, 8);
-    const std::size_t copy_start = at + marker.size() + 24;
-    const std::size_t copy_end = file.rfind(".txt");
-    const std::string copy =
-        copy_end != std::string::npos && copy_end > copy_start ? file.substr(copy_start, copy_end - copy_start) : "";
+    std::string fields[2];  // the date's fields, then the time's
+    std::size_t in_file = at;
+    for (std::size_t in_format = 0; in_format < stem.size(); ++in_format) {
+        if (stem[in_format] != '%' || in_format + 1 == stem.size()) {
+            if (in_file >= file.size() || file[in_file] != stem[in_format]) {
+                return "";
+            }
+            ++in_file;
+            continue;
+        }
+        const char field = stem[++in_format];
+        const std::size_t digits = field == 'Y' ? 4 : 2;
+        if (in_file + digits > file.size() ||
+            file.find_first_not_of("0123456789", in_file) < in_file + digits) {
+            return "";
+        }
+        std::string& part = fields[field == 'H' || field == 'M' || field == 'S' ? 1 : 0];
+        part.append(part.empty() ? "" : ".").append(file, in_file, digits);
+        in_file += digits;
+    }
+    const std::string copy = file.substr(in_file, file.size() - end.size() - in_file);
     const bool numbered = copy.size() > 3 && copy.compare(0, 2, " (") == 0 && copy.back() == ')' &&
                           copy.find_first_not_of("0123456789", 2) == copy.size() - 1;
-    return date + " " + time + (numbered ? copy : "");
+    return fields[0] + " " + fields[1] + (numbered ? copy : "");
 }
 
 using layout::form_of;

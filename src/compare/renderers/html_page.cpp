@@ -204,10 +204,6 @@ std::string axis_svg(const chart_scale& scale, const bar_chart& shown) {
     return svg;
 }
 
-// One column's bar for one figure at `x`, its figure above it and, for more
-// than one run, the whisker from the lowest to the highest; a dash where the
-// column has no figure. A bar the runs cannot tell from the first column's
-// is faded and dashed, its figure marked.
 // Most runs of a label drawn as dots: past this many the dots would fill
 // the bar and the page would grow with the runs.
 constexpr std::size_t most_dots = 100;
@@ -245,6 +241,10 @@ std::string run_dots(const chart_scale& scale, const column& shown_column, figur
 // glyphs.
 double value_text_width(const std::string& text) { return 5.4 * static_cast<double>(text.size()) - 4; }
 
+// One column's bar for one figure at `x`, its figure above it and, for more
+// than one run, the whisker from the lowest to the highest; a dash where the
+// column has no figure. A bar the runs cannot tell from the first column's
+// is faded and dashed, its figure marked.
 std::string bar_svg(const chart_scale& scale, const column& shown_column, figure which, const table_cell& shown_cell,
                     std::size_t colour, const char* unit, double x, double bar_width) {
     using frame = chart_frame;

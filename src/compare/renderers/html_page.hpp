@@ -16,11 +16,11 @@ inline constexpr const char* page_start =
 inline constexpr seal_form page_seal{"<!-- content digest ", " -->\n"};
 
 // One self-contained page (no script, no file from elsewhere): the table,
-// and per group of figures (handling, small accesses, bulk; the small
-// accesses' writes and reads on scales of their own) a grouped bar chart of
-// the rates, one bar per label with its range where a label has
-// several runs, with units, labels and a legend. A bar the runs cannot tell
-// from the first column's is faded and dashed. It prints as it shows.
+// and for each measure of the layout a grouped bar chart of its rates (its
+// one thread beside the team's total, each on a scale of its own), one bar
+// per label with its range where a label has several runs and its runs as
+// dots, with units, labels and a legend. A bar the runs cannot tell from
+// the first column's is faded and dashed. It prints as it shows.
 std::string html_page(const comparison_table& compared);
 
 }  // namespace strovane::compare
