@@ -57,9 +57,8 @@ void parallel_access_body(run_state& run, const report_sinks& sinks, const acces
     results.figures[layout::measure::access_write] = write;
     results.figures[layout::measure::access_read] = read;
 
-#pragma omp critical
-    report_thread_section(sinks, layout::section::access, thread_slot, results.figures,
-                          static_cast<bool>(read_failures[access_read_failure::open]));
+    report_thread_block(run, sinks, layout::section::access, thread_slot,
+                        static_cast<bool>(read_failures[access_read_failure::open]));
 
     close_counted(streams.scratch_input, read_failures[access_read_failure::close]);
     results.failures.access_write = write_failures;

@@ -34,8 +34,7 @@ void parallel_bulk_body(run_state& run, const report_sinks& sinks, std::uint64_t
     results.figures[layout::measure::bulk_read] = read;
     results.figures[layout::measure::bulk_write] = write;
 
-#pragma omp critical
-    report_thread_section(sinks, layout::section::bulk, thread_slot, results.figures);
+    report_thread_block(run, sinks, layout::section::bulk, thread_slot);
 
     // The thread's streams are closed here, before the run's exit status is
     // decided: a close can fail (a delayed write error, a quota, a network

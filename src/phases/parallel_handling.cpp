@@ -27,8 +27,7 @@ void parallel_handling_body(run_state& run, const report_sinks& sinks, std::uint
     results.figures[layout::measure::handling] = handling;
     results.failures.handling = failures;
 
-#pragma omp critical
-    report_thread_section(sinks, layout::section::handling, thread_slot, results.figures);
+    report_thread_block(run, sinks, layout::section::handling, thread_slot);
 
     team_section_summary(run, sinks, layout::section::handling);
 }

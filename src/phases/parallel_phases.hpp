@@ -32,6 +32,12 @@ void parallel_bulk_body(run_state& run, const report_sinks& sinks, std::uint64_t
 // others wait, so that no thread's lines of the next section come first.
 void team_section_summary(run_state& run, const report_sinks& sinks, layout::section which);
 
+// A thread's block of a section's lines, from the figures it keeps in the
+// run, told one thread at a time so that each block stays whole on each
+// sink; with `read_open_failed`, after "Unable to open file".
+void report_thread_block(run_state& run, const report_sinks& sinks, layout::section which, int thread_slot,
+                         bool read_open_failed = false);
+
 // Says on standard error what failed in the threads of a region.
 void diagnose_parallel_handling(run_state& run);
 void diagnose_parallel_access(run_state& run);

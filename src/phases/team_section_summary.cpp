@@ -14,4 +14,10 @@ void team_section_summary(run_state& run, const report_sinks& sinks, layout::sec
 #pragma omp barrier
 }
 
+void report_thread_block(run_state& run, const report_sinks& sinks, layout::section which, int thread_slot,
+                         bool read_open_failed) {
+#pragma omp critical
+    report_thread_section(sinks, which, thread_slot, run.team_results[thread_slot].figures, read_open_failed);
+}
+
 }  // namespace strovane

@@ -47,8 +47,7 @@ std::string time_stamp_of(const std::string& file) {
         }
         const char field = stem[++in_format];
         const std::size_t digits = field == 'Y' ? 4 : 2;
-        if (in_file + digits > file.size() ||
-            file.find_first_not_of("0123456789", in_file) < in_file + digits) {
+        if (in_file + digits > file.size() || file.find_first_not_of("0123456789", in_file) < in_file + digits) {
             return "";
         }
         std::string& part = fields[field == 'H' || field == 'M' || field == 'S' ? 1 : 0];

@@ -411,9 +411,8 @@ std::string runs_compared(const std::vector<column>& columns) {
             html += "<tr><td>" + label + "</td><td colspan=\"3\">... " + std::to_string(row.left_out_before) +
                     " more runs (every one is in the JSON export)</td></tr>\n";
         }
-        html += "<tr><td>" + label + "</td><td>" + escaped(row.run->file) + "</td><td>" +
-                escaped(row.run->time_stamp) + "</td><td class=\"number\">" + std::to_string(row.run->threads) +
-                "</td></tr>\n";
+        html += "<tr><td>" + label + "</td><td>" + escaped(row.run->file) + "</td><td>" + escaped(row.run->time_stamp) +
+                "</td><td class=\"number\">" + std::to_string(row.run->threads) + "</td></tr>\n";
     }
     html += "</tbody>\n</table>\n";
     return html;
