@@ -146,6 +146,17 @@ TEST(FailureTables, TellEachKindThatHappenedInTableOrder) {
          },
          "strovane: cannot create the results file r.txt: " + no_space + "\n" +
              "strovane: bulk read: cannot open a.tmp for reading (1 failed opens): " + no_file + "\n"},
+        {"a step on an open file that finds nothing (a network share gone) blames no other program",
+         [](failure_diagnostics& diagnostics) {
+             bulk_write_failures written;
+             written[bulk_write_failure::close].count(ENOENT);
+             diagnostics.diagnose("bulk write", "b.tmp", written);
+             handling_failures handled;
+             handled[handling_failure::close].count(ENOENT);
+             diagnostics.diagnose("file handling", "a.tmp", handled);
+         },
+         "strovane: bulk write: cannot close b.tmp (1 failed closes): " + no_file + "\n" +
+             "strovane: file handling: cannot close a.tmp (1 failed closes): " + no_file + "\n"},
         {"nothing failed: nothing told",
          [](failure_diagnostics& diagnostics) {
              diagnostics.diagnose("bulk read", "a.tmp", bulk_read_failures{});

@@ -22,10 +22,10 @@ public:
     // and the run is marked as failed. Nothing is written when `tally` is
     // empty. `what_failed` names what the count counts ("failed puts").
     //
-    // `taken_by_another` says that nothing the run did could have left the
-    // file missing or short: then, while the folder is still there, another
-    // program removed or cut it (a second run in the same folder, say), and
-    // the line says so.
+    // `taken_by_another` says that the step works on a file the run made
+    // and nothing the run did could have left it missing or short: then,
+    // while the folder is still there, another program removed or cut it (a
+    // second run in the same folder, say), and the line says so.
     void diagnose(const char* test, const char* action, const std::string& file, const failure_tally& tally,
                   const char* what_failed, bool taken_by_another = false);
 
@@ -42,7 +42,7 @@ public:
             failure_tally told = failures[counted];
             told.first_error = failures[0].first_error;
             diagnose(test, Table.kinds[0].action, file + Table.kinds[0].object, told, Table.kinds[counted].what_failed,
-                     sound_so_far);
+                     sound_so_far && Table.kinds[0].finds_what_the_run_made);
             return;
         }
         // A step after an open that failed for a reason of its own (a folder
@@ -51,7 +51,7 @@ public:
         for (std::size_t kind = 0; kind < failures.kinds; ++kind) {
             const failure_kind& text = Table.kinds[kind];
             diagnose(test, text.action, file + text.object, failures[kind], text.what_failed,
-                     sound_so_far && (kind == 0 || opened));
+                     sound_so_far && (kind == 0 || opened) && text.finds_what_the_run_made);
         }
     }
 

@@ -15,7 +15,7 @@ enum : std::size_t { open, put, seek, close };
 // After a failed open every put fails too; the open is the reason told.
 inline constexpr failure_table<4> access_write_failure_table{
     {
-        {"open", " for writing", "failed opens"},
+        {"open", " for writing", "failed opens", true},
         {"write", "", "failed puts"},  // puts whose byte did not reach the system
         {"seek in", "", "failed seeks"},
         {"close", "", "failed closes"},
@@ -31,8 +31,8 @@ enum : std::size_t { open, get, seek, close };
 
 inline constexpr failure_table<4> access_read_failure_table{
     {
-        {"open", " for reading", "failed opens"},
-        {"read", "", "failed gets"},  // gets that delivered no byte where the file should have one
+        {"open", " for reading", "failed opens", true},
+        {"read", "", "failed gets", true},  // gets that delivered no byte where the file should have one
         {"seek in", "", "failed seeks"},
         {"close", "", "failed closes"},
     },

@@ -23,10 +23,10 @@ enum : std::size_t { open, size, allocate, read, close };
 }
 
 inline constexpr failure_table<5> bulk_read_failure_table{{
-    {"open", " for reading", "failed opens"},
+    {"open", " for reading", "failed opens", true},
     {"find the size of", "", "failed size queries"},
     {"allocate a buffer for", "", "failed allocations"},
-    {"read all of", "", "short reads"},
+    {"read all of", "", "short reads", true},
     {"close", "", "failed closes"},
 }};
 
@@ -37,7 +37,7 @@ enum : std::size_t { create, write, close };
 }
 
 inline constexpr failure_table<3> bulk_write_failure_table{{
-    {"create", "", "failed creations"},
+    {"create", "", "failed creations", true},
     {"write", "", "failed writes"},
     {"close", "", "failed closes"},
 }};

@@ -45,6 +45,12 @@ struct failure_kind {
     const char* action;
     const char* object;  // what follows the file name, often nothing
     const char* what_failed;
+    // A step that finds the run's own file by its name (its creation in the
+    // run's folder, a reopen, a read back, a deletion): where it finds the
+    // name missing or the file short while the folder is there, only another
+    // program can have removed or cut it, and the diagnostic may say so. A
+    // step on an open file (a write, a seek, a close) never finds that.
+    bool finds_what_the_run_made = false;
 };
 
 // The kinds of failure of one workload, in the order they are told; the first

@@ -14,10 +14,10 @@ enum : std::size_t { create, reopen, close, remove };
 }
 
 inline constexpr failure_table<4> handling_failure_table{{
-    {"create", "", "failed creations"},
-    {"open", " for reading", "failed opens"},
+    {"create", "", "failed creations", true},
+    {"open", " for reading", "failed opens", true},
     {"close", "", "failed closes"},
-    {"delete", "", "failed deletions"},
+    {"delete", "", "failed deletions", true},
 }};
 
 using handling_failures = failure_tallies<handling_failure_table>;
