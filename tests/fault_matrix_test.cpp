@@ -423,11 +423,26 @@ TEST_P(FaultMatrix, FinishesReportsInFullSaysWhatFailedAndExitsWithOne) {
     std::string path;
     if (condition.console == console_report::whole) {
         report_reader console(split_lines(run.standard_output));
-        console.pass_over("Unable to open file");
+        console.pass_over(layout::unable_to_open);
         test_support::read_run_report(console, sink_kind::console, threads, condition.work());
         path = test_support::read_closing(console);
         console.expect_end();
-        EXPECT_EQ(console.passed_over(), condition.unable == unable_lines::every_read ? 1 + threads : 0);
+        // One line for each phase the layout says tells it: on one thread,
+        // and in each thread's block.
+        int told_single = 0;
+        for (const layout::measure_layout& measure : layout::measure_layouts) {
+            told_single += measure.tells_failed_open && layout::on_one_thread(measure) ? 1 : 0;
+        }
+        int told_team = 0;  // a thread's block of a section says it once
+        for (const layout::section_layout& section : layout::section_layouts) {
+            bool tells = false;
+            for (int order = 0; order < section.team_measures; ++order) {
+                tells = tells || layout::layout_of(section.team_order[order]).tells_failed_open;
+            }
+            told_team += tells ? 1 : 0;
+        }
+        EXPECT_EQ(console.passed_over(),
+                  condition.unable == unable_lines::every_read ? told_single + told_team * threads : 0);
     } else {
         // A cut console got the report's first line (an empty one) and
         // perhaps a few more before its reader went.

@@ -108,6 +108,10 @@ inline constexpr char results_name_start[] = "results_strovane_windows_mac_mx @ 
 inline constexpr char time_stamp_format[] = "local date %Y.%m.%d time %H.%M.%S.txt";
 inline constexpr char results_name_end[] = ".txt";
 
+// The console's line before a phase's lines where it could not open the
+// file it reads.
+inline constexpr char unable_to_open[] = "Unable to open file";
+
 // A thread's line opens with "Thread:", its slot and a blank.
 inline constexpr char thread_lead[] = "Thread:";
 inline constexpr char thread_lead_end[] = " ";
@@ -189,6 +193,10 @@ struct measure_layout {
     line compared_single;
     line compared_total;
     const char* label;
+    // Where its phase cannot open the file it reads, the console says
+    // "Unable to open file" before its lines (before a thread's block in
+    // the team).
+    bool tells_failed_open = false;
 };
 
 inline constexpr measure_layout measure_layouts[] = {
@@ -218,7 +226,8 @@ inline constexpr measure_layout measure_layouts[] = {
      {{line::total_accesses_read, line::total_megabytes_read}, 2},
      line::accesses,
      line::total_accesses_read,
-     "small-access read"},
+     "small-access read",
+     true},
     {measure::bulk_read,
      "Bulk read",
      section::bulk,

@@ -13,7 +13,6 @@ using layout::quantity;
 namespace {
 
 // The console's own word where a read could not open its file.
-constexpr char unable_to_open[] = "Unable to open file";
 
 double shown_rate(quantity carries, double rate) {
     switch (carries) {
@@ -80,8 +79,8 @@ void report_section_heading(const report_sinks& sinks, layout::section which, bo
 
 void report_single_phase(const report_sinks& sinks, layout::measure which, const phase_figures& figures,
                          bool read_open_failed) {
-    if (read_open_failed) {
-        sinks.console_only(unable_to_open);
+    if (read_open_failed && layout_of(which).tells_failed_open) {
+        sinks.console_only(layout::unable_to_open);
     }
     const layout::line_list& lines = layout_of(which).single_lines;
     for (int index = 0; index < lines.count; ++index) {
@@ -95,10 +94,14 @@ void report_single_phase(const report_sinks& sinks, layout::measure which, const
 
 void report_thread_section(const report_sinks& sinks, layout::section which, int thread_slot,
                            const measured_figures& figures, bool read_open_failed) {
-    if (read_open_failed) {
-        sinks.console_only(unable_to_open);
-    }
     const layout::section_layout& section = layout_of(which);
+    bool tells_failed_open = false;
+    for (int order = 0; order < section.team_measures; ++order) {
+        tells_failed_open = tells_failed_open || layout_of(section.team_order[order]).tells_failed_open;
+    }
+    if (read_open_failed && tells_failed_open) {
+        sinks.console_only(layout::unable_to_open);
+    }
     for (int order = 0; order < section.team_measures; ++order) {
         const layout::measure measure = section.team_order[order];
         const layout::line_list& lines = layout_of(measure).thread_lines;
