@@ -66,16 +66,48 @@ written_run benchmark_run(int threads) {
     return run;
 }
 
-// The figures as the console printed them, to check the reading against.
-double console_figure(const std::string& console, const std::string& prefix, int occurrence = 1) {
-    std::size_t at = 0;
-    for (int seen = 0; seen < occurrence; ++seen) {
-        at = console.find(prefix, seen == 0 ? 0 : at + 1);
-        if (at == std::string::npos) {
-            return std::nan("");
+// A figure as the console printed it, to check the reading of the results
+// file against: found in the console's own texts by where the layout puts
+// it (its part, its section's heading, then on one thread its time line and
+// the line after it, in the team its total and the improvement after that).
+double console_figure(const std::string& console, figure which) {
+    const layout::measure_layout& measure = layout::layout_of(compare::measure_of(which));
+    const auto text_of = [](layout::line line) {
+        const layout::line_form& form = layout::form_of(line);
+        return std::string(form.console_prefix != nullptr ? form.console_prefix : form.prefix);
+    };
+    const aggregate kind = compare::aggregate_of(which);
+    std::size_t at =
+        console.find(kind == aggregate::single ? text_of(layout::line::single_part) : text_of(layout::line::team_part));
+    at = console.find(std::string(1, '\n').append(text_of(layout::layout_of(measure.in).heading)), at);
+    std::size_t number_at = std::string::npos;
+    // The next line that starts with `prefix` (and, where given, ends with
+    // `suffix`); its figure follows the prefix.
+    const auto line_after = [&](const std::string& prefix, const std::string& suffix) {
+        const std::string starting = std::string(1, '\n').append(prefix);
+        for (at = console.find(starting, at); at != std::string::npos; at = console.find(starting, at + 1)) {
+            number_at = at + 1 + prefix.size();
+            const std::size_t end = console.find('\n', at + 1);
+            const std::string line = console.substr(at + 1, end - at - 1);
+            if (suffix.empty() || (line.size() >= suffix.size() &&
+                                   line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0)) {
+                return;
+            }
+        }
+    };
+    if (kind == aggregate::single) {
+        line_after(text_of(measure.single_lines.at[0]), layout::form_of(measure.single_lines.at[0]).suffix);
+        line_after(text_of(measure.compared_single), "");
+    } else {
+        line_after(text_of(measure.compared_total), layout::form_of(measure.compared_total).suffix);
+        if (kind == aggregate::improvement) {
+            line_after(text_of(layout::line::improvement), "");
         }
     }
-    return std::strtod(console.c_str() + at + prefix.size(), nullptr);
+    if (at == std::string::npos) {
+        return std::nan("");
+    }
+    return std::strtod(console.c_str() + number_at, nullptr);
 }
 
 // CR LF line ends, as a Windows build writes them (where the file has them
@@ -176,37 +208,10 @@ TEST_F(CompareReading, ReadsEveryFigureOfARealRunWithEitherLineEnd) {
             EXPECT_TRUE(result.run.figures[index].has_value()) << compare::info_of(compare::figure_at(index)).name;
         }
         // Each figure is the one the console showed in the same place.
-        const std::string& console = example.run->console;
-        EXPECT_EQ(*result.run[figure_of(measure::handling, aggregate::single)],
-                  console_figure(console, "The system could process "));
-        EXPECT_EQ(*result.run[figure_of(measure::handling, aggregate::team)],
-                  console_figure(console, "Overall, The system could process: "));
-        EXPECT_EQ(*result.run[figure_of(measure::access_write, aggregate::single)],
-                  console_figure(console, "It was: ", 1));
-        EXPECT_EQ(*result.run[figure_of(measure::access_read, aggregate::single)],
-                  console_figure(console, "It was: ", 2));
-        EXPECT_EQ(*result.run[figure_of(measure::bulk_read, aggregate::single)],
-                  console_figure(console, "Conventionally, it was: ", 3));
-        EXPECT_EQ(*result.run[figure_of(measure::bulk_write, aggregate::single)],
-                  console_figure(console, "Conventionally, it was: ", 4));
-        EXPECT_EQ(*result.run[figure_of(measure::access_write, aggregate::team)],
-                  console_figure(console, "Overall, It was: ", 1));
-        EXPECT_EQ(*result.run[figure_of(measure::access_read, aggregate::team)],
-                  console_figure(console, "Overall, It was: ", 2));
-        EXPECT_EQ(*result.run[figure_of(measure::bulk_write, aggregate::team)],
-                  console_figure(console, "Conventionally, total writing speed was: ", 2));
-        EXPECT_EQ(*result.run[figure_of(measure::bulk_read, aggregate::team)],
-                  console_figure(console, "Conventionally, total reading speed was: ", 2));
-        EXPECT_EQ(*result.run[figure_of(measure::handling, aggregate::improvement)],
-                  console_figure(console, "Multi-Thread Improvements: ", 1));
-        EXPECT_EQ(*result.run[figure_of(measure::access_write, aggregate::improvement)],
-                  console_figure(console, "Multi-Thread Improvements: ", 2));
-        EXPECT_EQ(*result.run[figure_of(measure::access_read, aggregate::improvement)],
-                  console_figure(console, "Multi-Thread Improvements: ", 3));
-        EXPECT_EQ(*result.run[figure_of(measure::bulk_write, aggregate::improvement)],
-                  console_figure(console, "Multi-Thread Improvements: ", 4));
-        EXPECT_EQ(*result.run[figure_of(measure::bulk_read, aggregate::improvement)],
-                  console_figure(console, "Multi-Thread Improvements: ", 5));
+        for (int index = 0; index < figure_count; ++index) {
+            const figure which = compare::figure_at(index);
+            EXPECT_EQ(*result.run[which], console_figure(example.run->console, which)) << compare::info_of(which).name;
+        }
     }
 }
 
@@ -274,8 +279,15 @@ std::string without_small_reads(const std::string& text, const std::string& vers
         } else if (line == layout::form_of(layout::line::bulk_heading).prefix) {
             in_access = false;
         }
-        if (in_access && line.find("to Read") != std::string::npos) {
-            dropping = 3;
+        // The small reads' time lines, each followed by two more lines, and
+        // their total, followed by its speed and improvement.
+        const layout::measure_layout& reads = layout::layout_of(measure::access_read);
+        for (const layout::line first : {reads.single_lines.at[0], reads.thread_lines.at[0], reads.total_lines.at[0]}) {
+            const std::string suffix = layout::form_of(first).suffix;
+            const bool opens = line.size() >= suffix.size() &&
+                               line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+                               line.find(layout::form_of(first).prefix) != std::string::npos;
+            dropping = in_access && opens ? 3 : dropping;
         }
         if (dropping > 0) {
             --dropping;
@@ -463,7 +475,7 @@ TEST(CompareHtml, FiguresStandAboveTheirWhiskersAndLegendsNeverOverlap) {
     EXPECT_LT(attribute(values[0], "y"), whisker_top) << values[0] << " / " << whiskers[0];
 
     std::vector<std::string> legend = tags("<text", "legend");
-    legend.resize(legend.size() / 5);  // the first of five charts
+    legend.resize(legend.size() / layout::measure_count);  // the first chart's
     ASSERT_EQ(legend.size(), 6u);
     for (std::size_t entry = 1; entry < legend.size(); ++entry) {
         const double x = attribute(legend[entry], "x");

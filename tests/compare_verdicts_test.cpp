@@ -82,8 +82,8 @@ std::vector<std::string> csv_row(const std::string& csv, const std::string& figu
     return {};
 }
 
-// The overall row of runs whose handling figure alone differs, `factor`
-// times the first column's: the geometric mean of the rates' ratios and how
+// The overall row of runs whose handling figure alone differs, its median
+// `factor` times the first column's: the geometric mean of the rates' ratios and how
 // they tally, counted from the layout's rates.
 constexpr int rates = compare::figure_count - compare::figures_of_kind(compare::aggregate::improvement);
 std::string overall_of(const std::string& verdict_and_ratio, double factor, const std::string& test,
@@ -115,7 +115,7 @@ TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
          0,
          "? x2.00 n=1+1",
          "? x1.00 n=1+1",
-         overall_of("? ", 2.0, " n=1+1", std::to_string(rates) + " ?"),
+         overall_of("? ", 200.0 / 100.0, " n=1+1", std::to_string(rates) + " ?"),
          "1",
          "too_few_runs",
          "Too few runs to tell a difference from the noise: a needs 3 more runs, b needs 3 more runs"},
@@ -126,7 +126,7 @@ TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
          0,
          "? x1.99 n=3+3",
          "? x1.00 n=3+3",
-         overall_of("? ", 2.0, " n=3+3", std::to_string(rates) + " ?"),
+         overall_of("? ", 201.0 / 101.0, " n=3+3", std::to_string(rates) + " ?"),
          "0.1",
          "too_few_runs",
          "Too few runs to tell a difference from the noise: a needs 1 more run, b needs 1 more run"},
@@ -137,7 +137,7 @@ TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
          0,
          "x1.98 p=0.008 n=5+5",
          "~ x1.00 p=1.00 n=5+5",
-         overall_of("", 2.0, " p=0.008 n=5+5", tally(1, "higher")),
+         overall_of("", 202.0 / 102.0, " p=0.008 n=5+5", tally(1, "higher")),
          "0.007936507936507936",
          "beyond_noise",
          ""},
@@ -148,7 +148,7 @@ TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
          0,
          "~ x1.01 p=0.69 n=5+5",
          "~ x1.00 p=1.00 n=5+5",
-         overall_of("~ ", 1.0, " p=0.69 n=5+5", tally(0, "")),
+         overall_of("~ ", 105.0 / 104.0, " p=0.69 n=5+5", tally(0, "")),
          "0.6904761904761905",
          "within_noise",
          ""},
@@ -159,7 +159,7 @@ TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
          0,
          "x2.00 p=0.010 n=4+6",
          "~ x1.00 p=1.00 n=4+6",
-         overall_of("", 2.0, " p=0.010 n=4+6", tally(1, "higher")),
+         overall_of("", 202.5 / 101.5, " p=0.010 n=4+6", tally(1, "higher")),
          "0.009523809523809525",
          "beyond_noise",
          ""},
@@ -170,7 +170,7 @@ TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
          0,
          "x0.50 p=0.008 n=5+5",
          "~ x1.00 p=1.00 n=5+5",
-         overall_of("", 0.5, " p=0.008 n=5+5", tally(1, "lower")),
+         overall_of("", 102.0 / 202.0, " p=0.008 n=5+5", tally(1, "lower")),
          "",
          "reference",
          ""},

@@ -131,9 +131,13 @@ TEST_F(OneThreadTeam, ReportsThreadZeroWhoseRatesAreTheTotals) {
 
     const measured_figures& thread_zero = run->team_results[0].figures;
     const measured_rates totals = sum_thread_rates(run->team());
-    for (int index = 0; index < layout::measure_count; ++index) {
-        EXPECT_EQ(totals.values[index], thread_zero.values[index].rate) << "measure " << index;
-        EXPECT_GT(thread_zero.values[index].rate, 0.0) << "measure " << index;
+    for (const layout::measure_layout& measure : layout::measure_layouts) {
+        if (!layout::in_team(measure)) {
+            continue;  // run on one thread alone: no thread's figure
+        }
+        const int index = static_cast<int>(measure.which);
+        EXPECT_EQ(totals.values[index], thread_zero.values[index].rate) << measure.name;
+        EXPECT_GT(thread_zero.values[index].rate, 0.0) << measure.name;
     }
     EXPECT_EQ(thread_zero[measure::access_write].count, 6144u);
     EXPECT_EQ(thread_zero[measure::bulk_read].count, 8192u);

@@ -291,10 +291,10 @@ constexpr bool tables_in_order() {
 }
 static_assert(tables_in_order(), "the layout's rows stand in the order of their enumerations");
 
-// A measure's figures are read by its section, the time line before them
-// and the line they stand on: no two measures of a section may share all
-// three, on one thread or in the totals, or one would take the other's
-// figure. Each measure is in its section's orders as it runs: on one
+// A measure's figures are read by its section and, on one thread, the
+// time line that opens its lines, in the totals by the line they stand on:
+// no two measures of a section may share their time line on one thread or
+// their total's line, or one would take the other's figure. Each measure is in its section's orders as it runs: on one
 // thread, in the team, or both.
 constexpr bool measures_told_apart() {
     for (const measure_layout& a : measure_layouts) {
@@ -314,8 +314,7 @@ constexpr bool measures_told_apart() {
             if (a.which == b.which || a.in != b.in) {
                 continue;
             }
-            if (on_one_thread(a) && on_one_thread(b) && a.single_lines.at[0] == b.single_lines.at[0] &&
-                a.compared_single == b.compared_single) {
+            if (on_one_thread(a) && on_one_thread(b) && a.single_lines.at[0] == b.single_lines.at[0]) {
                 return false;
             }
             if (in_team(a) && in_team(b) && a.compared_total == b.compared_total) {
