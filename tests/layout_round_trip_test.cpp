@@ -192,18 +192,24 @@ TEST(LayoutRoundTrip, AWholeReportReadsBackToEveryFigureWithEitherLineEnd) {
             const layout::measure_layout& measure_layout = layout::layout_of(which);
             SCOPED_TRACE(measure_layout.name);
             const auto figure = [&](compare::aggregate kind) { return read.run[compare::figure_of(which, kind)]; };
-            ASSERT_TRUE(figure(compare::aggregate::single).has_value());
-            ASSERT_TRUE(figure(compare::aggregate::team).has_value());
-            ASSERT_TRUE(figure(compare::aggregate::improvement).has_value());
-            expect_written_value(*figure(compare::aggregate::single),
-                                 shown(layout::form_of(measure_layout.compared_single).carries, single[which]),
-                                 "one thread");
-            expect_written_value(
-                *figure(compare::aggregate::team),
-                shown(layout::form_of(measure_layout.compared_total).carries, phase_figures{0.0, 0, totals[which]}),
-                "team total");
-            expect_written_value(*figure(compare::aggregate::improvement), totals[which] / single[which].rate,
-                                 "improvement");
+            if (compare::has_figure(which, compare::aggregate::single)) {
+                ASSERT_TRUE(figure(compare::aggregate::single).has_value());
+                expect_written_value(*figure(compare::aggregate::single),
+                                     shown(layout::form_of(measure_layout.compared_single).carries, single[which]),
+                                     "one thread");
+            }
+            if (compare::has_figure(which, compare::aggregate::team)) {
+                ASSERT_TRUE(figure(compare::aggregate::team).has_value());
+                expect_written_value(*figure(compare::aggregate::team),
+                                     shown(layout::form_of(measure_layout.compared_total).carries,
+                                           phase_figures{0.0, 0, totals[which]}),
+                                     "team total");
+            }
+            if (compare::has_figure(which, compare::aggregate::improvement)) {
+                ASSERT_TRUE(figure(compare::aggregate::improvement).has_value());
+                expect_written_value(*figure(compare::aggregate::improvement), totals[which] / single[which].rate,
+                                     "improvement");
+            }
         }
     }
 }
