@@ -271,6 +271,9 @@ std::string without_small_reads(const std::string& text, const std::string& vers
     bool in_access = false;
     int dropping = 0;
     while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();  // a Windows build's line ends
+        }
         if (line.rfind(banner_start, 0) == 0) {
             line = banner_start + version + ".";
         }
