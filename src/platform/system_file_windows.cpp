@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <string>
 
+#include "wide_text.hpp"
+
 namespace strovane::system_file {
 // A handle the C runtime opened is checked for its kind here; whether its
 // name was a link is told at the open (`open_on_name`), since a handle opened
@@ -179,15 +181,7 @@ namespace {
 // room for a file name in a folder).
 constexpr std::size_t longest_plain_name = 247;
 
-std::wstring plain_wide_name(const char* utf8_name) {
-    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8_name, -1, nullptr, 0);
-    std::wstring wide(size > 0 ? static_cast<std::size_t>(size) : 1, L'\0');
-    if (size > 0) {
-        MultiByteToWideChar(CP_UTF8, 0, utf8_name, -1, wide.data(), size);
-    }
-    wide.resize(wide.size() - 1);
-    return wide;
-}
+std::wstring plain_wide_name(const char* utf8_name) { return wide_of(utf8_name); }
 
 std::wstring long_form(const std::wstring& name) {
     if (name.size() <= longest_plain_name || name.rfind(L"\\\\?\\", 0) == 0) {

@@ -1,0 +1,132 @@
+#include "platform/child_process.hpp"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cerrno>
+
+#include "wide_text.hpp"
+
+namespace strovane::child_process {
+namespace {
+
+// One argument as the C runtime's command-line parser gives it back whole:
+// in quotes, a quote escaped by a backslash, and the backslashes before a
+// quote (or before the closing one) doubled.
+void append_quoted(std::wstring& line, const std::wstring& argument) {
+    line += L'"';
+    std::size_t backslashes = 0;
+    for (const wchar_t character : argument) {
+        if (character == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        line.append(character == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        line += character;
+    }
+    line.append(2 * backslashes, L'\\');
+    line += L'"';
+}
+
+int errno_of(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_DIRECTORY:
+        case ERROR_INVALID_NAME:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+            return EACCES;
+        case ERROR_BAD_EXE_FORMAT:
+            return ENOEXEC;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+            return ENOMEM;
+        default:
+            return EINVAL;
+    }
+}
+
+// An inheritable copy of `handle`, for the child's standard streams alone.
+HANDLE inheritable(HANDLE handle) {
+    HANDLE copy = nullptr;
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+        !DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, TRUE, DUPLICATE_SAME_ACCESS)) {
+        return nullptr;
+    }
+    return copy;
+}
+
+}  // namespace
+
+outcome run_in(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
+               std::size_t most_output) {
+    outcome result;
+    const std::wstring wide_program = wide_of(program.c_str());
+    std::wstring line;
+    append_quoted(line, wide_program);
+    for (const std::string& argument : arguments) {
+        line += L' ';
+        append_quoted(line, wide_of(argument.c_str()));
+    }
+    const std::wstring wide_folder = wide_of(folder.c_str());
+
+    SECURITY_ATTRIBUTES inherited{};
+    inherited.nLength = sizeof inherited;
+    inherited.bInheritHandle = TRUE;
+    HANDLE read_end = nullptr;
+    HANDLE write_end = nullptr;
+    if (!CreatePipe(&read_end, &write_end, &inherited, 0)) {
+        result.start_error = errno_of(GetLastError());
+        return result;
+    }
+    // Only the child's ends are inherited.
+    SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+    HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE errors = inheritable(GetStdHandle(STD_ERROR_HANDLE));
+
+    STARTUPINFOW start{};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = input;
+    start.hStdOutput = write_end;
+    start.hStdError = errors;
+    PROCESS_INFORMATION child{};
+    const BOOL created = CreateProcessW(wide_program.c_str(), line.data(), nullptr, nullptr, TRUE,
+                                        CREATE_UNICODE_ENVIRONMENT, nullptr, wide_folder.c_str(), &start, &child);
+    const DWORD create_error = GetLastError();
+    CloseHandle(write_end);
+    if (input != INVALID_HANDLE_VALUE) {
+        CloseHandle(input);
+    }
+    if (errors != nullptr) {
+        CloseHandle(errors);
+    }
+    if (!created) {
+        CloseHandle(read_end);
+        result.start_error = errno_of(create_error);
+        return result;
+    }
+    CloseHandle(child.hThread);
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        const std::size_t room = most_output - result.output.size();
+        const std::size_t taken = got < room ? got : room;
+        result.output.append(buffer, taken);
+        result.output_cut = result.output_cut || taken < got;
+    }
+    CloseHandle(read_end);
+    WaitForSingleObject(child.hProcess, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(child.hProcess, &status);
+    CloseHandle(child.hProcess);
+    result.started = true;
+    result.exited = true;
+    result.exit_status = static_cast<int>(status);
+    return result;
+}
+
+}  // namespace strovane::child_process
