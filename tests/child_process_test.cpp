@@ -19,6 +19,9 @@ const std::vector<std::string> small_counts = {"--handling",          "16",   "-
                                                "--second-pass-bytes", "2048", "--bulk-bytes",   "8192"};
 
 TEST(ChildProcess, RunsAProgramInItsFolderAndReadsWhatItWrote) {
+#ifdef STROVANE_FOREIGN_PROCESSOR
+    GTEST_SKIP() << "built for another processor and run under an emulator: it cannot start another program";
+#endif
     const test_support::scratch_directory directory;
     const std::string folder = directory.file("run folder \xc3\xa9");
     std::filesystem::create_directory(test_support::utf8_path(folder));
@@ -43,6 +46,9 @@ TEST(ChildProcess, RunsAProgramInItsFolderAndReadsWhatItWrote) {
 }
 
 TEST(ChildProcess, TellsWhatKeptItFromStartingOrHowItEnded) {
+#ifdef STROVANE_FOREIGN_PROCESSOR
+    GTEST_SKIP() << "built for another processor and run under an emulator: it cannot start another program";
+#endif
     const test_support::scratch_directory directory;
     // A program or a folder that is not there: not started, and why.
     const child_process::outcome no_program =

@@ -34,4 +34,8 @@ struct outcome {
 outcome run_in(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
                std::size_t most_output);
 
+// Ends the program `run_in` is running, if any: for an interrupt's call.
+// Safe in a signal handler.
+void end_running_child() noexcept;
+
 }  // namespace strovane::child_process

@@ -1,13 +1,18 @@
 #include "platform/child_process.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 namespace strovane::child_process {
 namespace {
+
+// The program being run, for an interrupt's call to end; 0 when none.
+std::atomic<pid_t> running{0};
 
 // The child's side, after fork: nothing but async-signal-safe calls. A
 // failure to start is written to `report` as the errno before the child
@@ -84,6 +89,7 @@ outcome run_in(const std::string& program, const std::vector<std::string>& argum
         ::close(report[0]);
         return result;
     }
+    running.store(child);
     read_output(output[0], most_output, result);
     ::close(output[0]);
     int error = 0;
@@ -101,6 +107,13 @@ outcome run_in(const std::string& program, const std::vector<std::string>& argum
     result.exit_status = result.exited ? WEXITSTATUS(status) : -1;
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return result;
+}
+
+void end_running_child() noexcept {
+    const pid_t child = running.load();
+    if (child > 0) {
+        ::kill(child, SIGTERM);
+    }
 }
 
 }  // namespace strovane::child_process

@@ -3,12 +3,16 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include "wide_text.hpp"
 
 namespace strovane::child_process {
 namespace {
+
+// The program being run, for an interrupt's call to end; null when none.
+std::atomic<HANDLE> running{nullptr};
 
 // One argument as the C runtime's command-line parser gives it back whole:
 // in quotes, a quote escaped by a backslash, and the backslashes before a
@@ -110,6 +114,7 @@ outcome run_in(const std::string& program, const std::vector<std::string>& argum
         return result;
     }
     CloseHandle(child.hThread);
+    running.store(child.hProcess);
     char buffer[4096];
     DWORD got = 0;
     while (ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got > 0) {
@@ -120,6 +125,7 @@ outcome run_in(const std::string& program, const std::vector<std::string>& argum
     }
     CloseHandle(read_end);
     WaitForSingleObject(child.hProcess, INFINITE);
+    running.store(nullptr);
     DWORD status = 0;
     GetExitCodeProcess(child.hProcess, &status);
     CloseHandle(child.hProcess);
@@ -127,6 +133,13 @@ outcome run_in(const std::string& program, const std::vector<std::string>& argum
     result.exited = true;
     result.exit_status = static_cast<int>(status);
     return result;
+}
+
+void end_running_child() noexcept {
+    const HANDLE child = running.load();
+    if (child != nullptr) {
+        TerminateProcess(child, 0xC000013AU);
+    }
 }
 
 }  // namespace strovane::child_process

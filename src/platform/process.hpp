@@ -31,6 +31,12 @@ bool console_is_own() noexcept;
 // because the directory has been removed).
 char* take_working_directory();
 
+// The path of the running program's own file, as UTF-8; "" where the
+// system cannot tell.
+std::string own_program_path();
+// A program's file name as the system has it: "strovane" or "strovane.exe".
+std::string program_file_name(const std::string& name);
+
 // False once the current directory has been removed (its files with it).
 bool working_directory_is_present();
 

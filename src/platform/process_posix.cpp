@@ -51,6 +51,16 @@ missing_standard_streams prepare_standard_streams() noexcept {
 
 char* take_working_directory() { return getcwd(nullptr, 0); }
 
+std::string own_program_path() {
+    char path[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
+    return length > 0 && static_cast<std::size_t>(length) < sizeof path
+               ? std::string(path, static_cast<std::size_t>(length))
+               : std::string();
+}
+
+std::string program_file_name(const std::string& name) { return name; }
+
 // A removed directory can still be stood in, and stat finds it, with no
 // name left for it.
 bool working_directory_is_present() {

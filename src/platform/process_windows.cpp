@@ -166,4 +166,22 @@ char* take_working_directory() {
 // POSIX file system, does not.
 bool working_directory_is_present() { return GetFileAttributesW(L".") != INVALID_FILE_ATTRIBUTES; }
 
+std::string own_program_path() {
+    // Long paths: the buffer grows until the whole name fits.
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) {
+            return "";
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            return utf8_of(path.c_str());
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+std::string program_file_name(const std::string& name) { return name + ".exe"; }
+
 }  // namespace strovane

@@ -96,6 +96,9 @@ std::int64_t modified_of(int handle);
 // The POSIX mode bits of the regular file under the name (not through a
 // link); -1 where there is none or the system has no such bits.
 int permissions_of(const char* utf8_name);
+// Whether the folder under the name is one this process may make files in
+// (its permissions, as far as the system tells them before a try).
+bool may_write_in(const char* utf8_folder);
 // Which file a handle or a name stands for: its device (volume) and its
 // number there (inode, file index); `known` false where the system cannot
 // tell. A name is looked at as it is, not through a link, unless

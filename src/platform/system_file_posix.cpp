@@ -93,6 +93,8 @@ std::int64_t size_of(int handle) {
     return ::fstat(handle, &status) == 0 ? static_cast<std::int64_t>(status.st_size) : -1;
 }
 
+bool may_write_in(const char* utf8_folder) { return ::access(utf8_folder, W_OK | X_OK) == 0; }
+
 std::int64_t modified_of(int handle) {
     struct stat status {};
     if (::fstat(handle, &status) != 0) {

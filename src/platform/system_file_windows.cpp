@@ -329,4 +329,11 @@ file_identity identity_of_named(const char* utf8_name, bool through_links) {
     return identity;
 }
 
+// A folder's read-only attribute does not keep files from being made in
+// it; only a try would tell more, and this program writes nothing there.
+bool may_write_in(const char* utf8_folder) {
+    const DWORD attributes = GetFileAttributesW(wide_name(utf8_folder).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 }  // namespace strovane::system_file

@@ -51,6 +51,18 @@ int terminal_columns(int handle) noexcept;
 // `before_ending` takes the call back; the process still ends as before.
 void call_before_interrupted_end(void (*before_ending)(void* context) noexcept, void* context) noexcept;
 
+// Calls `on_interrupt(context)` when the user interrupts (Ctrl+C, a
+// termination request, the console window closed) and lets the process go
+// on: for a program that ends its work in good order itself. The same rules
+// as above for what the call may do. On Windows a closed console window
+// still ends the process a few seconds after the call.
+void call_on_interrupt(void (*on_interrupt)(void* context) noexcept, void* context) noexcept;
+
+// The exit status that tells an interrupted run as the system's own
+// interrupt does: 130 (128 + SIGINT) on POSIX, STATUS_CONTROL_C_EXIT on
+// Windows.
+int interrupted_exit_status() noexcept;
+
 // While one lives, an interrupt waits and is acted on when the last ends:
 // a file made and the call that takes it away again are set up inside one,
 // so that no interrupt falls between them.

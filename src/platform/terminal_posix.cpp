@@ -21,7 +21,27 @@ void on_interrupt(int signal_number) {
     ::raise(signal_number);
 }
 
+void on_noted_interrupt(int) { make_interrupt_call(); }
+
 }  // namespace
+
+void call_on_interrupt(void (*on_interrupt)(void* context) noexcept, void* context) noexcept {
+    if (!set_interrupt_call(on_interrupt, context)) {
+        return;
+    }
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction previous {};
+        if (::sigaction(signal_number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) {
+            continue;
+        }
+        struct sigaction action {};
+        action.sa_handler = on_noted_interrupt;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal_number, &action, nullptr);
+    }
+}
+
+int interrupted_exit_status() noexcept { return 128 + SIGINT; }
 
 bool write_to_terminal(int descriptor, const char* text, std::size_t size) noexcept {
     return system_file::write_all(descriptor, text, static_cast<std::int64_t>(size));

@@ -26,6 +26,11 @@ BOOL WINAPI on_console_event(DWORD) {
     return FALSE;
 }
 
+BOOL WINAPI on_noted_console_event(DWORD) {
+    make_interrupt_call();
+    return TRUE;  // handled: the program ends its work itself
+}
+
 // Bytes given to one console write: their UTF-16 form fits `wide` (UTF-8
 // never takes fewer bytes than UTF-16 units), and with each newline made CR
 // LF, `shown`.
@@ -95,6 +100,15 @@ void call_before_interrupted_end(void (*before_ending)(void* context) noexcept, 
     }
     SetConsoleCtrlHandler(on_console_event, TRUE);
 }
+
+void call_on_interrupt(void (*on_interrupt)(void* context) noexcept, void* context) noexcept {
+    if (!set_interrupt_call(on_interrupt, context)) {
+        return;
+    }
+    SetConsoleCtrlHandler(on_noted_console_event, TRUE);
+}
+
+int interrupted_exit_status() noexcept { return static_cast<int>(0xC000013AU); }
 
 interrupts_held::interrupts_held() noexcept : kept_{} { holders.fetch_add(1, std::memory_order_acq_rel); }
 

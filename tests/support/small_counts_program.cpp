@@ -2,15 +2,20 @@
 // taken from named options: for the tests whose subject is the process
 // itself (a resource limit, a terminal, a signal) and not its minutes of
 // work. Only this test build reads them; the shipped program reads no
-// argument. A count not given keeps the program's own.
+// argument. A count not given keeps the program's own. Started with no
+// argument (as strovane-rounds starts the benchmark), it takes its options
+// from STROVANE_SMALL_COUNTS, blank-separated.
 //
 //   strovane-small-counts [--handling N] [--access-bytes N] [--second-pass-bytes N]
 //                         [--bulk-bytes N] [--threads N]
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/run_process.hpp"
 #include "platform/terminal.hpp"
@@ -54,6 +59,20 @@ bool whole_number(const char* text, std::uint64_t& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<std::string> options(argv + 1, argv + argc);
+    const char* from_environment = std::getenv("STROVANE_SMALL_COUNTS");
+    if (argc == 1 && from_environment != nullptr) {
+        std::istringstream words(from_environment);
+        for (std::string word; words >> word;) {
+            options.push_back(word);
+        }
+    }
+    std::vector<char*> given = {argv[0]};
+    for (std::string& option : options) {
+        given.push_back(option.data());
+    }
+    argc = static_cast<int>(given.size());
+    argv = given.data();
     strovane::run_counts counts;
     for (int index = 1; index < argc; index += 2) {
         const count_option* found = nullptr;

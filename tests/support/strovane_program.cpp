@@ -60,6 +60,8 @@ program_run run_strovane_small_as_given(const program_start& start) {
     return run_built(STROVANE_SMALL_COUNTS_BINARY, start);
 }
 
+program_run run_strovane_rounds(const program_start& start) { return run_built(STROVANE_ROUNDS_BINARY, start); }
+
 program_run run_strovane_compare(const program_start& start) { return run_built(STROVANE_COMPARE_BINARY, start); }
 
 std::vector<std::string> small_results_files(const scratch_directory& directory, int runs) {

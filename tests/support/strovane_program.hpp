@@ -24,6 +24,8 @@ void expect_texts(const program_run& run, const std::vector<std::string>& in_out
 
 // strovane-compare, built with it.
 program_run run_strovane_compare(const program_start& start);
+// strovane-rounds, built with it.
+program_run run_strovane_rounds(const program_start& start);
 
 // Results files written by `runs` whole runs at small counts, in process,
 // each in a folder of its own inside `directory`.

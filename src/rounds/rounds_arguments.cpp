@@ -1,0 +1,234 @@
+#include "rounds/rounds_arguments.hpp"
+
+#include <filesystem>
+#include <system_error>
+
+#include "compare/outputs/output_file.hpp"
+#include "compare/outputs/output_kinds.hpp"
+#include "compare/reading/file_arguments.hpp"
+#include "generated/program_version.hpp"
+#include "platform/process.hpp"
+#include "platform/system_file.hpp"
+#include "platform/terminal.hpp"
+
+namespace strovane::rounds {
+namespace {
+
+const std::string usage =
+    "usage: strovane-rounds [--rounds N] [--benchmark PATH] " + compare::output_options_text() +
+    " [--baseline LABEL]\n"
+    "                       [--] [LABEL=]FOLDER...\n"
+    "       strovane-rounds --help | --version\n"
+    "Runs the benchmark once in each folder per round, the folders in a new random order each round, " +
+    std::to_string(default_rounds) +
+    " rounds\nunless --rounds says otherwise, then compares the runs as strovane-compare does: a column per folder,\n"
+    "labelled by the folder's last name or by LABEL. The benchmark is the strovane beside this program, or\n"
+    "PATH. Each run's results file is the one it names; older ones in the folders are left out.\n";
+
+std::string shown(const std::string& text) { return terminal_safe(text, shown_name_bytes); }
+
+// A path as UTF-8 text.
+std::string utf8_of(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// The folder's last name, as the label of its runs; '=' would end a label.
+std::string label_of(const std::string& folder) {
+    const std::filesystem::path path = compare::file_path(folder);
+    std::string name = path.has_filename() ? utf8_of(path.filename()) : utf8_of(path.parent_path().filename());
+    if (name.empty() || name == "." || name == "..") {
+        name = folder;
+    }
+    for (char& character : name) {
+        character = character == '=' ? '-' : character;
+    }
+    return name;
+}
+
+// Why `folder` cannot take runs, "" where it can.
+std::string folder_refusal(const std::string& folder) {
+    std::error_code error;
+    const std::filesystem::path path = compare::file_path(folder);
+    if (!std::filesystem::exists(path, error)) {
+        return "is not there";
+    }
+    if (!std::filesystem::is_directory(path, error)) {
+        return "is not a folder";
+    }
+    if (!system_file::may_write_in(folder.c_str())) {
+        return "is a folder this program may not write in";
+    }
+    return "";
+}
+
+// The next argument as an option's value, or a refusal.
+bool value_after(const std::vector<std::string>& arguments, std::size_t& index, std::string& value,
+                 const std::string& what, std::ostream& errors) {
+    if (index + 1 >= arguments.size() || arguments[index + 1].empty() || arguments[index + 1].rfind("--", 0) == 0) {
+        errors << "strovane-rounds: " << arguments[index] << " needs " << what << "\n" << usage;
+        return false;
+    }
+    value = arguments[++index];
+    return true;
+}
+
+}  // namespace
+
+std::optional<int> read_rounds_arguments(const std::vector<std::string>& arguments, rounds_settings& given,
+                                         std::ostream& console, std::ostream& errors) {
+    std::vector<std::pair<std::string, std::string>> folders;  // label as given ("" for none), folder
+    std::string baseline;
+    bool options_ended = false;
+    bool rounds_given = false;
+    for (std::size_t index = 1; index < arguments.size(); ++index) {
+        const std::string& argument = arguments[index];
+        if (!options_ended && argument == "--") {
+            options_ended = true;
+            continue;
+        }
+        if (!options_ended && (argument == "--help" || argument == "-h")) {
+            console << usage;
+            return 0;
+        }
+        if (!options_ended && argument == "--version") {
+            console << "strovane-rounds " << program_version << "\n";
+            return 0;
+        }
+        if (options_ended || argument.empty() || argument[0] != '-') {
+            const std::size_t equals = argument.find('=');
+            std::error_code error;
+            const bool labelled = equals != std::string::npos && equals > 0 &&
+                                  !std::filesystem::exists(compare::file_path(argument), error);
+            folders.emplace_back(labelled ? argument.substr(0, equals) : "",
+                                 labelled ? argument.substr(equals + 1) : argument);
+            continue;
+        }
+        std::string value;
+        if (argument == "--rounds") {
+            if (!value_after(arguments, index, value, "a number of rounds", errors)) {
+                return bad_input;
+            }
+            const bool whole = value.size() <= 4 && value.find_first_not_of("0123456789") == std::string::npos;
+            const int count = whole ? std::stoi(value) : 0;
+            if (count < 1 || count > most_rounds || rounds_given) {
+                errors << "strovane-rounds: --rounds " << shown(value)
+                       << (rounds_given ? " given twice"
+                                        : " is no whole number from 1 to " + std::to_string(most_rounds))
+                       << "\n";
+                return bad_input;
+            }
+            given.rounds = count;
+            rounds_given = true;
+        } else if (argument == "--benchmark") {
+            if (!value_after(arguments, index, value, "the benchmark's path", errors)) {
+                return bad_input;
+            }
+            given.benchmark = value;
+        } else if (argument == "--baseline") {
+            if (!value_after(arguments, index, value, "the label of a folder", errors)) {
+                return bad_input;
+            }
+            baseline = value;
+            given.compare_options.insert(given.compare_options.end(), {argument, value});
+        } else {
+            const compare::output_kind* named = nullptr;
+            for (const compare::output_kind& kind : compare::output_kinds()) {
+                named = argument == kind.option ? &kind : named;
+            }
+            if (named == nullptr) {
+                errors << "strovane-rounds: unknown option \"" << shown(argument)
+                       << "\"; strovane-rounds --help lists the options\n";
+                return bad_input;
+            }
+            given.compare_options.push_back(argument);
+            if (named->file_argument != nullptr) {
+                if (!value_after(arguments, index, value, "the name of the file to write", errors)) {
+                    return bad_input;
+                }
+                // Checked now, so that rounds of runs never end in an output
+                // refused; the comparison checks it again before it writes.
+                compare::checked_output checked;
+                const std::string refusal = compare::output_target_refusal(value, named->own, named->kind, checked);
+                if (!refusal.empty()) {
+                    errors << "strovane-rounds: " << shown(value) << " " << refusal << "; it is not written over\n";
+                    return bad_input;
+                }
+                given.compare_options.push_back(value);
+            }
+        }
+    }
+    if (folders.empty()) {
+        errors << usage;
+        return bad_input;
+    }
+    if (given.benchmark.empty()) {
+        const std::filesystem::path own = compare::file_path(own_program_path());
+        given.benchmark = utf8_of(own.parent_path() / compare::file_path(program_file_name("strovane")));
+    }
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(compare::file_path(given.benchmark), error)) {
+        errors << "strovane-rounds: no benchmark at " << shown(given.benchmark)
+               << " (give its path with --benchmark PATH)\n";
+        return bad_input;
+    }
+    bool refused = false;
+    std::vector<system_file::file_identity> identities;
+    for (const auto& [label, folder] : folders) {
+        const std::string refusal = folder_refusal(folder);
+        if (!refusal.empty()) {
+            errors << "strovane-rounds: " << shown(folder) << " " << refusal << "\n";
+            refused = true;
+            continue;
+        }
+        const system_file::file_identity identity = system_file::identity_of_named(folder.c_str(), true);
+        for (std::size_t earlier = 0; earlier < identities.size(); ++earlier) {
+            if (identity.known && identities[earlier] == identity) {
+                errors << "strovane-rounds: " << shown(folder) << " is the same folder as "
+                       << shown(given.set_ups[earlier].folder) << "; each set-up needs a folder of its own\n";
+                refused = true;
+            }
+        }
+        identities.push_back(identity);
+        given.set_ups.push_back({label, folder});
+    }
+    // Labels given must differ; a folder's own name is made unique.
+    for (std::size_t at = 0; at < given.set_ups.size(); ++at) {
+        for (std::size_t earlier = 0; earlier < at && !given.set_ups[at].label.empty(); ++earlier) {
+            if (given.set_ups[earlier].label == given.set_ups[at].label) {
+                errors << "strovane-rounds: the label " << shown(given.set_ups[at].label)
+                       << " is given to two folders; each folder needs a label of its own\n";
+                refused = true;
+            }
+        }
+    }
+    for (std::size_t at = 0; at < given.set_ups.size(); ++at) {
+        if (!given.set_ups[at].label.empty()) {
+            continue;
+        }
+        const std::string name = label_of(given.set_ups[at].folder);
+        std::string label = name;
+        for (int copy = 2;; ++copy) {
+            bool taken = false;
+            for (const set_up& other : given.set_ups) {
+                taken = taken || other.label == label;
+            }
+            if (!taken) {
+                break;
+            }
+            label = name + " (" + std::to_string(copy) + ")";
+        }
+        given.set_ups[at].label = label;
+    }
+    bool baseline_found = baseline.empty();
+    for (const set_up& each : given.set_ups) {
+        baseline_found = baseline_found || each.label == baseline;
+    }
+    if (!baseline_found && !refused) {
+        errors << "strovane-rounds: --baseline " << shown(baseline) << ": no folder has that label\n";
+        refused = true;
+    }
+    return refused ? std::optional<int>(bad_input) : std::nullopt;
+}
+
+}  // namespace strovane::rounds

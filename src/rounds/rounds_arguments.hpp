@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace strovane::rounds {
+
+// The exit status for a command line or a folder the program refuses.
+inline constexpr int bad_input = 2;
+
+// More rounds than anyone waits for: a typo, not a plan.
+inline constexpr int most_rounds = 1000;
+inline constexpr int default_rounds = 5;
+
+// A folder the benchmark runs in, and the label its runs are compared by.
+struct set_up {
+    std::string label;
+    std::string folder;
+};
+
+struct rounds_settings {
+    int rounds = default_rounds;
+    std::string benchmark;  // the benchmark's path
+    // The outputs and the baseline, handed to the comparison as given.
+    std::vector<std::string> compare_options;
+    std::vector<set_up> set_ups;
+};
+
+// The arguments (the program's name first) into `given`, every folder
+// checked before anything runs: it is there, a folder, one this process may
+// write in, and no other argument's folder by another spelling; labels
+// distinct. A status to end with at once (help, or bad_input after the
+// reason on standard error), or nothing.
+std::optional<int> read_rounds_arguments(const std::vector<std::string>& arguments, rounds_settings& given,
+                                         std::ostream& console, std::ostream& errors);
+
+}  // namespace strovane::rounds

@@ -1,0 +1,188 @@
+#include "rounds/rounds_run.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <numeric>
+#include <optional>
+#include <random>
+
+#include "compare/compare_run.hpp"
+#include "compare/reading/results_reading.hpp"
+#include "platform/child_process.hpp"
+#include "platform/system_file.hpp"
+#include "platform/terminal.hpp"
+#include "rounds/rounds_arguments.hpp"
+
+namespace strovane::rounds {
+namespace {
+
+// The benchmark names the file it saved on this line of its report.
+constexpr char path_line[] = "Results have been saved in a file and you can find it at: ";
+
+// A report is a few kilobytes; more is kept of none.
+constexpr std::size_t most_report_bytes = 1024 * 1024;
+
+std::string shown(const std::string& text) { return terminal_safe(text, shown_name_bytes); }
+
+// The results file a run's report names; "" where it names none.
+std::string named_results_file(const std::string& report) {
+    const std::size_t at = report.rfind(path_line);
+    if (at == std::string::npos) {
+        return "";
+    }
+    const std::size_t start = at + sizeof path_line - 1;
+    std::string path = report.substr(start, report.find('\n', start) - start);
+    if (!path.empty() && path.back() == '\r') {
+        path.pop_back();
+    }
+    return path;
+}
+
+// Why a finished run is not one to compare, "" where it is: its results
+// file, as it names it, is read as strovane-compare would.
+std::string run_failure(const child_process::outcome& run, std::string& results_file) {
+    if (!run.started) {
+        return std::string("the benchmark could not be started: ") + std::strerror(run.start_error);
+    }
+    if (!run.exited) {
+        return "the benchmark was ended by signal " + std::to_string(run.signal);
+    }
+    if (run.exit_status != 0) {
+        return "the benchmark ended with status " + std::to_string(run.exit_status) + " (its own messages are above)";
+    }
+    results_file = named_results_file(run.output);
+    if (results_file.empty()) {
+        return "the benchmark's report names no results file";
+    }
+    const compare::reading read = compare::read_results_file(results_file);
+    if (!read.usable || !read.problems.empty()) {
+        return read.problems.empty() ? "its results file cannot be read" : read.problems.front();
+    }
+    return "";
+}
+
+std::string time_left(double seconds) {
+    const auto whole = static_cast<long long>(seconds + 0.5);
+    if (whole < 60) {
+        return "about " + std::to_string(whole) + " s left";
+    }
+    if (whole < 3600) {
+        return "about " + std::to_string(whole / 60) + " min left";
+    }
+    return "about " + std::to_string(whole / 3600) + " h " + std::to_string(whole % 3600 / 60) + " min left";
+}
+
+struct interrupt_state {
+    std::atomic<bool> interrupted{false};
+};
+
+void on_interrupt(void* context) noexcept {
+    static_cast<interrupt_state*>(context)->interrupted.store(true);
+    child_process::end_running_child();
+}
+
+}  // namespace
+
+int run_rounds(const std::vector<std::string>& arguments, std::ostream& console, std::ostream& errors) {
+    rounds_settings given;
+    if (const std::optional<int> status = read_rounds_arguments(arguments, given, console, errors)) {
+        return *status;
+    }
+    interrupt_state state;
+    call_on_interrupt(on_interrupt, &state);
+    const bool on_terminal = system_file::is_terminal(system_file::standard_error);
+
+    std::random_device seed;
+    std::mt19937 shuffle(seed());
+    std::vector<std::size_t> order(given.set_ups.size());
+    std::iota(order.begin(), order.end(), 0);
+    // The compared runs by set-up, and the failures by set-up.
+    std::vector<std::vector<std::string>> kept(given.set_ups.size());
+    std::map<std::string, int> failed_by_label;
+    int failed = 0;
+    int done = 0;
+    const int planned = given.rounds * static_cast<int>(given.set_ups.size());
+    const auto started = std::chrono::steady_clock::now();
+    int rounds_finished = 0;
+    for (int round = 1; round <= given.rounds && !state.interrupted.load(); ++round) {
+        std::shuffle(order.begin(), order.end(), shuffle);
+        std::vector<std::pair<std::size_t, std::string>> this_round;  // set-up, results file
+        for (std::size_t place = 0; place < order.size() && !state.interrupted.load(); ++place) {
+            const set_up& each = given.set_ups[order[place]];
+            if (on_terminal) {
+                const double seconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+                errors << "strovane-rounds: round " << round << " of " << given.rounds << ": " << shown(each.label)
+                       << " (" << done << " of " << planned << " runs done, " << failed << " failed, "
+                       << (done > 0 ? time_left(seconds / done * (planned - done)) : std::string("estimating")) << ")\n"
+                       << std::flush;
+            }
+            const child_process::outcome run =
+                child_process::run_in(given.benchmark, {}, each.folder, most_report_bytes);
+            if (state.interrupted.load()) {
+                break;
+            }
+            ++done;
+            std::string results_file;
+            const std::string failure = run_failure(run, results_file);
+            if (!failure.empty()) {
+                ++failed;
+                ++failed_by_label[each.label];
+                errors << "strovane-rounds: round " << round << ", " << shown(each.label) << " in "
+                       << shown(each.folder) << ": " << failure << "; the run is left out\n";
+                continue;
+            }
+            this_round.emplace_back(order[place], results_file);
+        }
+        if (state.interrupted.load()) {
+            errors << "strovane-rounds: interrupted in round " << round << "; its runs are left out";
+            for (const auto& [index, file] : this_round) {
+                errors << (&file == &this_round.front().second ? ": " : ", ") << shown(file);
+            }
+            errors << "\n";
+            break;
+        }
+        for (const auto& [index, file] : this_round) {
+            kept[index].push_back(file);
+        }
+        ++rounds_finished;
+    }
+    // Nothing more to end: an interrupt now ends the comparison as usual.
+    std::vector<std::string> compared = {"strovane-compare"};
+    compared.insert(compared.end(), given.compare_options.begin(), given.compare_options.end());
+    compared.push_back("--");
+    std::size_t runs = 0;
+    for (std::size_t index = 0; index < given.set_ups.size(); ++index) {
+        for (const std::string& file : kept[index]) {
+            compared.push_back(given.set_ups[index].label + "=" + file);
+            ++runs;
+        }
+    }
+    errors << "strovane-rounds: " << rounds_finished << (rounds_finished == 1 ? " round" : " rounds") << " of "
+           << given.set_ups.size() << (given.set_ups.size() == 1 ? " folder" : " folders") << ", " << runs
+           << (runs == 1 ? " run" : " runs") << " compared";
+    if (failed > 0) {
+        errors << "; " << failed << (failed == 1 ? " run" : " runs") << " failed (";
+        for (const auto& [label, count] : failed_by_label) {
+            errors << (label == failed_by_label.begin()->first ? "" : ", ") << shown(label) << ": " << count;
+        }
+        errors << ")";
+    }
+    errors << "\n";
+    int status = 0;
+    if (runs > 0) {
+        status = compare::compare(compared, false, console, errors);
+    }
+    if (state.interrupted.load()) {
+        return interrupted_exit_status();
+    }
+    if (status != 0) {
+        return status;
+    }
+    return failed > 0 || runs == 0 ? 1 : 0;
+}
+
+}  // namespace strovane::rounds

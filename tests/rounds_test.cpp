@@ -1,0 +1,244 @@
+// strovane-rounds through its entry, with the benchmark's test build at
+// small counts as --benchmark (started with no argument, it takes its
+// counts from STROVANE_SMALL_COUNTS): folders checked before anything runs,
+// runs interleaved round by round, a run that fails told and left out, an
+// interrupt that keeps the rounds that finished.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/run_program.hpp"
+#include "support/scratch_directory.hpp"
+#include "support/strovane_program.hpp"
+
+namespace strovane {
+namespace {
+
+using test_support::program_run;
+using test_support::program_start;
+
+void write_file(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+const std::string small_counts =
+    "STROVANE_SMALL_COUNTS=--handling 16 --access-bytes 4096 --second-pass-bytes 2048 --bulk-bytes 8192";
+
+// The results files in `folder`, by when each was last written.
+std::vector<std::pair<std::filesystem::file_time_type, std::string>> results_in(const std::string& folder) {
+    std::vector<std::pair<std::filesystem::file_time_type, std::string>> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("results_", 0) == 0) {
+            found.emplace_back(entry.last_write_time(), entry.path().string());
+        }
+    }
+    return found;
+}
+
+struct rounds_setup {
+    test_support::scratch_directory directory;
+    std::vector<std::string> folders;
+
+    explicit rounds_setup(const std::vector<std::string>& names) {
+        for (const std::string& name : names) {
+            folders.push_back(directory.file(name));
+            std::filesystem::create_directory(folders.back());
+        }
+    }
+    program_start start(std::vector<std::string> arguments) const {
+        program_start made;
+        made.directory = directory.path();
+        made.environment = {small_counts};
+        made.time_limit_seconds = 120;
+        made.arguments = {"--benchmark", STROVANE_SMALL_COUNTS_BINARY};
+        made.arguments.insert(made.arguments.end(), arguments.begin(), arguments.end());
+        return made;
+    }
+};
+
+TEST(Rounds, RunsEachFolderOnceARoundInterleavedAndComparesExactlyThoseRuns) {
+#ifdef STROVANE_FOREIGN_PROCESSOR
+    GTEST_SKIP() << "built for another processor and run under an emulator: it cannot start another program";
+#endif
+    rounds_setup setup({"disk", "mem", "\xce\xb4\xce\xaf\xcf\x83\xce\xba\xce\xbf\xcf\x82 two"});
+    // An older results file in a folder is no run of these rounds.
+    const std::string older = setup.folders[0] +
+                              "/results_strovane_windows_mac_mx @ local date 2020.01.01 time "
+                              "00.00.00.txt";
+    write_file(older, "not a run of these rounds\n");
+    const std::string csv = setup.directory.file("runs.csv");
+    const program_run run = test_support::run_strovane_rounds(
+        setup.start({"--rounds", "3", "--csv", csv, setup.folders[0], "ram=" + setup.folders[1], setup.folders[2]}));
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+    EXPECT_NE(run.standard_error.find("3 rounds of 3 folders, 9 runs compared"), std::string::npos)
+        << run.standard_error;
+    // The table's columns: the folder's name, the label given, a name in
+    // another script; each the median of its 3 runs.
+    EXPECT_NE(run.standard_output.find("disk (median of 3)"), std::string::npos) << run.standard_output;
+    EXPECT_NE(run.standard_output.find("ram (median of 3)"), std::string::npos) << run.standard_output;
+    EXPECT_NE(run.standard_output.find("\xce\xb4\xce\xaf\xcf\x83\xce\xba\xce\xbf\xcf\x82 two (median of 3)"),
+              std::string::npos)
+        << run.standard_output;
+    // Interleaved: ordered by when they were written, the runs come a round
+    // at a time, each round one run of each folder.
+    std::vector<std::pair<std::filesystem::file_time_type, std::size_t>> made;
+    for (std::size_t folder = 0; folder < setup.folders.size(); ++folder) {
+        for (const auto& [written, path] : results_in(setup.folders[folder])) {
+            if (path != older) {
+                made.emplace_back(written, folder);
+            }
+        }
+    }
+    ASSERT_EQ(made.size(), 9u);
+    std::sort(made.begin(), made.end());
+    for (std::size_t round = 0; round < 3; ++round) {
+        std::vector<std::size_t> in_round;
+        for (std::size_t at = 3 * round; at < 3 * round + 3; ++at) {
+            in_round.push_back(made[at].second);
+        }
+        std::sort(in_round.begin(), in_round.end());
+        EXPECT_EQ(in_round, (std::vector<std::size_t>{0, 1, 2})) << "round " << round + 1;
+    }
+    // The CSV holds these 9 runs and not the older file.
+    const std::string exported = test_support::read_file(csv);
+    EXPECT_NE(exported.find(",disk,3,"), std::string::npos) << exported;
+    EXPECT_NE(exported.find(",ram,3,"), std::string::npos) << exported;
+}
+
+TEST(Rounds, RefusesWhatItCannotRunBeforeRunningAnything) {
+#ifdef STROVANE_FOREIGN_PROCESSOR
+    GTEST_SKIP() << "built for another processor and run under an emulator: it cannot start another program";
+#endif
+    struct refusal_case {
+        const char* what;
+        std::function<std::vector<std::string>(const rounds_setup&)> arguments;
+        std::string told;
+    };
+    const refusal_case cases[] = {
+        {"a folder that is not there",
+         [](const rounds_setup& s) {
+             return std::vector<std::string>{s.folders[0], s.directory.file("gone")};
+         },
+         "gone is not there"},
+        {"one folder by two spellings",
+         [](const rounds_setup& s) {
+             return std::vector<std::string>{s.folders[0], s.directory.path() + "/./a/../a"};
+         },
+         "is the same folder as"},
+        {"a file for a folder",
+         [](const rounds_setup& s) {
+             write_file(s.directory.file("file"), "x");
+             return std::vector<std::string>{s.directory.file("file")};
+         },
+         "file is not a folder"},
+        {"one label for two folders",
+         [](const rounds_setup& s) {
+             return std::vector<std::string>{"x=" + s.folders[0], "x=" + s.folders[1]};
+         },
+         "the label x is given to two folders"},
+        {"no rounds",
+         [](const rounds_setup& s) {
+             return std::vector<std::string>{"--rounds", "0", s.folders[0]};
+         },
+         "--rounds 0 is no whole number from 1 to 1000"},
+        {"an unknown option",
+         [](const rounds_setup& s) {
+             return std::vector<std::string>{"--round", "3", s.folders[0]};
+         },
+         "unknown option \"--round\""},
+        {"an unknown baseline",
+         [](const rounds_setup& s) {
+             return std::vector<std::string>{"--baseline", "z", s.folders[0]};
+         },
+         "--baseline z: no folder has that label"},
+        {"an output over a file of the user's",
+         [](const rounds_setup& s) {
+             write_file(s.directory.file("mine.csv"), "my own numbers\n");
+             return std::vector<std::string>{"--csv", s.directory.file("mine.csv"), s.folders[0]};
+         },
+         "is not a CSV export of strovane-compare"},
+    };
+    for (const refusal_case& example : cases) {
+        SCOPED_TRACE(example.what);
+        rounds_setup setup({"a", "b"});
+        const program_run run = test_support::run_strovane_rounds(setup.start(example.arguments(setup)));
+        EXPECT_EQ(run.exit_status, 2) << run.standard_error;
+        EXPECT_NE(run.standard_error.find(example.told), std::string::npos) << run.standard_error;
+        EXPECT_EQ(run.standard_output, "");
+        for (const std::string& folder : setup.folders) {
+            EXPECT_TRUE(results_in(folder).empty()) << "nothing is run";
+        }
+    }
+    // A benchmark that is not there.
+    rounds_setup setup({"a"});
+    program_start start = setup.start({setup.folders[0]});
+    start.arguments[1] = setup.directory.file("no-benchmark");
+    const program_run run = test_support::run_strovane_rounds(start);
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_NE(run.standard_error.find("no benchmark at"), std::string::npos) << run.standard_error;
+}
+
+// A folder removed after its first run fails its later runs, each told; the
+// other folder goes on, and the end says what failed where (status 1).
+TEST(Rounds, AFolderThatFailsItsRunsIsToldAndTheOthersGoOn) {
+#ifdef STROVANE_FOREIGN_PROCESSOR
+    GTEST_SKIP() << "built for another processor and run under an emulator: it cannot start another program";
+#endif
+    rounds_setup setup({"fine", "going"});
+    program_start start = setup.start({"--rounds", "3", setup.folders[0], setup.folders[1]});
+    bool removed = false;
+    start.while_running = [&](int, const program_run&) {
+        std::error_code error;
+        if (!removed && std::filesystem::exists(setup.folders[1], error) && results_in(setup.folders[1]).size() == 1) {
+            removed = std::filesystem::remove_all(setup.folders[1], error) > 0;
+        }
+    };
+    const program_run run = test_support::run_strovane_rounds(start);
+    if (!removed) {
+        GTEST_SKIP() << "every run ended before the folder could be removed";
+    }
+    EXPECT_EQ(run.exit_status, 1) << run.standard_error;
+    EXPECT_NE(run.standard_error.find(", going in "), std::string::npos) << run.standard_error;
+    EXPECT_NE(run.standard_error.find("the run is left out"), std::string::npos) << run.standard_error;
+    EXPECT_NE(run.standard_error.find("failed (going: "), std::string::npos) << run.standard_error;
+    EXPECT_NE(run.standard_output.find("fine (median of 3)"), std::string::npos) << run.standard_output;
+}
+
+// An interrupt in the second round: the run in progress ends, the first
+// round is compared, and the status says the program was interrupted.
+TEST(Rounds, AnInterruptKeepsTheRoundsThatFinished) {
+#ifdef STROVANE_FOREIGN_PROCESSOR
+    GTEST_SKIP() << "built for another processor and run under an emulator: it cannot start another program";
+#endif
+    rounds_setup setup({"a", "b"});
+    program_start start = setup.start({"--rounds", "50", setup.folders[0], setup.folders[1]});
+    bool sent = false;
+    start.while_running = [&](int process_id, const program_run&) {
+        if (!sent && results_in(setup.folders[0]).size() + results_in(setup.folders[1]).size() >= 3) {
+            sent = kill(process_id, SIGINT) == 0;
+        }
+    };
+    const program_run run = test_support::run_strovane_rounds(start);
+    ASSERT_TRUE(sent);
+    ASSERT_TRUE(run.exited) << "ended by signal " << run.signal;
+    EXPECT_EQ(run.exit_status, 130) << run.standard_error;
+    EXPECT_NE(run.standard_error.find("interrupted in round "), std::string::npos) << run.standard_error;
+    // The rounds that finished are compared: a column for each folder, and
+    // far fewer runs than the 50 rounds asked.
+    EXPECT_EQ(run.standard_output.rfind("figure", 0), 0u) << run.standard_output;
+    EXPECT_NE(run.standard_output.find(" b"), std::string::npos) << run.standard_output;
+    EXPECT_EQ(run.standard_output.find("(median of 50)"), std::string::npos) << run.standard_output;
+}
+
+}  // namespace
+}  // namespace strovane
