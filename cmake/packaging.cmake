@@ -1,7 +1,7 @@
 # What a user downloads: the program (with the OpenMP DLL where it is one)
 # and a short README, in a .zip for Windows and a .tar.gz elsewhere, named
 # strovane-<version>-<platform>.
-install(TARGETS strovane strovane-compare RUNTIME DESTINATION .)
+install(TARGETS strovane strovane-compare strovane-rounds RUNTIME DESTINATION .)
 if(STROVANE_RUNTIME_DLLS)
   install(FILES ${STROVANE_RUNTIME_DLLS} DESTINATION .)
 endif()
