@@ -109,10 +109,30 @@ TEST(Rounds, RunsEachFolderOnceARoundInterleavedAndComparesExactlyThoseRuns) {
         std::sort(in_round.begin(), in_round.end());
         EXPECT_EQ(in_round, (std::vector<std::size_t>{0, 1, 2})) << "round " << round + 1;
     }
+    // Where it stands is for a terminal: none of it in a pipe.
+    EXPECT_EQ(run.standard_error.find("round 1 of 3"), std::string::npos) << run.standard_error;
     // The CSV holds these 9 runs and not the older file.
     const std::string exported = test_support::read_file(csv);
     EXPECT_NE(exported.find(",disk,3,"), std::string::npos) << exported;
     EXPECT_NE(exported.find(",ram,3,"), std::string::npos) << exported;
+}
+
+// On a terminal, before each run: the round, the folder, the runs done and
+// failed, and the time left once a run has set the pace.
+TEST(Rounds, ATerminalShowsWhereTheRoundsStand) {
+#ifdef STROVANE_FOREIGN_PROCESSOR
+    GTEST_SKIP() << "built for another processor and run under an emulator: it cannot start another program";
+#endif
+    rounds_setup setup({"one", "two"});
+    program_start start = setup.start({"--rounds", "2", setup.folders[0], "b=" + setup.folders[1]});
+    start.on_terminal = true;
+    const program_run run = test_support::run_strovane_rounds(start);
+    EXPECT_EQ(run.exit_status, 0) << run.terminal;
+    const std::string shown = test_support::screen_text(run.terminal);
+    EXPECT_NE(shown.find("strovane-rounds: round 1 of 2: "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("(0 of 4 runs done, 0 failed, estimating)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("strovane-rounds: round 2 of 2: "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("(3 of 4 runs done, 0 failed, about "), std::string::npos) << shown;
 }
 
 TEST(Rounds, RefusesWhatItCannotRunBeforeRunningAnything) {
@@ -188,18 +208,18 @@ TEST(Rounds, RefusesWhatItCannotRunBeforeRunningAnything) {
     EXPECT_NE(run.standard_error.find("no benchmark at"), std::string::npos) << run.standard_error;
 }
 
-// A folder removed after its first run fails its later runs, each told; the
+// A folder removed after a run of its own fails its later runs, each told; the
 // other folder goes on, and the end says what failed where (status 1).
 TEST(Rounds, AFolderThatFailsItsRunsIsToldAndTheOthersGoOn) {
 #ifdef STROVANE_FOREIGN_PROCESSOR
     GTEST_SKIP() << "built for another processor and run under an emulator: it cannot start another program";
 #endif
     rounds_setup setup({"fine", "going"});
-    program_start start = setup.start({"--rounds", "3", setup.folders[0], setup.folders[1]});
+    program_start start = setup.start({"--rounds", "20", setup.folders[0], setup.folders[1]});
     bool removed = false;
     start.while_running = [&](int, const program_run&) {
         std::error_code error;
-        if (!removed && std::filesystem::exists(setup.folders[1], error) && results_in(setup.folders[1]).size() == 1) {
+        if (!removed && std::filesystem::exists(setup.folders[1], error) && !results_in(setup.folders[1]).empty()) {
             removed = std::filesystem::remove_all(setup.folders[1], error) > 0;
         }
     };
@@ -211,7 +231,7 @@ TEST(Rounds, AFolderThatFailsItsRunsIsToldAndTheOthersGoOn) {
     EXPECT_NE(run.standard_error.find(", going in "), std::string::npos) << run.standard_error;
     EXPECT_NE(run.standard_error.find("the run is left out"), std::string::npos) << run.standard_error;
     EXPECT_NE(run.standard_error.find("failed (going: "), std::string::npos) << run.standard_error;
-    EXPECT_NE(run.standard_output.find("fine (median of 3)"), std::string::npos) << run.standard_output;
+    EXPECT_NE(run.standard_output.find("fine (median of 20)"), std::string::npos) << run.standard_output;
 }
 
 // An interrupt in the second round: the run in progress ends, the first

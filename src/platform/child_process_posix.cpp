@@ -18,16 +18,11 @@ std::atomic<pid_t> running{0};
 // failure to start is written to `report` as the errno before the child
 // ends; a successful exec closes `report` unwritten.
 [[noreturn]] void start_child(const char* program, char* const* argv, const char* folder, int output, int report) {
-    int error = 0;
     const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (::chdir(folder) != 0) {
-        error = errno;
-    } else if (input < 0 || ::dup2(input, 0) < 0 || ::dup2(output, 1) < 0) {
-        error = errno;
-    } else {
+    if (::chdir(folder) == 0 && input >= 0 && ::dup2(input, 0) >= 0 && ::dup2(output, 1) >= 0) {
         ::execv(program, argv);
-        error = errno;
     }
+    const int error = errno;
     while (::write(report, &error, sizeof error) < 0 && errno == EINTR) {}
     ::_exit(127);
 }
@@ -60,6 +55,7 @@ outcome run_in(const std::string& program, const std::vector<std::string>& argum
     owned.push_back(program);
     owned.insert(owned.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(owned.size() + 1);
     for (std::string& argument : owned) {
         argv.push_back(argument.data());
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <numeric>
@@ -65,7 +66,7 @@ std::string run_failure(const child_process::outcome& run, std::string& results_
 }
 
 std::string time_left(double seconds) {
-    const auto whole = static_cast<long long>(seconds + 0.5);
+    const long long whole = std::llround(seconds);
     if (whole < 60) {
         return "about " + std::to_string(whole) + " s left";
     }
@@ -176,13 +177,15 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
     if (runs > 0) {
         status = compare::compare(compared, false, console, errors);
     }
+    // An interrupt first, then failed runs (a results file gone since its
+    // run, named by the comparison, is one), then the comparison's own.
     if (state.interrupted.load()) {
         return interrupted_exit_status();
     }
-    if (status != 0) {
-        return status;
+    if (failed > 0 || runs == 0) {
+        return 1;
     }
-    return failed > 0 || runs == 0 ? 1 : 0;
+    return status;
 }
 
 }  // namespace strovane::rounds

@@ -11,7 +11,9 @@ namespace strovane::rounds {
 // happens, the runs of the rounds that finished compared and written as
 // strovane-compare does. An interrupt ends the run in progress and the
 // rounds; what finished is still compared. Returns the exit status: 0, 1
-// where a run failed, 2 for input refused, the system's interrupted status.
+// where a run failed, 2 for input refused, the system's interrupted status;
+// an interrupt is told before failed runs, failed runs before the
+// comparison's own status.
 int run_rounds(const std::vector<std::string>& arguments, std::ostream& console, std::ostream& errors);
 
 }  // namespace strovane::rounds
