@@ -18,10 +18,19 @@ namespace {
 const std::vector<std::string> small_counts = {"--handling",          "16",   "--access-bytes", "4096",
                                                "--second-pass-bytes", "2048", "--bulk-bytes",   "8192"};
 
-TEST(ChildProcess, RunsAProgramInItsFolderAndReadsWhatItWrote) {
+// A Linux program built for another processor, run under qemu without the
+// kernel's binfmt handlers, cannot start another program: there these
+// tests skip, and say why.
+class ChildProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
 #ifdef STROVANE_FOREIGN_PROCESSOR
-    GTEST_SKIP() << "built for another processor and run under an emulator: it cannot start another program";
+        GTEST_SKIP() << "built for another processor and run under an emulator: it cannot start another program";
 #endif
+    }
+};
+
+TEST_F(ChildProcess, RunsAProgramInItsFolderAndReadsWhatItWrote) {
     const test_support::scratch_directory directory;
     const std::string folder = directory.file("run folder \xc3\xa9");
     std::filesystem::create_directory(test_support::utf8_path(folder));
@@ -45,10 +54,7 @@ TEST(ChildProcess, RunsAProgramInItsFolderAndReadsWhatItWrote) {
     EXPECT_TRUE(results_in_folder) << path;
 }
 
-TEST(ChildProcess, TellsWhatKeptItFromStartingOrHowItEnded) {
-#ifdef STROVANE_FOREIGN_PROCESSOR
-    GTEST_SKIP() << "built for another processor and run under an emulator: it cannot start another program";
-#endif
+TEST_F(ChildProcess, TellsWhatKeptItFromStartingOrHowItEnded) {
     const test_support::scratch_directory directory;
     // A program or a folder that is not there: not started, and why.
     const child_process::outcome no_program =

@@ -435,11 +435,7 @@ TEST_P(FaultMatrix, FinishesReportsInFullSaysWhatFailedAndExitsWithOne) {
         }
         int told_team = 0;  // a thread's block of a section says it once
         for (const layout::section_layout& section : layout::section_layouts) {
-            bool tells = false;
-            for (int order = 0; order < section.team_measures; ++order) {
-                tells = tells || layout::layout_of(section.team_order[order]).tells_failed_open;
-            }
-            told_team += tells ? 1 : 0;
+            told_team += layout::section_tells_failed_open(section) ? 1 : 0;
         }
         EXPECT_EQ(console.passed_over(),
                   condition.unable == unable_lines::every_read ? told_single + told_team * threads : 0);

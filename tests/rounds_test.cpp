@@ -65,10 +65,19 @@ struct rounds_setup {
     }
 };
 
-TEST(Rounds, RunsEachFolderOnceARoundInterleavedAndComparesExactlyThoseRuns) {
+// A Linux program built for another processor, run under qemu without the
+// kernel's binfmt handlers, cannot start another program: there these
+// tests skip, and say why.
+class Rounds : public ::testing::Test {
+protected:
+    void SetUp() override {
 #ifdef STROVANE_FOREIGN_PROCESSOR
-    GTEST_SKIP() << "built for another processor and run under an emulator: it cannot start another program";
+        GTEST_SKIP() << "built for another processor and run under an emulator: it cannot start another program";
 #endif
+    }
+};
+
+TEST_F(Rounds, RunsEachFolderOnceARoundInterleavedAndComparesExactlyThoseRuns) {
     rounds_setup setup({"disk", "mem", "\xce\xb4\xce\xaf\xcf\x83\xce\xba\xce\xbf\xcf\x82 two"});
     // An older results file in a folder is no run of these rounds.
     const std::string older = setup.folders[0] +
@@ -119,10 +128,7 @@ TEST(Rounds, RunsEachFolderOnceARoundInterleavedAndComparesExactlyThoseRuns) {
 
 // On a terminal, before each run: the round, the folder, the runs done and
 // failed, and the time left once a run has set the pace.
-TEST(Rounds, ATerminalShowsWhereTheRoundsStand) {
-#ifdef STROVANE_FOREIGN_PROCESSOR
-    GTEST_SKIP() << "built for another processor and run under an emulator: it cannot start another program";
-#endif
+TEST_F(Rounds, ATerminalShowsWhereTheRoundsStand) {
     rounds_setup setup({"one", "two"});
     program_start start = setup.start({"--rounds", "2", setup.folders[0], "b=" + setup.folders[1]});
     start.on_terminal = true;
@@ -135,10 +141,7 @@ TEST(Rounds, ATerminalShowsWhereTheRoundsStand) {
     EXPECT_NE(shown.find("(3 of 4 runs done, 0 failed, about "), std::string::npos) << shown;
 }
 
-TEST(Rounds, RefusesWhatItCannotRunBeforeRunningAnything) {
-#ifdef STROVANE_FOREIGN_PROCESSOR
-    GTEST_SKIP() << "built for another processor and run under an emulator: it cannot start another program";
-#endif
+TEST_F(Rounds, RefusesWhatItCannotRunBeforeRunningAnything) {
     struct refusal_case {
         const char* what;
         std::function<std::vector<std::string>(const rounds_setup&)> arguments;
@@ -210,10 +213,7 @@ TEST(Rounds, RefusesWhatItCannotRunBeforeRunningAnything) {
 
 // A folder removed after a run of its own fails its later runs, each told; the
 // other folder goes on, and the end says what failed where (status 1).
-TEST(Rounds, AFolderThatFailsItsRunsIsToldAndTheOthersGoOn) {
-#ifdef STROVANE_FOREIGN_PROCESSOR
-    GTEST_SKIP() << "built for another processor and run under an emulator: it cannot start another program";
-#endif
+TEST_F(Rounds, AFolderThatFailsItsRunsIsToldAndTheOthersGoOn) {
     rounds_setup setup({"fine", "going"});
     program_start start = setup.start({"--rounds", "20", setup.folders[0], setup.folders[1]});
     bool removed = false;
@@ -236,10 +236,7 @@ TEST(Rounds, AFolderThatFailsItsRunsIsToldAndTheOthersGoOn) {
 
 // An interrupt in the second round: the run in progress ends, the first
 // round is compared, and the status says the program was interrupted.
-TEST(Rounds, AnInterruptKeepsTheRoundsThatFinished) {
-#ifdef STROVANE_FOREIGN_PROCESSOR
-    GTEST_SKIP() << "built for another processor and run under an emulator: it cannot start another program";
-#endif
+TEST_F(Rounds, AnInterruptKeepsTheRoundsThatFinished) {
     rounds_setup setup({"a", "b"});
     program_start start = setup.start({"--rounds", "50", setup.folders[0], setup.folders[1]});
     bool sent = false;

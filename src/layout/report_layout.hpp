@@ -262,6 +262,17 @@ constexpr bool same_text(const char* a, const char* b) {
     return *a == *b;
 }
 
+// Whether a thread's block of the section says "Unable to open file" where
+// its read cannot open its file: where any measure of it in the team does.
+constexpr bool section_tells_failed_open(const section_layout& section) {
+    for (int order = 0; order < section.team_measures; ++order) {
+        if (layout_of(section.team_order[order]).tells_failed_open) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Every table is indexed by its enumeration: a row out of place or missing
 // fails the build.
 constexpr bool tables_in_order() {

@@ -23,21 +23,26 @@ void on_interrupt(int signal_number) {
 
 void on_noted_interrupt(int) { make_interrupt_call(); }
 
-}  // namespace
-
-void call_on_interrupt(void (*on_interrupt)(void* context) noexcept, void* context) noexcept {
-    if (!set_interrupt_call(on_interrupt, context)) {
-        return;
-    }
+// `handler` for each interrupt, but one the process was started with
+// ignoring, which stays ignored.
+void handle_interrupts_with(void (*handler)(int)) {
     for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
         struct sigaction previous {};
         if (::sigaction(signal_number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) {
             continue;
         }
         struct sigaction action {};
-        action.sa_handler = on_noted_interrupt;
+        action.sa_handler = handler;
         sigemptyset(&action.sa_mask);
         ::sigaction(signal_number, &action, nullptr);
+    }
+}
+
+}  // namespace
+
+void call_on_interrupt(void (*on_interrupt)(void* context) noexcept, void* context) noexcept {
+    if (set_interrupt_call(on_interrupt, context)) {
+        handle_interrupts_with(on_noted_interrupt);
     }
 }
 
@@ -56,18 +61,9 @@ int terminal_columns(int handle) noexcept {
 }
 
 void call_before_interrupted_end(void (*before_ending)(void* context) noexcept, void* context) noexcept {
-    if (!set_interrupt_call(before_ending, context)) {
-        return;  // the handler stays, and ends the process as the system would
-    }
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction previous {};
-        if (::sigaction(signal_number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) {
-            continue;
-        }
-        struct sigaction action {};
-        action.sa_handler = on_interrupt;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(signal_number, &action, nullptr);
+    // Taken back, the handler stays, and ends the process as the system would.
+    if (set_interrupt_call(before_ending, context)) {
+        handle_interrupts_with(on_interrupt);
     }
 }
 

@@ -95,11 +95,7 @@ void report_single_phase(const report_sinks& sinks, layout::measure which, const
 void report_thread_section(const report_sinks& sinks, layout::section which, int thread_slot,
                            const measured_figures& figures, bool read_open_failed) {
     const layout::section_layout& section = layout_of(which);
-    bool tells_failed_open = false;
-    for (int order = 0; order < section.team_measures; ++order) {
-        tells_failed_open = tells_failed_open || layout_of(section.team_order[order]).tells_failed_open;
-    }
-    if (read_open_failed && tells_failed_open) {
+    if (read_open_failed && layout::section_tells_failed_open(section)) {
         sinks.console_only(layout::unable_to_open);
     }
     for (int order = 0; order < section.team_measures; ++order) {
