@@ -1,5 +1,6 @@
 #include "compare/compare_arguments.hpp"
 
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 
@@ -21,7 +22,7 @@ settings::settings() {
 namespace {
 
 const std::string usage =
-    "usage: strovane-compare " + output_options_text() + " [--baseline LABEL]\n" +
+    "usage: strovane-compare " + output_options_text() + " [--baseline LABEL] [--smallest xR]\n" +
     "                        [--] [LABEL=]RESULTS_FILE...\n"
     "       strovane-compare --help | --version\n"
     "Sets results files of strovane side by side: a table on standard output (as Markdown with\n"
@@ -30,7 +31,9 @@ const std::string usage =
     "range are shown. Without a label a file is labelled by its time stamp. Every column is set\n"
     "against the first (or the one --baseline names), and a rank test of their runs tells whether\n"
     "the difference is beyond the run-to-run noise (5 runs a label are recommended). A file whose\n"
-    "name starts with '-' is given after --.\n";
+    "name starts with '-' is given after --. Under the table a note tells the smallest difference\n"
+    "these runs could show; --smallest xR (a ratio, or a percentage such as 5%) adds the runs a\n"
+    "label each figure would need to show a difference of that size.\n";
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -79,6 +82,28 @@ bool same_target(const std::string& one, const std::string& other) {
 
 }  // namespace
 
+std::optional<double> ratio_argument(const std::string& text) {
+    // Bounded before it is read: a number is a few characters.
+    if (text.empty() || text.size() > 16) {
+        return std::nullopt;
+    }
+    const bool percent = text.back() == '%';
+    std::string number = percent ? text.substr(0, text.size() - 1) : text;
+    if (!percent && (number.front() == 'x' || number.front() == 'X')) {
+        number.erase(0, 1);
+    }
+    if (number.empty() || number.find_first_not_of("0123456789.") != std::string::npos ||
+        number.find('.') != number.rfind('.') || number == ".") {
+        return std::nullopt;
+    }
+    const double value = std::strtod(number.c_str(), nullptr);
+    const double ratio = percent ? 1.0 + value / 100.0 : value;
+    if (!(ratio > 1.0) || ratio > largest_asked_ratio) {
+        return std::nullopt;
+    }
+    return ratio;
+}
+
 std::optional<int> read_arguments(const std::vector<std::string>& arguments, settings& given, std::ostream& console,
                                   std::ostream& errors) {
     bool options_ended = false;
@@ -113,6 +138,20 @@ std::optional<int> read_arguments(const std::vector<std::string>& arguments, set
             }
             given.baseline = arguments[++index];
             given.baseline_given = true;
+            continue;
+        }
+        if (argument == "--smallest") {
+            const std::optional<double> ratio =
+                index + 1 < arguments.size() ? ratio_argument(arguments[index + 1]) : std::nullopt;
+            if (!ratio || given.smallest) {
+                errors << "strovane-compare: --smallest "
+                       << (given.smallest ? std::string("given twice")
+                                          : "needs a ratio above 1 such as x1.05, or a percentage such as 5%")
+                       << "\n";
+                return bad_input;
+            }
+            given.smallest = ratio;
+            ++index;
             continue;
         }
         output* named = nullptr;

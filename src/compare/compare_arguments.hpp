@@ -33,12 +33,20 @@ struct settings {
     // The label of the column the others are set against; "" for the first.
     std::string baseline;
     bool baseline_given = false;
+    // The difference, as a ratio above 1, whose runs needed each cell tells.
+    std::optional<double> smallest;
     std::vector<std::pair<std::string, std::string>> inputs;  // label, path
     // Something was refused and told already; the run ends with bad_input.
     bool problems = false;
 
     settings();
 };
+
+// A difference as asked for on a command line: a ratio ("x1.05", "1.05")
+// or a percentage ("5%"), as a ratio above 1 and at most
+// `largest_asked_ratio`; none for anything else.
+inline constexpr double largest_asked_ratio = 100.0;
+std::optional<double> ratio_argument(const std::string& text);
 
 // The arguments (the program's name first) into `given`; a status to end
 // with at once (help, or bad_input after the reason on standard error), or

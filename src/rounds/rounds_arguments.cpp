@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "compare/compare_arguments.hpp"
 #include "compare/outputs/output_file.hpp"
 #include "compare/outputs/output_kinds.hpp"
 #include "compare/reading/file_arguments.hpp"
@@ -10,12 +11,15 @@
 #include "platform/process.hpp"
 #include "platform/system_file.hpp"
 #include "platform/terminal.hpp"
+#include "rounds/rounds_plan.hpp"
 
 namespace strovane::rounds {
 namespace {
 
 const std::string usage =
-    "usage: strovane-rounds [--rounds N] [--benchmark PATH] " + compare::output_options_text() +
+    "usage: strovane-rounds [--rounds N | --smallest xR [--budget TIME]] [--benchmark PATH]\n"
+    "                       " +
+    compare::output_options_text() +
     " [--baseline LABEL]\n"
     "                       [--] [LABEL=]FOLDER...\n"
     "       strovane-rounds --help | --version\n"
@@ -23,7 +27,12 @@ const std::string usage =
     std::to_string(default_rounds) +
     " rounds\nunless --rounds says otherwise, then compares the runs as strovane-compare does: a column per folder,\n"
     "labelled by the folder's last name or by LABEL. The benchmark is the strovane beside this program, or\n"
-    "PATH. Each run's results file is the one it names; older ones in the folders are left out.\n";
+    "PATH. Each run's results file is the one it names; older ones in the folders are left out.\n"
+    "--smallest xR (a ratio such as x1.05, or a percentage such as 5%) runs " +
+    std::to_string(pilot_rounds) +
+    " rounds first, then as many in all\n"
+    "as the overall score needs to show a difference of that size (80 % of the time, at p < 0.05);\n"
+    "--budget TIME (45m, 2h, 1h30m) caps them by the time they take in all.\n";
 
 std::string shown(const std::string& text) { return terminal_safe(text, shown_name_bytes); }
 
@@ -120,6 +129,28 @@ std::optional<int> read_rounds_arguments(const std::vector<std::string>& argumen
             }
             given.rounds = count;
             rounds_given = true;
+        } else if (argument == "--smallest") {
+            if (!value_after(arguments, index, value, "a ratio such as x1.05, or a percentage such as 5%", errors)) {
+                return bad_input;
+            }
+            given.smallest = compare::ratio_argument(value);
+            if (!given.smallest) {
+                errors << "strovane-rounds: --smallest " << shown(value)
+                       << " is no difference to plan for: a ratio above 1 such as x1.05, or a percentage such as 5%\n";
+                return bad_input;
+            }
+            // The table at the end then tells the runs each figure needs.
+            given.compare_options.insert(given.compare_options.end(), {argument, value});
+        } else if (argument == "--budget") {
+            if (!value_after(arguments, index, value, "a time such as 45m or 2h", errors)) {
+                return bad_input;
+            }
+            given.budget_seconds = duration_argument(value);
+            if (!given.budget_seconds) {
+                errors << "strovane-rounds: --budget " << shown(value)
+                       << " is no time: a number with h, m or s after it, such as 45m, 2h or 1h30m\n";
+                return bad_input;
+            }
         } else if (argument == "--benchmark") {
             if (!value_after(arguments, index, value, "the benchmark's path", errors)) {
                 return bad_input;
@@ -162,11 +193,29 @@ std::optional<int> read_rounds_arguments(const std::vector<std::string>& argumen
         errors << usage;
         return bad_input;
     }
+    if (given.smallest && rounds_given) {
+        errors << "strovane-rounds: --rounds and --smallest both say how many rounds to run; give one of them\n";
+        return bad_input;
+    }
+    if (given.budget_seconds && !given.smallest) {
+        errors << "strovane-rounds: --budget caps the rounds that --smallest plans; give --smallest too\n";
+        return bad_input;
+    }
+    if (given.smallest && folders.size() < 2) {
+        errors << "strovane-rounds: --smallest plans rounds to tell two set-ups apart; give two folders or more\n";
+        return bad_input;
+    }
     if (given.benchmark.empty()) {
         const std::filesystem::path own = compare::file_path(own_program_path());
         given.benchmark = utf8_of(own.parent_path() / compare::file_path(program_file_name("strovane")));
     }
     std::error_code error;
+    // Each run starts in its folder: a path from here must not be read from
+    // there.
+    const std::filesystem::path absolute = std::filesystem::absolute(compare::file_path(given.benchmark), error);
+    if (!error) {
+        given.benchmark = utf8_of(absolute);
+    }
     if (!std::filesystem::is_regular_file(compare::file_path(given.benchmark), error)) {
         errors << "strovane-rounds: no benchmark at " << shown(given.benchmark)
                << " (give its path with --benchmark PATH)\n";
@@ -221,8 +270,11 @@ std::optional<int> read_rounds_arguments(const std::vector<std::string>& argumen
         given.set_ups[at].label = label;
     }
     bool baseline_found = baseline.empty();
-    for (const set_up& each : given.set_ups) {
-        baseline_found = baseline_found || each.label == baseline;
+    for (std::size_t index = 0; index < given.set_ups.size(); ++index) {
+        if (!baseline_found && given.set_ups[index].label == baseline) {
+            baseline_found = true;
+            given.reference = index;
+        }
     }
     if (!baseline_found && !refused) {
         errors << "strovane-rounds: --baseline " << shown(baseline) << ": no folder has that label\n";

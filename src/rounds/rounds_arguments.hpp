@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -22,6 +23,12 @@ struct set_up {
 
 struct rounds_settings {
     int rounds = default_rounds;
+    // A plan in place of a count: the difference to tell, and the time the
+    // rounds may take in all.
+    std::optional<double> smallest;
+    std::optional<double> budget_seconds;
+    // The set-up the others are set against: the first, or --baseline's.
+    std::size_t reference = 0;
     std::string benchmark;  // the benchmark's path
     // The outputs and the baseline, handed to the comparison as given.
     std::vector<std::string> compare_options;

@@ -16,6 +16,7 @@
 #include "platform/system_file.hpp"
 #include "platform/terminal.hpp"
 #include "rounds/rounds_arguments.hpp"
+#include "rounds/rounds_plan.hpp"
 
 namespace strovane::rounds {
 namespace {
@@ -65,16 +66,7 @@ std::string run_failure(const child_process::outcome& run, std::string& results_
     return "";
 }
 
-std::string time_left(double seconds) {
-    const long long whole = std::llround(seconds);
-    if (whole < 60) {
-        return "about " + std::to_string(whole) + " s left";
-    }
-    if (whole < 3600) {
-        return "about " + std::to_string(whole / 60) + " min left";
-    }
-    return "about " + std::to_string(whole / 3600) + " h " + std::to_string(whole % 3600 / 60) + " min left";
-}
+std::string time_left(double seconds) { return "about " + duration_text(seconds) + " left"; }
 
 struct interrupt_state {
     std::atomic<bool> interrupted{false};
@@ -105,18 +97,25 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
     std::map<std::string, int> failed_by_label;
     int failed = 0;
     int done = 0;
-    const int planned = given.rounds * static_cast<int>(given.set_ups.size());
+    // A plan runs its pilot first, then as many rounds as it finds.
+    int rounds = given.smallest ? pilot_rounds : given.rounds;
+    const auto folders = static_cast<int>(given.set_ups.size());
     const auto started = std::chrono::steady_clock::now();
+    const auto seconds_since_start = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    };
     int rounds_finished = 0;
-    for (int round = 1; round <= given.rounds && !state.interrupted.load(); ++round) {
+    for (int round = 1; round <= rounds && !state.interrupted.load(); ++round) {
         std::shuffle(order.begin(), order.end(), shuffle);
         std::vector<std::pair<std::size_t, std::string>> this_round;  // set-up, results file
         for (std::size_t place = 0; place < order.size() && !state.interrupted.load(); ++place) {
             const set_up& each = given.set_ups[order[place]];
             if (on_terminal) {
-                const double seconds =
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-                errors << "strovane-rounds: round " << round << " of " << given.rounds << ": " << shown(each.label)
+                const double seconds = seconds_since_start();
+                const int planned = rounds * folders;
+                errors << "strovane-rounds: round " << round << " of " << rounds
+                       << (given.smallest && round <= pilot_rounds && rounds_finished < pilot_rounds ? " (pilot)" : "")
+                       << ": " << shown(each.label)
                        << " (" << done << " of " << planned << " runs done, " << failed << " failed, "
                        << (done > 0 ? time_left(seconds / done * (planned - done)) : std::string("estimating")) << ")\n"
                        << std::flush;
@@ -150,6 +149,12 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
             kept[index].push_back(file);
         }
         ++rounds_finished;
+        if (given.smallest && rounds_finished == pilot_rounds) {
+            const rounds_plan plan = plan_rounds(given.set_ups, kept, given.reference, *given.smallest,
+                                                 given.budget_seconds, seconds_since_start(), rounds_finished);
+            errors << "strovane-rounds: " << plan.told << "\n" << std::flush;
+            rounds = plan.rounds;
+        }
     }
     // Nothing more to end: an interrupt now ends the comparison as usual.
     std::vector<std::string> compared = {"strovane-compare"};

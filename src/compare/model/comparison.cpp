@@ -167,6 +167,15 @@ std::vector<double> scores_of(const column& runs, const scored_rates& scored, in
     return scores;
 }
 
+}  // namespace
+
+std::vector<double> scores_of(const column& runs, const scored_rates& scored) {
+    int without_score = 0;
+    return scores_of(runs, scored, without_score);
+}
+
+namespace {
+
 column_summary summary_of(const comparison_table& table, std::size_t index) {
     column_summary result;
     int first_without_score = 0;

@@ -66,6 +66,9 @@ int scored_count(const scored_rates& scored);
 // run lacks one or one is not above 0.
 std::optional<double> run_score(const run_results& run, const scored_rates& scored);
 
+// The scores of a column's runs that have every scored rate.
+std::vector<double> scores_of(const column& runs, const scored_rates& scored);
+
 // A column against the first over all its rates: `overall`, a cell of the
 // runs' scores (their median's ratio, the rank test of the scores and its
 // verdict, as any figure's cell); the geometric mean of the rates' ratios;
