@@ -72,15 +72,16 @@ TEST(ComparePage, ShowsTheBarsOfEveryLabelInABrowser) {
     test_support::scratch_directory directory;
     const std::string page_path = directory.file("compared.html");
     const std::string shot_path = directory.file("compared.png");
-    // Five runs a label: tmpfs twice as fast beyond the noise in every
-    // figure but the single-thread small writes, where the runs interleave.
+    // Six runs a label (five are too few to mark any figure with all held
+    // together): tmpfs twice as fast beyond the noise in every figure but
+    // the single-thread small writes, where the runs interleave.
     std::string page;
     {
         std::vector<std::pair<std::string, compare::run_results>> runs;
-        for (int run = 0; run < 5; ++run) {
+        for (int run = 0; run < 6; ++run) {
             runs.emplace_back("ext4", run_scaled(1.0 + 0.01 * run));
         }
-        for (int run = 0; run < 5; ++run) {
+        for (int run = 0; run < 6; ++run) {
             compare::run_results faster = run_scaled(2.0 + 0.01 * run);
             faster.figures[static_cast<int>(figure_of(measure::access_write, aggregate::single))] =
                 *runs[static_cast<std::size_t>(run)].second[figure_of(measure::access_write, aggregate::single)] + 5.0;

@@ -705,7 +705,8 @@ TEST(CompareManyColumns, ATableOnATerminalFitsItsWidth) {
         bool in_notes = false;
         for (const std::string& line : test_support::split_lines(text)) {
             EXPECT_LE(display_width(line), width) << line;
-            if (line.rfind("figure", 0) == 0) {
+            in_notes = in_notes || line.rfind("Ranges", 0) == 0;
+            if (!in_notes && line.rfind("figure", 0) == 0) {
                 ++blocks;
                 EXPECT_TRUE(test_support::contains(line, "set-up 0 (median of 5)")) << line;
             }
@@ -745,7 +746,7 @@ TEST(CompareNotes, AdviceIsWhatAUserCanActOn) {
     const std::string within = compare::text_table(compare::make_table(compare::columns_of(alike)));
     EXPECT_TRUE(test_support::contains(within, "~ says these runs cannot tell a difference from the noise")) << within;
     std::vector<std::pair<std::string, compare::run_results>> apart;
-    for (std::size_t run = 0; run < 10; ++run) {
+    for (std::size_t run = 0; run < 12; ++run) {
         apart.emplace_back(run % 2 == 0 ? "a" : "b",
                            run_of_every_figure((run % 2 == 0 ? 1000.0 : 5000.0) + static_cast<double>(run), run));
     }
@@ -868,7 +869,7 @@ TEST(CompareVerdictsInProcess, TheDirectionIsWhereMostPairingsGo) {
     EXPECT_EQ(table.summaries[1].higher, 0);
     const std::string text = compare::text_table(table);
     EXPECT_TRUE(test_support::contains(text, "!: the runs differ beyond the noise")) << text;
-    EXPECT_TRUE(test_support::contains(text, "identical set-ups: confirm a lone finding with new runs")) << text;
+    EXPECT_TRUE(test_support::contains(text, "all the figures of its column tested together")) << text;
 }
 
 // The overall row has a verdict of its own: each run's score (the geometric
@@ -876,7 +877,8 @@ TEST(CompareVerdictsInProcess, TheDirectionIsWhereMostPairingsGo) {
 // that lacks a rate has no score and is left out; both columns at 0 are a tie.
 TEST(CompareVerdictsInProcess, TheOverallRowTestsTheRunsScores) {
     std::vector<std::pair<std::string, compare::run_results>> runs;
-    for (std::size_t run = 0; run < 5; ++run) {
+    // 6 + 6 runs: 5 + 5 are too few to mark any of the figures held together.
+    for (std::size_t run = 0; run < 6; ++run) {
         runs.emplace_back("a", run_of_every_figure(100.0 + static_cast<double>(run), run));
         runs.emplace_back("b", run_of_every_figure(200.0 + static_cast<double>(run), run));
     }
@@ -884,13 +886,13 @@ TEST(CompareVerdictsInProcess, TheOverallRowTestsTheRunsScores) {
     const compare::comparison_table table = compare::make_table(compare::columns_of(runs));
     const compare::column_summary& overall = table.summaries[1];
     EXPECT_EQ(overall.runs_without_score, 1);
-    EXPECT_EQ(overall.overall.figures.runs, 5);
+    EXPECT_EQ(overall.overall.figures.runs, 6);
     EXPECT_EQ(overall.overall.mark, compare::verdict::beyond_noise);
     const int rates = figure_count - compare::figures_of_kind(aggregate::improvement);
     const std::string of_rates = "(of " + std::to_string(rates) + " rates: " + std::to_string(rates);
-    EXPECT_EQ(compare::summary_text(overall, 1), "x1.98 p=0.008 n=5+5 " + of_rates + " higher)");
+    EXPECT_EQ(compare::summary_text(overall, 1), "x1.98 p=0.002 n=6+6 " + of_rates + " higher)");
     // On the page a difference beyond the noise stands out, and each run is
-    // a dot on its bar: 5 + 5 runs of each rate, one more of the handling figure.
+    // a dot on its bar: 6 + 6 runs of each rate, one more of the handling figure.
     const std::string page = compare::html_page(table);
     EXPECT_TRUE(test_support::contains(page, "<td class=\"number beyond\">"));
     EXPECT_TRUE(test_support::contains(page, "class=\"bar beyond\""));
@@ -899,10 +901,7 @@ TEST(CompareVerdictsInProcess, TheOverallRowTestsTheRunsScores) {
          at = page.find("<circle class=\"run\"", at + 1)) {
         ++dots;
     }
-    EXPECT_EQ(dots, static_cast<std::size_t>(rates) * 10u + 1u) << "each rate's 10 runs, the handling figure one more";
-    EXPECT_TRUE(test_support::contains(
-        compare::text_table(table), "so of the " + std::to_string(figure_count) + " tested here one or more often do"))
-        << compare::text_table(table);
+    EXPECT_EQ(dots, static_cast<std::size_t>(rates) * 12u + 1u) << "each rate's 12 runs, the handling figure one more";
 
     // Every run of one column the same as the other's, figure by figure.
     std::vector<std::pair<std::string, compare::run_results>> same;
@@ -1062,19 +1061,25 @@ TEST(CompareWholeComparisons, WhatTheRunsTellReachesEveryOutput) {
          alternated,
          {"~ x1.00"},
          {"was made before or after", "run by run"},
-         "within_noise"},
+         "too_few_for_figures"},
         {"identical set-ups, first half against second",
          halves,
          {"Every run of b was made before or after every run of a"},
          {},
-         "within_noise"},
+         "too_few_for_figures"},
         {"a figure that rises run by run in both columns",
          rising,
          {"a: file handling, one thread rose run by run (1000 files/s first, 1080 last, p=0.017)",
           "b: file handling, one thread rose run by run"},
          {"was made before or after"},
-         "within_noise"},
-        {"one run against sixty, apart", one_against_sixty, {"x0.30 p=0.033 n=1+60"}, {"? x"}, "beyond_noise"},
+         "too_few_for_figures"},
+        // Alone it would be marked (p = 2/61); held together with every
+        // other figure, one run against sixty is too few.
+        {"one run against sixty, apart",
+         one_against_sixty,
+         {"? x0.30 p=0.033 n=1+60", "too few for"},
+         {"~ x"},
+         "too_few_for_figures"},
         {"runs in two humps",
          humps,
          {"! x1.17 p=", "!: the runs differ beyond the noise"},
@@ -1096,7 +1101,9 @@ TEST(CompareWholeComparisons, WhatTheRunsTellReachesEveryOutput) {
           {"b", 203, false, true}},
          {"? x1.00 n=4+2", "b needs 2 more runs"},
          {},
-         "beyond_noise"},
+         // 4+4 reach p = 2/70, above 0.05 / 3 for the three figures both
+         // columns' runs could mark.
+         "too_few_for_figures"},
     };
     for (const comparison_case& example : cases) {
         SCOPED_TRACE(example.what);

@@ -130,26 +130,39 @@ TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
          "0.1",
          "too_few_runs",
          "Too few runs to tell a difference from the noise: a needs 1 more run, b needs 1 more run"},
-        {"5+5 apart: beyond the noise",
+        // 5+5 apart: the overall row, one test, tells the difference; no
+        // figure can, held together with the others (its p above 0.05 / 15).
+        {"5+5 apart: too few for every figure at once",
          from(100, 5),
          from(200, 5),
          {},
          0,
-         "x1.98 p=0.008 n=5+5",
-         "~ x1.00 p=1.00 n=5+5",
-         overall_of("", 202.0 / 102.0, " p=0.008 n=5+5", tally(1, "higher")),
+         "? x1.98 p=0.008 n=5+5",
+         "? x1.00 p=1.00 n=5+5",
+         overall_of("", 202.0 / 102.0, " p=0.008 n=5+5", std::to_string(rates) + " ?"),
          "0.007936507936507936",
-         "beyond_noise",
+         "too_few_for_figures",
          ""},
-        {"5+5 interleaved: within the noise",
-         from(100, 5, 2.0),
-         from(101, 5, 2.0),
+        {"6+6 apart: beyond the noise with every figure held together",
+         from(100, 6),
+         from(200, 6),
          {},
          0,
-         "~ x1.01 p=0.69 n=5+5",
-         "~ x1.00 p=1.00 n=5+5",
-         overall_of("~ ", 105.0 / 104.0, " p=0.69 n=5+5", tally(0, "")),
-         "0.6904761904761905",
+         "x1.98 p=0.002 n=6+6",
+         "~ x1.00 p=1.00 n=6+6",
+         overall_of("", 202.5 / 102.5, " p=0.002 n=6+6", tally(1, "higher")),
+         "0.0021645021645021645",
+         "beyond_noise",
+         ""},
+        {"6+6 interleaved: within the noise",
+         from(100, 6, 2.0),
+         from(101, 6, 2.0),
+         {},
+         0,
+         "~ x1.01 p=0.70 n=6+6",
+         "~ x1.00 p=1.00 n=6+6",
+         overall_of("~ ", 106.0 / 105.0, " p=0.70 n=6+6", tally(0, "")),
+         "0.6991341991341992",
          "within_noise",
          ""},
         {"4+6 apart",
@@ -157,20 +170,20 @@ TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
          from(200, 6),
          {},
          0,
-         "x2.00 p=0.010 n=4+6",
-         "~ x1.00 p=1.00 n=4+6",
-         overall_of("", 202.5 / 101.5, " p=0.010 n=4+6", tally(1, "higher")),
+         "? x2.00 p=0.010 n=4+6",
+         "? x1.00 p=1.00 n=4+6",
+         overall_of("", 202.5 / 101.5, " p=0.010 n=4+6", std::to_string(rates) + " ?"),
          "0.009523809523809525",
-         "beyond_noise",
+         "too_few_for_figures",
          ""},
         {"the second label as baseline",
-         from(100, 5),
-         from(200, 5),
+         from(100, 6),
+         from(200, 6),
          {"--baseline", "b"},
          0,
-         "x0.50 p=0.008 n=5+5",
-         "~ x1.00 p=1.00 n=5+5",
-         overall_of("", 102.0 / 202.0, " p=0.008 n=5+5", tally(1, "lower")),
+         "x0.51 p=0.002 n=6+6",
+         "~ x1.00 p=1.00 n=6+6",
+         overall_of("", 102.5 / 202.5, " p=0.002 n=6+6", tally(1, "lower")),
          "",
          "reference",
          ""},
@@ -263,14 +276,14 @@ TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
         EXPECT_TRUE(test_support::contains(text, "| File handling, one thread | files/s |")) << text;
         // The exports: the p-value to the last digit, the verdict, the runs.
         const std::vector<std::string> row = csv_row(test_support::read_file(csv), "File handling, one thread", "b");
-        ASSERT_EQ(row.size(), 15u);
+        ASSERT_EQ(row.size(), compare::commas_in(compare::csv_header) + 1);
         // An estimate with its interval wherever the runs allow one, in the
         // table and the Markdown as in the exports.
         const bool estimated = example.first.size() * example.second.size() > 1 && example.verdict != "reference";
         const bool compared_estimated = example.first.size() * example.second.size() > 1;
         const std::vector<std::string> compared_row =
             csv_row(test_support::read_file(csv), "File handling, one thread", baseline_b ? "a" : "b");
-        ASSERT_EQ(compared_row.size(), 15u);
+        ASSERT_EQ(compared_row.size(), compare::commas_in(compare::csv_header) + 1);
         const std::string estimate_shown =
             compared_estimated ? "x" + compare::ratio_text(std::strtod(compared_row[11].c_str(), nullptr)) + ", " : "";
         EXPECT_EQ(!handling_estimate.empty(), compared_estimated) << handling_estimate;

@@ -205,7 +205,7 @@ int compare(const std::vector<std::string>& arguments, bool own_console, std::os
             return bad_input;
         }
         tell_when_labels_would_help(given, columns.size(), errors);
-        const comparison_table table = make_table(std::move(columns));
+        const comparison_table table = make_table(std::move(columns), given.smallest);
         const auto asked = std::find_if(given.outputs.begin(), given.outputs.end(),
                                         [](const output& each) { return each.to_standard_output; });
         console << (asked != given.outputs.end() ? asked->kind->render(table) : text_table(table, table_width()));

@@ -195,7 +195,11 @@ column_summary summary_of(const comparison_table& table, std::size_t index) {
         result.lower += cell.mark == verdict::beyond_noise && *cell.ratio < 1.0 ? 1 : 0;
         result.no_direction += cell.mark == verdict::beyond_noise_no_direction ? 1 : 0;
         result.within += cell.mark == verdict::within_noise ? 1 : 0;
-        result.too_few += cell.mark == verdict::too_few_runs ? 1 : 0;
+        result.too_few += cell.mark == verdict::too_few_runs || cell.mark == verdict::too_few_for_figures ? 1 : 0;
+    }
+    for (const auto& row : table.rows) {
+        const verdict mark = row[index].mark;
+        result.figures_tested += row[index].p_value && mark != verdict::none && mark != verdict::too_few_runs ? 1 : 0;
     }
     if (result.rates > 0) {
         result.geometric_mean = std::exp(log_sum / result.rates);
@@ -205,8 +209,59 @@ column_summary summary_of(const comparison_table& table, std::size_t index) {
 
 }  // namespace
 
-comparison_table make_table(std::vector<column> columns) {
+namespace {
+
+// Holm's step-down over the figures of column `index`: each figure's mark
+// held to what all of them tested together allow.
+void hold_figures_together(comparison_table& table, std::size_t index) {
+    std::vector<table_cell*> tested;
+    for (auto& row : table.rows) {
+        table_cell& cell = row[index];
+        // A figure whose runs cannot reach noise_level even alone is never
+        // marked at any step: left out, it lowers the bar of none that can.
+        if (cell.p_value && cell.mark != verdict::none && cell.mark != verdict::too_few_runs) {
+            tested.push_back(&cell);
+        }
+    }
+    const auto figures = static_cast<int>(tested.size());
+    for (table_cell* cell : tested) {
+        cell->level = figure_level(figures);
+        if (cell->mark != verdict::too_few_runs && !runs_can_reach(cell->first_runs, cell->figures.runs, cell->level)) {
+            cell->mark = verdict::too_few_for_figures;
+        }
+    }
+    std::stable_sort(tested.begin(), tested.end(),
+                     [](const table_cell* one, const table_cell* other) { return *one->p_value < *other->p_value; });
+    bool passing = true;
+    for (int step = 0; step < figures; ++step) {
+        table_cell& cell = *tested[static_cast<std::size_t>(step)];
+        passing = passing && *cell.p_value < noise_level / (figures - step);
+        const bool beyond = cell.mark == verdict::beyond_noise || cell.mark == verdict::beyond_noise_no_direction;
+        if (!passing && beyond) {
+            cell.mark = verdict::within_noise;
+        }
+    }
+}
+
+// What a column's runs could show against the first's, and what a
+// difference of `smallest` would need.
+void tell_reach(table_cell& cell, const std::vector<double>& first, const std::vector<double>& other,
+                std::optional<double> smallest) {
+    if (cell.mark == verdict::reference || cell.mark == verdict::none) {
+        return;
+    }
+    cell.detectable = detectable_ratio(first, other, static_cast<int>(first.size()), static_cast<int>(other.size()),
+                                       cell.level);
+    if (smallest) {
+        cell.runs_needed = runs_needed(first, other, *smallest, cell.level);
+    }
+}
+
+}  // namespace
+
+comparison_table make_table(std::vector<column> columns, std::optional<double> smallest) {
     comparison_table table;
+    table.smallest = smallest;
     table.columns = std::move(columns);
     for (int index = 0; index < figure_count; ++index) {
         std::vector<table_cell> row;
@@ -220,7 +275,16 @@ comparison_table make_table(std::vector<column> columns) {
     table.order = order_of_runs(table.columns);
     bool undecided = false;
     for (std::size_t c = 1; c < table.columns.size(); ++c) {
+        hold_figures_together(table, c);
+        for (int index = 0; index < figure_count; ++index) {
+            const figure which = figure_at(index);
+            tell_reach(table.rows[static_cast<std::size_t>(index)][c], values_of(table.columns.front(), which),
+                       values_of(table.columns[c], which), smallest);
+        }
         table.summaries[c] = summary_of(table, c);
+        int without_score = 0;
+        tell_reach(table.summaries[c].overall, scores_of(table.columns.front(), table.scored, without_score),
+                   scores_of(table.columns[c], table.scored, without_score), smallest);
         for (const auto& row : table.rows) {
             undecided = undecided || row[c].mark == verdict::too_few_runs;
         }

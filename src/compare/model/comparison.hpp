@@ -1,11 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "compare/reading/column.hpp"
+#include "compare/statistics/detectable_difference.hpp"
 #include "compare/statistics/mann_whitney.hpp"
 #include "compare/statistics/ratio_estimate.hpp"
 #include "compare/statistics/run_order.hpp"
@@ -36,8 +38,18 @@ enum class verdict {
     beyond_noise_no_direction,
     within_noise,  // the runs cannot tell the two apart
     too_few_runs,  // no arrangement of this many runs could reach noise_level
-    none,          // no ratio: a side has no figure
+    // No arrangement of this many runs could pass the level a figure needs
+    // with all the column's figures tested at once (`figure_level`).
+    too_few_for_figures,
+    none,  // no ratio: a side has no figure
 };
+
+// A figure is marked beyond the noise only where it holds with all the
+// figures of its column tested together: Holm's step-down, the smallest p
+// against noise_level / m, the next against noise_level / (m - 1), and so
+// on while each passes, m the figures tested. The overall row is one test
+// and keeps noise_level. A lone difference needs the first step's level.
+inline double figure_level(int figures_tested) { return noise_level / std::max(1, figures_tested); }
 
 // One column's figure as every output shows it.
 struct table_cell {
@@ -52,6 +64,17 @@ struct table_cell {
     std::optional<double> wins_share;
     // How large the ratio is, with what certainty (`estimate_ratio`).
     std::optional<ratio_estimate> estimate;
+    // The smallest difference, either way, that runs of this spread at
+    // these counts show with `wanted_power` at the level this cell is
+    // marked at (`detectable_ratio`); none where no ratio could show.
+    std::optional<double> detectable;
+    // The runs of each label a difference of the ratio asked for would need
+    // to show as well (`runs_needed`); none where none was asked for, or
+    // more than `most_planned_runs` would be needed.
+    std::optional<int> runs_needed;
+    // The level the cell's p is held to alone: noise_level for the overall
+    // row, figure_level for a figure.
+    double level = noise_level;
 };
 
 // The rates a score is taken over: those every label has in a run of its
@@ -82,7 +105,8 @@ struct column_summary {
     int lower = 0;
     int no_direction = 0;  // beyond the noise, the runs pointing no one way
     int within = 0;
-    int too_few = 0;
+    int too_few = 0;  // too few runs for a figure alone, or for all at once
+    int figures_tested = 0;  // the figures of the column held together
 };
 
 // A label with too few runs for a verdict and how many it has.
@@ -109,12 +133,15 @@ struct comparison_table {
     run_order order;
     // Columns whose runs ran different thread counts.
     std::vector<std::size_t> mixed_threads;
+    // The difference whose runs needed each cell tells, where one was asked.
+    std::optional<double> smallest;
 
     const table_cell& cell(figure which, std::size_t column_index) const {
         return rows[static_cast<std::size_t>(static_cast<int>(which))][column_index];
     }
 };
 
-comparison_table make_table(std::vector<column> columns);
+// `smallest`: a ratio above 1 whose runs needed each cell tells.
+comparison_table make_table(std::vector<column> columns, std::optional<double> smallest = std::nullopt);
 
 }  // namespace strovane::compare

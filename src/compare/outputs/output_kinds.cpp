@@ -17,8 +17,11 @@ bool is_own_page(const std::string& content) { return seal_holds(content, page_s
 bool is_own_json(const std::string& content) { return seal_holds(content, json_start, json_seal); }
 
 // A CSV's seal is its last row, so that its header stays the first line.
+// One an earlier version wrote, with fewer fields, is as much its own.
 bool is_own_csv(const std::string& content) {
-    return content.rfind(std::string(csv_header) + "\r\n", 0) == 0 && end_seal_holds(content, csv_seal);
+    return (content.rfind(std::string(csv_header) + "\r\n", 0) == 0 && end_seal_holds(content, csv_seal)) ||
+           (content.rfind(std::string(earlier_csv_header) + "\r\n", 0) == 0 &&
+            end_seal_holds(content, earlier_csv_seal));
 }
 
 }  // namespace

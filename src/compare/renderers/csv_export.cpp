@@ -31,6 +31,29 @@ std::string estimate_fields(const std::optional<ratio_estimate>& estimate) {
            exact_text(estimate->confidence);
 }
 
+std::string optional_field(const std::optional<double>& value) { return value ? exact_text(*value) : ""; }
+std::string optional_field(const std::optional<int>& value) { return value ? std::to_string(*value) : ""; }
+
+// What a cell's runs could show: the smallest ratio, the runs the ratio
+// asked for needs, the level; empty for the first column.
+std::string reach_fields(const table_cell& cell) {
+    if (cell.mark == verdict::reference) {
+        return ",,";
+    }
+    return optional_field(cell.detectable) + "," + optional_field(cell.runs_needed) + "," + exact_text(cell.level);
+}
+
+// The label's overall score: what its runs could show, and need.
+std::string overall_fields(const comparison_table& table, const column& label) {
+    for (std::size_t c = 1; c < table.columns.size(); ++c) {
+        if (&table.columns[c] == &label) {
+            const table_cell& overall = table.summaries[c].overall;
+            return optional_field(overall.detectable) + "," + optional_field(overall.runs_needed);
+        }
+    }
+    return ",";
+}
+
 }  // namespace
 
 std::string csv_export(const comparison_table& table) {
@@ -45,7 +68,8 @@ std::string csv_export(const comparison_table& table) {
                (has ? exact_text(figures.maximum) : "") + "," + (row.cell->ratio ? exact_text(*row.cell->ratio) : "") +
                "," + (row.cell->p_value ? exact_text(*row.cell->p_value) : "") + "," +
                (compared ? std::to_string(row.cell->first_runs) : "") + "," + verdict_name(row.cell->mark) + "," +
-               estimate_fields(row.cell->estimate) + "\r\n";
+               estimate_fields(row.cell->estimate) + "," + reach_fields(*row.cell) + "," + overall_fields(table, *row.label) +
+               "\r\n";
     }
     return sealed_at_end(csv, csv_seal);
 }

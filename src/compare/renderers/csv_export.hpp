@@ -11,13 +11,20 @@ namespace strovane::compare {
 // The first line of every CSV export.
 inline constexpr const char* csv_header =
     "figure,unit,label,runs,median,min,max,ratio_to_first,p_value,first_runs,verdict,ratio_estimate,ratio_low,"
-    "ratio_high,confidence";
+    "ratio_high,confidence,detectable_ratio,runs_needed,level,overall_detectable_ratio,overall_runs_needed";
 // The last row: the digest of every line above it, in its first field, the
 // row padded to the header's fields so that a reader that wants rows of one
 // length takes it. Its '#' is the comment mark CSV readers can be told to
 // skip (pandas' comment='#', R's comment.char); a spreadsheet shows it as a
 // last row of text.
-inline constexpr seal_form csv_seal{"# strovane-compare content digest ", ",,,,,,,,,,,,,,\r\n"};
+inline constexpr seal_form csv_seal{"# strovane-compare content digest ", ",,,,,,,,,,,,,,,,,,,\r\n"};
+// The header and seal of the exports of earlier versions, without the
+// fields of what the runs could show: still this program's own, to be
+// replaced as the others are.
+inline constexpr const char* earlier_csv_header =
+    "figure,unit,label,runs,median,min,max,ratio_to_first,p_value,first_runs,verdict,ratio_estimate,ratio_low,"
+    "ratio_high,confidence";
+inline constexpr seal_form earlier_csv_seal{"# strovane-compare content digest ", ",,,,,,,,,,,,,,\r\n"};
 constexpr std::size_t commas_in(const char* text) {
     std::size_t commas = 0;
     for (; *text != '\0'; ++text) {
@@ -26,9 +33,14 @@ constexpr std::size_t commas_in(const char* text) {
     return commas;
 }
 static_assert(commas_in(csv_header) == commas_in(csv_seal.after), "the seal row has as many fields as the header");
+static_assert(commas_in(earlier_csv_header) == commas_in(earlier_csv_seal.after),
+              "the seal row has as many fields as the header");
 // One row per figure and label, figures in full precision (they read back
 // as the same doubles); a figure no run of a label has is an empty field.
-// The p-value, the first column's runs and the verdict follow the ratio.
+// The p-value, the first column's runs and the verdict follow the ratio;
+// then the estimate; then what the runs could show (the smallest ratio,
+// the runs a label the ratio asked for needs, the level the cell is held
+// to), and the same of the label's overall score.
 std::string csv_export(const comparison_table& table);
 
 }  // namespace strovane::compare

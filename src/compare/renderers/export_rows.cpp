@@ -25,6 +25,8 @@ const char* verdict_name(verdict mark) {
             return "within_noise";
         case verdict::too_few_runs:
             return "too_few_runs";
+        case verdict::too_few_for_figures:
+            return "too_few_for_figures";
         default:
             return "";
     }

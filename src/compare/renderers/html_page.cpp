@@ -33,7 +33,9 @@ std::string colour_of(std::size_t index, bool faded) {
 }
 
 // A bar drawn faded and dashed: within the noise or too few runs to tell.
-bool faded(verdict mark) { return mark == verdict::within_noise || mark == verdict::too_few_runs; }
+bool faded(verdict mark) {
+    return mark == verdict::within_noise || mark == verdict::too_few_runs || mark == verdict::too_few_for_figures;
+}
 
 std::string escaped(const std::string& text) {
     std::string out;
@@ -241,12 +243,19 @@ std::string run_dots(const chart_scale& scale, const column& shown_column, figur
 // glyphs.
 double value_text_width(const std::string& text) { return 5.4 * static_cast<double>(text.size()) - 4; }
 
+// A tooltip of what a compared cell's runs could show; none for the first
+// column.
+std::string reach_title(const table_cell& cell, std::optional<double> smallest) {
+    const std::string reach = reach_text(cell, smallest);
+    return reach.empty() ? "" : " title=\"" + escaped(reach) + "\"";
+}
+
 // One column's bar for one figure at `x`, its figure above it and, for more
 // than one run, the whisker from the lowest to the highest; a dash where the
 // column has no figure. A bar the runs cannot tell from the first column's
 // is faded and dashed, its figure marked.
 std::string bar_svg(const chart_scale& scale, const column& shown_column, figure which, const table_cell& shown_cell,
-                    std::size_t colour, const char* unit, double x, double bar_width) {
+                    std::size_t colour, const char* unit, double x, double bar_width, std::optional<double> smallest) {
     using frame = chart_frame;
     const summary& cell = shown_cell.figures;
     const std::string middle = coordinate(x + bar_width / 2);
@@ -266,6 +275,10 @@ std::string bar_svg(const chart_scale& scale, const column& shown_column, figure
     if (shown_cell.estimate) {
         const ratio_estimate& estimate = *shown_cell.estimate;
         verdict_title += "; estimated " + estimate_text(estimate);
+    }
+    const std::string reach = reach_text(shown_cell, smallest);
+    if (!reach.empty()) {
+        verdict_title.append("; ").append(reach);
     }
     std::string svg = "<rect x=\"" + coordinate(x + 1) + "\" y=\"" + coordinate(y) + "\" width=\"" +
                       coordinate(bar_width - 2) + "\" height=\"" + coordinate(frame::baseline - y) + "\" fill=\"" +
@@ -309,7 +322,7 @@ std::string bars_svg(const chart_scale& scale, const comparison_table& table, co
         const double bars_left = group_left + (group_width - bar_width * static_cast<double>(columns.size())) / 2;
         for (std::size_t c = 0; c < columns.size(); ++c) {
             svg += bar_svg(scale, columns[c], which, table.cell(which, c), c, shown.unit,
-                           bars_left + bar_width * static_cast<double>(c), bar_width);
+                           bars_left + bar_width * static_cast<double>(c), bar_width, table.smallest);
         }
         svg += "<text x=\"" + coordinate(group_left + group_width / 2) + "\" y=\"" + coordinate(frame::baseline + 20) +
                "\" class=\"group\">" + escaped(info_of(which).name) + "</text>\n";
@@ -377,8 +390,9 @@ std::string table(const comparison_table& table) {
                             escaped(figure_text(cell.maximum)) + "]</span>";
                 }
                 if (c > 0) {
-                    html += std::string(" <span class=\"ratio") + (faded(shown.mark) ? " faded" : "") + "\">" +
-                            escaped(ratio_with_verdict(shown, c)) + "</span>";
+                    html += std::string(" <span class=\"ratio") + (faded(shown.mark) ? " faded" : "") + "\"" +
+                            reach_title(shown, table.smallest) + ">" + escaped(ratio_with_verdict(shown, c)) +
+                            "</span>";
                 }
             }
             html += "</td>";
@@ -388,7 +402,8 @@ std::string table(const comparison_table& table) {
     if (columns.size() > 1) {
         html += "<tr class=\"overall\"><td>overall</td><td>rates</td>";
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            html += "<td class=\"number\">" + escaped(summary_text(table.summaries[c], c)) + "</td>";
+            html += "<td class=\"number\"" + reach_title(table.summaries[c].overall, table.smallest) + ">" +
+                    escaped(summary_text(table.summaries[c], c)) + "</td>";
         }
         html += "</tr>\n";
     }

@@ -64,6 +64,18 @@ std::string json_number(const std::optional<double>& value) {
     return value && std::isfinite(*value) ? exact_text(*value) : "null";
 }
 
+std::string json_count(const std::optional<int>& value) { return value ? std::to_string(*value) : "null"; }
+
+// What a compared cell's runs could show: the smallest ratio, the runs a
+// label the ratio asked for needs, the level the cell is held to; null for
+// the first column.
+std::string reach_members(const table_cell& cell) {
+    const bool compared = cell.mark != verdict::reference;
+    return ", \"detectable_ratio\": " + json_number(cell.detectable) +
+           ", \"runs_needed\": " + json_count(cell.runs_needed) +
+           ", \"level\": " + (compared ? exact_text(cell.level) : std::string("null"));
+}
+
 }  // namespace
 
 std::string json_export(const comparison_table& table) {
@@ -101,7 +113,7 @@ std::string json_export(const comparison_table& table) {
             ", \"ratio_low\": " + json_number(estimate ? std::optional<double>(estimate->low) : std::nullopt) +
             ", \"ratio_high\": " + json_number(estimate ? std::optional<double>(estimate->high) : std::nullopt) +
             ", \"confidence\": " + json_number(estimate ? std::optional<double>(estimate->confidence) : std::nullopt) +
-            "}";
+            reach_members(*row.cell) + "}";
         first = false;
     }
     json += "\n  ],\n  \"summaries\": [";
@@ -121,7 +133,9 @@ std::string json_export(const comparison_table& table) {
                 ", \"lower\": " + std::to_string(summary.lower) +
                 ", \"no_direction\": " + std::to_string(summary.no_direction) +
                 ", \"within_noise\": " + std::to_string(summary.within) +
-                ", \"too_few_runs\": " + std::to_string(summary.too_few) + "}";
+                ", \"too_few_runs\": " + std::to_string(summary.too_few) +
+                ", \"figures_tested\": " + std::to_string(summary.figures_tested) + ", \"overall_detectable_ratio\": " +
+                json_number(overall.detectable) + ", \"overall_runs_needed\": " + json_count(overall.runs_needed) + "}";
     }
     json += "\n  ],\n  \"short_of_runs\": [";
     for (std::size_t index = 0; index < table.short_of_runs.size(); ++index) {
@@ -130,7 +144,8 @@ std::string json_export(const comparison_table& table) {
                 ", \"runs\": " + std::to_string(label.runs) +
                 ", \"more_runs_needed\": " + std::to_string(fewest_runs_to_decide - label.runs) + "}";
     }
-    json += "\n  ]\n}\n";
+    json += "\n  ],\n  \"smallest_asked\": " + json_number(table.smallest) + ",\n  \"power\": " +
+            exact_text(wanted_power) + "\n}\n";
     return sealed(json_start, json_seal, json);
 }
 

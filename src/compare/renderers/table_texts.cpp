@@ -48,6 +48,8 @@ std::string ratio_with_verdict(const table_cell& cell, std::size_t column_index)
         case verdict::beyond_noise_no_direction:
         case verdict::within_noise:
             return mark_prefix(cell.mark) + ratio + " " + p_text(*cell.p_value) + " " + runs;
+        case verdict::too_few_for_figures:
+            return mark_prefix(cell.mark) + ratio + " " + p_text(*cell.p_value) + " " + runs;
         case verdict::too_few_runs:
             return mark_prefix(cell.mark) + ratio + " " + runs;
         default:
@@ -55,11 +57,30 @@ std::string ratio_with_verdict(const table_cell& cell, std::size_t column_index)
     }
 }
 
+std::string reach_text(const table_cell& cell, std::optional<double> smallest) {
+    if (cell.mark == verdict::reference || cell.mark == verdict::none) {
+        return "";
+    }
+    std::string text = cell.detectable ? std::string("these runs show differences from about x").append(
+                                             ratio_text(*cell.detectable))
+                                       : std::string("these runs show no difference");
+    if (smallest) {
+        text.append("; x").append(ratio_text(*smallest)).append(" needs ").append(runs_needed_text(cell));
+    }
+    return text;
+}
+
+std::string runs_needed_text(const table_cell& cell) {
+    return (cell.runs_needed ? std::to_string(*cell.runs_needed) : "more than " + std::to_string(most_planned_runs)) +
+           " runs a label";
+}
+
 std::string mark_prefix(verdict mark) {
     switch (mark) {
         case verdict::within_noise:
             return "~ ";
         case verdict::too_few_runs:
+        case verdict::too_few_for_figures:
             return "? ";
         case verdict::beyond_noise_no_direction:
             return "! ";
@@ -97,8 +118,10 @@ std::vector<std::string> table_notes(const comparison_table& table) {
     if (table.columns.size() > 1) {
         notes.push_back("Each xN is tested against the first column's runs: p from a two-sided Mann-Whitney U test,");
         notes.push_back(
-            "n: runs of the first column + this one; ~: within the run-to-run noise (p >= 0.05); ?: too "
-            "few runs to tell.");
+            "n: runs of the first column + this one; ~: within the run-to-run noise; ?: too few runs to tell.");
+        notes.push_back(
+            "A figure is marked beyond the noise only where it holds with all the figures of its column tested "
+            "together (Holm's step-down); each keeps its own p. The overall row is one test, at p < 0.05.");
         const int rates = scored_count(table.scored);
         notes.push_back("overall: each run's score, the geometric mean of its " + std::to_string(rates) +
                         " rates, against the first column's by the same test; then how many rates differ beyond the "
@@ -131,30 +154,8 @@ std::vector<std::string> table_notes(const comparison_table& table) {
     for (std::string& note : run_order_notes(table.order, table.columns)) {
         notes.push_back(std::move(note));
     }
-    // Every figure tested at 1 in 20: between identical set-ups one
-    // of them often reads beyond the noise by chance.
-    int tested = 0;
-    bool any_beyond = false;
-    for (const auto& row : table.rows) {
-        for (const table_cell& cell : row) {
-            const bool beyond = cell.mark == verdict::beyond_noise || cell.mark == verdict::beyond_noise_no_direction;
-            tested += beyond || cell.mark == verdict::within_noise ? 1 : 0;
-            any_beyond = any_beyond || beyond;
-        }
-    }
-    if (tested > 0 && !any_beyond) {
-        notes.push_back(
-            "Every figure tested reads within the noise: ~ says these runs cannot tell a difference from the "
-            "noise, not that the set-ups are the same; more runs a label may settle it (" +
-            std::to_string(recommended_runs) + " at the least, more for small differences).");
-    }
-    if (any_beyond) {
-        notes.push_back(
-            std::string("By chance alone, a figure has up to 1 chance in 20 of reading beyond the noise between "
-                        "identical set-ups") +
-            (tested > 1 ? std::string(", so of the ") + std::to_string(tested) + " tested here one or more often do"
-                        : std::string()) +
-            ": confirm a lone finding with new runs before acting on it.");
+    for (std::string& note : reach_notes(table)) {
+        notes.push_back(std::move(note));
     }
     // A file given without a label is a column named by its time stamp or
     // path: "needs 3 more runs" would ask for runs under a name no run can
@@ -198,6 +199,62 @@ std::vector<std::string> table_notes(const comparison_table& table) {
         line += " (at least " + std::to_string(fewest_runs_to_decide) + " runs a label; " +
                 std::to_string(recommended_runs) + " recommended).";
         notes.push_back(line);
+    }
+    return notes;
+}
+
+std::vector<std::string> reach_notes(const comparison_table& table) {
+    std::vector<std::string> notes;
+    const bool several = table.columns.size() > 2;
+    bool any_within = false;
+    bool any_beyond = false;
+    for (std::size_t c = 1; c < table.columns.size(); ++c) {
+        const column_summary& summary = table.summaries[c];
+        const table_cell& overall = summary.overall;
+        const std::string lead = several ? terminal_safe(table.columns[c].label, shown_name_bytes) + ": " : "";
+        bool reads_within = overall.mark == verdict::within_noise;
+        any_beyond = any_beyond || overall.mark == verdict::beyond_noise;
+        bool too_few_for_all = false;
+        int least_first = 0;
+        int least_other = 0;
+        for (const auto& row : table.rows) {
+            const table_cell& cell = row[c];
+            reads_within = reads_within || cell.mark == verdict::within_noise;
+            any_beyond = any_beyond || cell.mark == verdict::beyond_noise ||
+                         cell.mark == verdict::beyond_noise_no_direction;
+            if (cell.mark == verdict::too_few_for_figures && !too_few_for_all) {
+                too_few_for_all = true;
+                least_first = cell.first_runs;
+                least_other = cell.figures.runs;
+            }
+        }
+        any_within = any_within || reads_within;
+        if (too_few_for_all) {
+            notes.push_back(lead + "?: " + std::to_string(least_first) + "+" + std::to_string(least_other) +
+                            " runs are too few for " + std::to_string(summary.figures_tested) +
+                            " figures at once: no arrangement of them reaches p < 0.05 / " +
+                            std::to_string(summary.figures_tested) +
+                            ", so no figure of this column can be marked; the overall row still can.");
+        }
+        if (reads_within && overall.mark != verdict::none) {
+            const std::string counts =
+                std::to_string(overall.first_runs) + "+" + std::to_string(overall.figures.runs) + " runs";
+            notes.push_back(lead +
+                            (overall.detectable ? "with " + counts + " of this spread, only differences beyond about x" +
+                                                      ratio_text(*overall.detectable) + " overall show"
+                                                : "with " + counts + ", no difference overall could show") +
+                            "; the README says how to plan more runs.");
+        }
+        if (table.smallest && overall.mark != verdict::none) {
+            notes.push_back(lead + "to show x" + ratio_text(*table.smallest) + " overall 80 % of the time: " +
+                            runs_needed_text(overall) + "; each figure's, under it, held to the level its mark needs.");
+        }
+    }
+    if (any_within && !any_beyond) {
+        notes.push_back(
+            "~ says these runs cannot tell a difference from the noise, not that the set-ups are the same; more "
+            "runs a label may settle it (" +
+            std::to_string(recommended_runs) + " at the least, more for small differences).");
     }
     return notes;
 }

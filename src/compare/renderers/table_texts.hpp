@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,17 @@ std::string mark_prefix(verdict mark);
 // The ratio with its verdict: "x1.95 p=0.008 n=5+5", "~ x1.04 p=0.42 n=5+5",
 // "? x1.04 n=1+1", "x-"; "" for the first column.
 std::string ratio_with_verdict(const table_cell& cell, std::size_t column_index);
+// What a compared cell's runs could show, and, where a difference was asked
+// for, the runs a label it needs: "these runs show differences from about
+// x1.31; x1.05 needs 24 runs a label"; "" for the first column.
+std::string reach_text(const table_cell& cell, std::optional<double> smallest);
+// "24 runs a label", "more than 10000 runs a label".
+std::string runs_needed_text(const table_cell& cell);
+// The notes on what the runs could show: where a column reads within the
+// noise, the smallest difference its runs show overall; where too few runs
+// for all its figures at once, that; with a difference asked for, the runs
+// it needs overall and by figure.
+std::vector<std::string> reach_notes(const comparison_table& table);
 // "x1.23 (of 10 rates: 3 higher, 1 lower, 6 ~)"; "" for the first column.
 std::string summary_text(const column_summary& summary, std::size_t column_index);
 // The lines under a table: what its marks mean and which labels need more

@@ -78,6 +78,15 @@ std::string text_table(const comparison_table& table, std::size_t terminal_width
         if (any_estimate) {
             rows.push_back(estimates);
         }
+        // With a difference asked for, the runs it needs, under the figure.
+        if (table.smallest && columns.size() > 1) {
+            std::vector<std::string> needs = {"  x" + ratio_text(*table.smallest) + " needs", ""};
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                const table_cell& cell = table.cell(which, c);
+                needs.push_back(c > 0 && cell.mark != verdict::none ? runs_needed_text(cell) : "");
+            }
+            rows.push_back(needs);
+        }
     }
     if (columns.size() > 1) {
         std::vector<std::string> overall = {"overall", "rates"};

@@ -192,30 +192,87 @@ double power_of(const side& small, const side& large, int small_runs, int large_
     return static_cast<double>(found) / power_draws;
 }
 
-// Whether the arrangement of all of one side beyond all of the other,
-// p = 2 / C(n + m, n), is below `level`.
-bool counts_reach(int first_runs, int other_runs, double level) {
-    if (first_runs < 1 || other_runs < 1) {
-        return false;
+// Above this many runs on either side the rank statistic is as good as
+// normal, whatever the figures' spread, and its power is taken from its
+// mean and variance under the move, as U-statistics give them; up to it,
+// from the draws, where the exact table decides.
+constexpr int most_drawn_runs = 30;
+
+// The share of `sorted` below `value`, a tie counting half.
+double share_below(const std::vector<double>& sorted, double value) {
+    const auto below = std::lower_bound(sorted.begin(), sorted.end(), value) - sorted.begin();
+    const auto at_most = std::upper_bound(sorted.begin(), sorted.end(), value) - sorted.begin();
+    return (static_cast<double>(below) + static_cast<double>(at_most)) / 2.0 / static_cast<double>(sorted.size());
+}
+
+// The normal curve's point with `tail` beyond it.
+double normal_point(double tail) {
+    double low = 0.0;
+    double high = 40.0;
+    for (int step = 0; step < 100; ++step) {
+        const double middle = (low + high) / 2.0;
+        (std::erfc(middle / std::sqrt(2.0)) / 2.0 > tail ? low : high) = middle;
     }
-    double ways = 1.0;
-    const int smaller = std::min(first_runs, other_runs);
-    for (int index = 1; index <= smaller; ++index) {
-        ways = ways * static_cast<double>(first_runs + other_runs - smaller + index) / static_cast<double>(index);
+    return (low + high) / 2.0;
+}
+
+// The power of the rank test for many runs: U, the pairings the other
+// side's run wins, has mean m n p1 and variance
+// m n (p1 (1 - p1) + (m - 1) (q - p1^2) + (n - 1) (r - p1^2)), where p1 is
+// the chance a run of the other beats one of the first, q that it beats two,
+// r that two of the other beat one of the first.
+double normal_power(const side& first, const side& other, int first_runs, int other_runs, double log_ratio,
+                    double level) {
+    std::vector<double> moved = other.spread;
+    for (double& value : moved) {
+        value += log_ratio;
     }
-    return 2.0 / ways < level;
+    double p1 = 0.0;
+    double q = 0.0;
+    for (const double value : moved) {
+        const double beaten = share_below(first.spread, value);
+        p1 += beaten;
+        q += beaten * beaten;
+    }
+    p1 /= static_cast<double>(moved.size());
+    q /= static_cast<double>(moved.size());
+    double r = 0.0;
+    for (const double value : first.spread) {
+        const double beating = 1.0 - share_below(moved, value);
+        r += beating * beating;
+    }
+    r /= static_cast<double>(first.spread.size());
+    const auto m = static_cast<double>(first_runs);
+    const auto n = static_cast<double>(other_runs);
+    const double mean = m * n * p1;
+    const double spread =
+        std::sqrt(std::max(0.0, m * n * (p1 * (1.0 - p1) + (m - 1.0) * (q - p1 * p1) + (n - 1.0) * (r - p1 * p1))));
+    const double null_mean = m * n / 2.0;
+    const double null_spread = std::sqrt(m * n * (m + n + 1.0) / 12.0);
+    const double reach = normal_point(level / 2.0) * null_spread + 0.5;
+    if (!(spread > 0.0)) {
+        return std::abs(mean - null_mean) > reach ? 1.0 : 0.0;
+    }
+    const auto beyond = [](double distance) { return std::erfc(-distance / std::sqrt(2.0)) / 2.0; };
+    return beyond((mean - null_mean - reach) / spread) + beyond((null_mean - reach - mean) / spread);
+}
+
+// The power at these counts: drawn, or from the normal curve.
+double power_at(const side& first, const side& other, int first_runs, int other_runs, double log_ratio,
+                double level) {
+    if (std::min(first_runs, other_runs) > most_drawn_runs) {
+        return normal_power(first, other, first_runs, other_runs, log_ratio, level);
+    }
+    const bool first_smaller = first_runs <= other_runs;
+    return first_smaller ? power_of(first, other, first_runs, other_runs, log_ratio, level)
+                         : power_of(other, first, other_runs, first_runs, log_ratio, level);
 }
 
 // The power of the two ways, up and down, the weaker of them.
 double weaker_power(const side& first, const side& other, int first_runs, int other_runs, double log_ratio,
                     double level) {
-    const bool first_smaller = first_runs <= other_runs;
-    const side& small = first_smaller ? first : other;
-    const side& large = first_smaller ? other : first;
-    const int small_runs = first_smaller ? first_runs : other_runs;
-    const int large_runs = first_smaller ? other_runs : first_runs;
-    return std::min(power_of(small, large, small_runs, large_runs, log_ratio, level),
-                    power_of(small, large, small_runs, large_runs, -log_ratio, level));
+    return std::min(power_at(first, other, first_runs, other_runs, log_ratio, level),
+                    power_at(first, other, first_runs, other_runs, -log_ratio, level));
 }
 
 }  // namespace
@@ -229,16 +286,14 @@ double rank_test_power(const std::vector<double>& first, const std::vector<doubl
     }
     const side first_side{*first_spread, false};
     const side other_side{*other_spread, true};
-    const bool first_smaller = first_runs <= other_runs;
-    return first_smaller ? power_of(first_side, other_side, first_runs, other_runs, std::log(ratio), level)
-                         : power_of(other_side, first_side, other_runs, first_runs, std::log(ratio), level);
+    return power_at(first_side, other_side, first_runs, other_runs, std::log(ratio), level);
 }
 
 std::optional<double> detectable_ratio(const std::vector<double>& first, const std::vector<double>& other,
                                        int first_runs, int other_runs, double level) {
     const auto first_spread = spread_of(first);
     const auto other_spread = spread_of(other);
-    if (!first_spread || !other_spread || !counts_reach(first_runs, other_runs, level)) {
+    if (!first_spread || !other_spread || !runs_can_reach(first_runs, other_runs, level)) {
         return std::nullopt;
     }
     const side first_side{*first_spread, false};
@@ -268,7 +323,7 @@ std::optional<int> runs_needed(const std::vector<double>& first, const std::vect
     const side other_side{*other_spread, true};
     const double log_ratio = std::abs(std::log(ratio));
     const auto enough = [&](int runs) {
-        return counts_reach(runs, runs, level) &&
+        return runs_can_reach(runs, runs, level) &&
                weaker_power(first_side, other_side, runs, runs, log_ratio, level) >= wanted_power;
     };
     // Doubled until enough, then halved back between the last two counts.

@@ -136,13 +136,15 @@ bool exact_test_for(int first_runs, int second_runs) {
     return rank_sums_cost(smaller, all, 2 * static_cast<long long>(all)) <= largest_exact_cost;
 }
 
-bool runs_can_decide(int first_runs, int second_runs) {
+bool runs_can_decide(int first_runs, int second_runs) { return runs_can_reach(first_runs, second_runs, noise_level); }
+
+bool runs_can_reach(int first_runs, int second_runs, double level) {
     if (first_runs < 1 || second_runs < 1) {
         return false;
     }
     // The most extreme arrangement, all of one side below all of the
     // other, has p = 2 / C(n + m, n).
-    return 2.0 / binomial(first_runs + second_runs, std::min(first_runs, second_runs)) < noise_level;
+    return 2.0 / binomial(first_runs + second_runs, std::min(first_runs, second_runs)) < level;
 }
 
 }  // namespace strovane::compare

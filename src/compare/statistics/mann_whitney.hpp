@@ -33,4 +33,8 @@ bool exact_test_for(int first_runs, int second_runs);
 // all: with 3 + 3 runs even a complete separation gives p = 0.1.
 bool runs_can_decide(int first_runs, int second_runs);
 
+// Whether the most extreme arrangement of `first_runs` against
+// `second_runs`, all of one side beyond all of the other, reaches p < level.
+bool runs_can_reach(int first_runs, int second_runs, double level);
+
 }  // namespace strovane::compare
