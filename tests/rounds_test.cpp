@@ -10,13 +10,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "compare/model/comparison.hpp"
+#include "compare/reading/figures.hpp"
+#include "compare/statistics/mann_whitney.hpp"
+#include "rounds/rounds_plan.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/strovane_program.hpp"
@@ -184,6 +191,36 @@ TEST_F(Rounds, RefusesWhatItCannotRunBeforeRunningAnything) {
              return std::vector<std::string>{"--baseline", "z", s.folders[0]};
          },
          "--baseline z: no folder has that label"},
+        {"no difference to plan for",
+         [](const rounds_setup& s) {
+             return std::vector<std::string>{"--smallest", "x1", s.folders[0], s.folders[1]};
+         },
+         "--smallest x1 is no difference to plan for"},
+        {"a difference below 1",
+         [](const rounds_setup& s) {
+             return std::vector<std::string>{"--smallest", "x0.9", s.folders[0], s.folders[1]};
+         },
+         "--smallest x0.9 is no difference to plan for"},
+        {"a budget that is no time",
+         [](const rounds_setup& s) {
+             return std::vector<std::string>{"--smallest", "5%", "--budget", "45", s.folders[0], s.folders[1]};
+         },
+         "--budget 45 is no time"},
+        {"a budget without a plan",
+         [](const rounds_setup& s) {
+             return std::vector<std::string>{"--budget", "45m", s.folders[0], s.folders[1]};
+         },
+         "--budget caps the rounds that --smallest plans"},
+        {"a count and a plan",
+         [](const rounds_setup& s) {
+             return std::vector<std::string>{"--rounds", "3", "--smallest", "x1.05", s.folders[0], s.folders[1]};
+         },
+         "give one of them"},
+        {"a plan for one folder",
+         [](const rounds_setup& s) {
+             return std::vector<std::string>{"--smallest", "x1.05", s.folders[0]};
+         },
+         "give two folders or more"},
         {"an output over a file of the user's",
          [](const rounds_setup& s) {
              write_file(s.directory.file("mine.csv"), "my own numbers\n");
@@ -255,6 +292,83 @@ TEST_F(Rounds, AnInterruptKeepsTheRoundsThatFinished) {
     EXPECT_EQ(run.standard_output.rfind("figure", 0), 0u) << run.standard_output;
     EXPECT_NE(run.standard_output.find(" b"), std::string::npos) << run.standard_output;
     EXPECT_EQ(run.standard_output.find("(median of 50)"), std::string::npos) << run.standard_output;
+}
+
+// The plan from a pilot whose scores have a known spread: 5 runs of each
+// set-up whose file-handling figure alone varies, the score (the geometric
+// mean of the rates) with it. The rounds it plans for x1.05 against a
+// simulation written here: both sides' scores drawn again with replacement,
+// one moved by the ratio either way, the rank test run on each draw; the
+// fewest runs each that reach 80 % at p < 0.05, either way.
+TEST(RoundsPlan, PlansWhatASimulationOfThePilotFinds) {
+    test_support::scratch_directory directory;
+    const std::vector<std::string> made = test_support::small_results_files(directory, 1);
+    ASSERT_EQ(made.size(), 1u);
+    const std::string original = test_support::read_file(made[0]);
+    const std::string handling_line = "The system could process  ";
+    const std::size_t line_start = original.find("\n" + handling_line) + 1;
+    const std::size_t line_end = original.find('\n', line_start);
+    ASSERT_NE(line_start, 0u);
+    const std::vector<std::vector<double>> handling = {{600, 900, 1000, 1300, 2200}, {700, 950, 1100, 1500, 2500}};
+    std::vector<rounds::set_up> set_ups = {{"a", directory.path()}, {"b", directory.path()}};
+    std::vector<std::vector<std::string>> kept(2);
+    std::vector<std::vector<double>> log_scores(2);
+    const int rates = compare::figure_count - compare::figures_of_kind(compare::aggregate::improvement);
+    for (std::size_t side = 0; side < 2; ++side) {
+        for (const double value : handling[side]) {
+            const std::string file = directory.file("run" + std::to_string(side) + "_" + std::to_string(value) + ".txt");
+            std::ofstream(file, std::ios::binary) << original.substr(0, line_start) << handling_line << value
+                                                  << " Files/sec." << original.substr(line_end);
+            kept[side].push_back(file);
+            // The other rates are the same in every run: the score's log
+            // moves by this one's over the rates.
+            log_scores[side].push_back(std::log(value) / rates);
+        }
+        // The spread alone, about the side's median (the third of five).
+        const double median = log_scores[side][2];
+        for (double& value : log_scores[side]) {
+            value -= median;
+        }
+    }
+    // The simulation: the runs each needs for x1.05, found by trying counts.
+    std::mt19937_64 engine(5);
+    const auto uniform = [&] { return static_cast<double>(engine() >> 11U) * 0x1.0p-53; };
+    const auto simulated_power = [&](int runs, double log_ratio) {
+        int found = 0;
+        constexpr int draws = 2000;
+        for (int draw = 0; draw < draws; ++draw) {
+            std::vector<double> first(static_cast<std::size_t>(runs));
+            std::vector<double> other(static_cast<std::size_t>(runs));
+            // A run drawn twice is two runs that differ by a hair: the runs
+            // to come are measured, never tied.
+            for (double& value : first) {
+                value = log_scores[0][static_cast<std::size_t>(uniform() * 5.0)] + 1e-9 * uniform();
+            }
+            for (double& value : other) {
+                value = log_scores[1][static_cast<std::size_t>(uniform() * 5.0)] + log_ratio + 1e-9 * uniform();
+            }
+            found += compare::mann_whitney_p(first, other) < 0.05 ? 1 : 0;
+        }
+        return static_cast<double>(found) / draws;
+    };
+    const auto enough = [&](int runs) {
+        return std::min(simulated_power(runs, std::log(1.05)), simulated_power(runs, -std::log(1.05))) >= 0.8;
+    };
+    int simulated = 2;
+    while (!enough(simulated) && simulated < 400) {
+        simulated += simulated < 20 ? 1 : simulated / 10;
+    }
+    const rounds::rounds_plan plan = rounds::plan_rounds(set_ups, kept, 0, 1.05, std::nullopt, 100.0, 5);
+    EXPECT_NEAR(plan.rounds, simulated, std::max(2.0, 0.15 * simulated)) << plan.told;
+    EXPECT_EQ(plan.told, "to tell x1.05 overall: about " + std::to_string(plan.rounds) + " rounds, " +
+                             rounds::duration_text(20.0 * plan.rounds) + " at this pace")
+        << plan.told;
+
+    // A budget of fewer rounds: as many as it allows, and what they show.
+    const rounds::rounds_plan capped = rounds::plan_rounds(set_ups, kept, 0, 1.05, 360.0, 300.0, 5);
+    EXPECT_EQ(capped.rounds, 6) << capped.told;
+    EXPECT_NE(capped.told.find("; 6 min allow 6 rounds, which tell differences from about x"), std::string::npos)
+        << capped.told;
 }
 
 }  // namespace

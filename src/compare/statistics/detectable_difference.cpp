@@ -1,6 +1,7 @@
 #include "compare/statistics/detectable_difference.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -140,6 +141,35 @@ struct side {
     bool is_other = false;
 };
 
+// Up to this many runs the large side too is drawn run by run: cheaper
+// than its stretches for so few.
+constexpr int most_runs_drawn_one_by_one = 64;
+
+// U of the sorted `drawn` runs against `runs` drawn from `spread`: the
+// pairings each drawn run wins, a tie counting half.
+double u_of_drawn(const std::vector<double>& drawn, const std::vector<double>& spread, int runs, draws& draw) {
+    std::array<double, most_runs_drawn_one_by_one> others{};
+    const auto count = static_cast<std::size_t>(runs);
+    for (std::size_t index = 0; index < count; ++index) {
+        others[index] = spread[draw.index_below(spread.size())];
+    }
+    std::sort(others.begin(), others.begin() + static_cast<std::ptrdiff_t>(count));
+    double u = 0.0;
+    std::size_t below = 0;
+    std::size_t at_most = 0;
+    for (const double value : drawn) {
+        while (below < count && others[below] < value) {
+            ++below;
+        }
+        at_most = std::max(at_most, below);
+        while (at_most < count && others[at_most] <= value) {
+            ++at_most;
+        }
+        u += (static_cast<double>(below) + static_cast<double>(at_most)) / 2.0;
+    }
+    return u;
+}
+
 double power_of(const side& small, const side& large, int small_runs, int large_runs, double log_ratio,
                 double level) {
     const u_null null(small_runs, large_runs);
@@ -155,6 +185,10 @@ double power_of(const side& small, const side& large, int small_runs, int large_
             value = small.spread[draw.index_below(small.spread.size())] + moved;
         }
         std::sort(drawn.begin(), drawn.end());
+        if (large_runs <= most_runs_drawn_one_by_one) {
+            found += null.p(u_of_drawn(drawn, large.spread, large_runs, draw)) < level ? 1 : 0;
+            continue;
+        }
         // The large side's runs between and at the drawn values, drawn at
         // once: how many of its `large_runs` fall in each stretch.
         long long left = large_runs;
@@ -275,6 +309,62 @@ double weaker_power(const side& first, const side& other, int first_runs, int ot
                     power_at(first, other, first_runs, other_runs, -log_ratio, level));
 }
 
+// For runs few enough to draw one by one, the smallest move found with
+// `wanted_power`, read straight from the draws rather than sought: moved by
+// t, the other side wins the pairings whose difference (first's run less
+// the other's) is below t, so the test says p < level upwards once t passes
+// the difference ranked at the fewest pairings won that reach `level`, and
+// downwards once -t passes the one ranked just above the most that do. The
+// move each draw needs, taken at the wanted share of the draws.
+std::optional<double> drawn_detectable(const side& first, const side& other, int first_runs, int other_runs,
+                                       double level) {
+    const u_null null(std::min(first_runs, other_runs), std::max(first_runs, other_runs));
+    const long long pairings = static_cast<long long>(first_runs) * other_runs;
+    long long fewest_won = -1;
+    for (long long won = (pairings + 1) / 2; won <= pairings && fewest_won < 0; ++won) {
+        fewest_won = null.p(static_cast<double>(won)) < level ? won : -1;
+    }
+    if (fewest_won < 0) {
+        return std::nullopt;
+    }
+    const long long most_lost = pairings - fewest_won;
+    draws draw;
+    std::vector<double> firsts(static_cast<std::size_t>(first_runs));
+    std::vector<double> others(static_cast<std::size_t>(other_runs));
+    std::vector<double> differences(static_cast<std::size_t>(pairings));
+    std::vector<double> up(power_draws);
+    std::vector<double> down(power_draws);
+    for (std::size_t round = 0; round < up.size(); ++round) {
+        for (double& value : firsts) {
+            value = first.spread[draw.index_below(first.spread.size())];
+        }
+        for (double& value : others) {
+            value = other.spread[draw.index_below(other.spread.size())];
+        }
+        std::size_t at = 0;
+        for (const double mine : firsts) {
+            for (const double theirs : others) {
+                differences[at++] = mine - theirs;
+            }
+        }
+        const auto rank = [&](long long index) {
+            std::nth_element(differences.begin(), differences.begin() + index, differences.end());
+            return differences[static_cast<std::size_t>(index)];
+        };
+        up[round] = rank(fewest_won - 1);
+        down[round] = -rank(most_lost);
+    }
+    const auto wanted = static_cast<std::ptrdiff_t>(std::ceil(wanted_power * power_draws)) - 1;
+    std::nth_element(up.begin(), up.begin() + wanted, up.end());
+    std::nth_element(down.begin(), down.begin() + wanted, down.end());
+    const double needed = std::max({0.0, up[static_cast<std::size_t>(wanted)], down[static_cast<std::size_t>(wanted)]});
+    if (needed > std::log(largest_detectable_ratio)) {
+        return std::nullopt;
+    }
+    // Just past the move: at it exactly, the share is one draw short.
+    return std::exp(needed) * (1.0 + 1e-9);
+}
+
 }  // namespace
 
 double rank_test_power(const std::vector<double>& first, const std::vector<double>& other, int first_runs,
@@ -298,6 +388,10 @@ std::optional<double> detectable_ratio(const std::vector<double>& first, const s
     }
     const side first_side{*first_spread, false};
     const side other_side{*other_spread, true};
+    if (std::min(first_runs, other_runs) <= most_drawn_runs &&
+        std::max(first_runs, other_runs) <= most_runs_drawn_one_by_one) {
+        return drawn_detectable(first_side, other_side, first_runs, other_runs, level);
+    }
     double low = 0.0;
     double high = std::log(largest_detectable_ratio);
     if (weaker_power(first_side, other_side, first_runs, other_runs, high, level) < wanted_power) {

@@ -1,0 +1,142 @@
+// A figure is marked beyond the noise only where it holds with every figure
+// of its column tested together. Checked on what that is for: runs of one
+// set-up split at random into two labels, and two set-ups that really
+// differ.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "compare/model/comparison.hpp"
+#include "compare/reading/column.hpp"
+#include "compare/reading/figures.hpp"
+
+namespace strovane {
+namespace {
+
+// Draws made the same on every system (the library's distributions differ
+// from one to another): uniform from the engine's bits, normal by
+// Box-Muller.
+class same_draws {
+public:
+    explicit same_draws(std::uint64_t seed) : engine_(seed) {}
+    double uniform() { return static_cast<double>(engine_() >> 11U) * 0x1.0p-53; }
+    double normal() {
+        return std::sqrt(-2.0 * std::log(1.0 - uniform())) * std::cos(2.0 * 3.14159265358979323846 * uniform());
+    }
+    std::size_t below(std::size_t count) { return static_cast<std::size_t>(uniform() * static_cast<double>(count)); }
+
+private:
+    std::mt19937_64 engine_;
+};
+
+// A run whose every figure is drawn as a storage benchmark's are: spread on
+// a log scale, and now and then far lower (a stall), `level` times a base.
+compare::run_results drawn_run(same_draws& draw, double level, std::size_t index) {
+    compare::run_results run;
+    run.file = "results_" + std::to_string(index) + ".txt";
+    run.threads = 2;
+    for (std::optional<double>& figure : run.figures) {
+        const double stall = draw.uniform() < 0.1 ? 0.3 : 1.0;
+        figure = 1000.0 * level * stall * std::exp(0.25 * draw.normal());
+    }
+    return run;
+}
+
+bool any_figure_marked(const compare::comparison_table& table) {
+    for (const auto& row : table.rows) {
+        const compare::verdict mark = row[1].mark;
+        if (mark == compare::verdict::beyond_noise || mark == compare::verdict::beyond_noise_no_direction) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool any_p_below_noise_level(const compare::comparison_table& table) {
+    for (const auto& row : table.rows) {
+        if (row[1].p_value && *row[1].p_value < compare::noise_level) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// 24 runs of one set-up, 200 random splits into 10 + 10: held together, a
+// figure is marked in at most a tenth of them (Holm keeps it below 1 in 20
+// for any split of any runs); each figure's p alone, below 0.05 in many
+// more: what the table read as differences before.
+TEST(CompareTableMarks, OneSetUpAgainstItselfIsRarelyMarked) {
+    same_draws draw(20261215);
+    std::vector<compare::run_results> runs;
+    for (std::size_t index = 0; index < 24; ++index) {
+        runs.push_back(drawn_run(draw, 1.0, index));
+    }
+    constexpr int splits = 200;
+    int marked = 0;
+    int any_p_below = 0;
+    for (int split = 0; split < splits; ++split) {
+        std::vector<compare::run_results> shuffled = runs;
+        for (std::size_t index = shuffled.size() - 1; index > 0; --index) {
+            std::swap(shuffled[index], shuffled[draw.below(index + 1)]);
+        }
+        std::vector<std::pair<std::string, compare::run_results>> labelled;
+        for (std::size_t index = 0; index < 20; ++index) {
+            labelled.emplace_back(index < 10 ? "a" : "b", shuffled[index]);
+        }
+        const compare::comparison_table table = compare::make_table(compare::columns_of(labelled));
+        marked += any_figure_marked(table) ? 1 : 0;
+        any_p_below += any_p_below_noise_level(table) ? 1 : 0;
+    }
+    EXPECT_LE(marked, splits / 10) << marked << " of " << splits << " splits have a figure marked";
+    EXPECT_GE(any_p_below, splits / 4) << "so many figures, each alone at 1 in 20, read beyond the noise in "
+                                       << any_p_below << " of " << splits << " splits";
+}
+
+// Two set-ups that differ by a third in every rate: at 10 + 10 runs every
+// rate is still marked figure by figure, each the right way; at 5 + 5 the
+// overall row tells it (one test), and the figures are too few at once.
+TEST(CompareTableMarks, RealDifferencesStillShow) {
+    struct counts_case {
+        int runs;
+        compare::verdict figures;
+    };
+    for (const counts_case& example : {counts_case{10, compare::verdict::beyond_noise},
+                                       counts_case{5, compare::verdict::too_few_for_figures}}) {
+        SCOPED_TRACE(example.runs);
+        same_draws draw(7);
+        std::vector<std::pair<std::string, compare::run_results>> labelled;
+        for (int index = 0; index < example.runs; ++index) {
+            compare::run_results slower;
+            compare::run_results faster;
+            // Spread narrower than the difference, as a disk against memory.
+            for (int figure = 0; figure < compare::figure_count; ++figure) {
+                const double noise = std::exp(0.05 * draw.normal());
+                const bool rate = !compare::info_of(compare::figure_at(figure)).improvement;
+                slower.figures[static_cast<std::size_t>(figure)] = 1000.0 * noise;
+                faster.figures[static_cast<std::size_t>(figure)] =
+                    (rate ? 1400.0 : 1000.0) * std::exp(0.05 * draw.normal());
+            }
+            slower.threads = faster.threads = 2;
+            labelled.emplace_back("disk", slower);
+            labelled.emplace_back("memory", faster);
+        }
+        const compare::comparison_table table = compare::make_table(compare::columns_of(labelled));
+        EXPECT_EQ(table.summaries[1].overall.mark, compare::verdict::beyond_noise);
+        for (int figure = 0; figure < compare::figure_count; ++figure) {
+            const compare::figure which = compare::figure_at(figure);
+            if (compare::info_of(which).improvement) {
+                continue;
+            }
+            EXPECT_EQ(table.cell(which, 1).mark, example.figures) << compare::info_of(which).name;
+            EXPECT_GT(*table.cell(which, 1).ratio, 1.0) << compare::info_of(which).name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace strovane
