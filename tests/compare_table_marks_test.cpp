@@ -105,8 +105,8 @@ TEST(CompareTableMarks, RealDifferencesStillShow) {
         int runs;
         compare::verdict figures;
     };
-    for (const counts_case& example : {counts_case{10, compare::verdict::beyond_noise},
-                                       counts_case{5, compare::verdict::too_few_for_figures}}) {
+    for (const counts_case& example :
+         {counts_case{10, compare::verdict::beyond_noise}, counts_case{5, compare::verdict::too_few_for_figures}}) {
         SCOPED_TRACE(example.runs);
         same_draws draw(7);
         std::vector<std::pair<std::string, compare::run_results>> labelled;

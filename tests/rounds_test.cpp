@@ -316,7 +316,8 @@ TEST(RoundsPlan, PlansWhatASimulationOfThePilotFinds) {
     const int rates = compare::figure_count - compare::figures_of_kind(compare::aggregate::improvement);
     for (std::size_t side = 0; side < 2; ++side) {
         for (const double value : handling[side]) {
-            const std::string file = directory.file("run" + std::to_string(side) + "_" + std::to_string(value) + ".txt");
+            const std::string file =
+                directory.file("run" + std::to_string(side) + "_" + std::to_string(value) + ".txt");
             std::ofstream(file, std::ios::binary) << original.substr(0, line_start) << handling_line << value
                                                   << " Files/sec." << original.substr(line_end);
             kept[side].push_back(file);

@@ -86,8 +86,9 @@ rounds_plan plan_rounds(const std::vector<set_up>& set_ups, const std::vector<st
     for (std::size_t index = 0; index < columns.size(); ++index) {
         scores.push_back(compare::scores_of(columns[index], scored));
         if (static_cast<int>(scores.back().size()) < fewest_runs_to_plan) {
-            plan.told = "the runs so far are too few to plan from (" + terminal_safe(set_ups[index].label, shown_name_bytes) +
-                        " has " + std::to_string(scores.back().size()) + " with every rate); the rounds run are compared";
+            plan.told = "the runs so far are too few to plan from (" +
+                        terminal_safe(set_ups[index].label, shown_name_bytes) + " has " +
+                        std::to_string(scores.back().size()) + " with every rate); the rounds run are compared";
             return plan;
         }
     }
@@ -111,8 +112,8 @@ rounds_plan plan_rounds(const std::vector<set_up>& set_ups, const std::vector<st
         plan.told = wanted + "more than " + std::to_string(most_rounds) + " rounds at this spread";
     }
     if (budget_seconds) {
-        const int allowed =
-            std::clamp(static_cast<int>(std::floor(*budget_seconds / std::max(pace, 1e-9))), rounds_so_far, most_rounds);
+        const int allowed = std::clamp(static_cast<int>(std::floor(*budget_seconds / std::max(pace, 1e-9))),
+                                       rounds_so_far, most_rounds);
         if (!needed || *needed > allowed) {
             plan.rounds = allowed;
             // What the allowed rounds can show: the least of the set-ups' reach.
@@ -121,8 +122,8 @@ rounds_plan plan_rounds(const std::vector<set_up>& set_ups, const std::vector<st
                 if (index == reference) {
                     continue;
                 }
-                const std::optional<double> ratio = compare::detectable_ratio(scores[reference], scores[index], allowed,
-                                                                              allowed, compare::noise_level);
+                const std::optional<double> ratio =
+                    compare::detectable_ratio(scores[reference], scores[index], allowed, allowed, compare::noise_level);
                 shows = ratio ? std::optional<double>(std::max(*shows, *ratio)) : std::nullopt;
             }
             plan.told += "; " + duration_text(*budget_seconds) + " allow " + std::to_string(allowed) +

@@ -115,8 +115,8 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
                 const int planned = rounds * folders;
                 errors << "strovane-rounds: round " << round << " of " << rounds
                        << (given.smallest && round <= pilot_rounds && rounds_finished < pilot_rounds ? " (pilot)" : "")
-                       << ": " << shown(each.label)
-                       << " (" << done << " of " << planned << " runs done, " << failed << " failed, "
+                       << ": " << shown(each.label) << " (" << done << " of " << planned << " runs done, " << failed
+                       << " failed, "
                        << (done > 0 ? time_left(seconds / done * (planned - done)) : std::string("estimating")) << ")\n"
                        << std::flush;
             }

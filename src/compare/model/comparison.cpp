@@ -250,8 +250,8 @@ void tell_reach(table_cell& cell, const std::vector<double>& first, const std::v
     if (cell.mark == verdict::reference || cell.mark == verdict::none) {
         return;
     }
-    cell.detectable = detectable_ratio(first, other, static_cast<int>(first.size()), static_cast<int>(other.size()),
-                                       cell.level);
+    cell.detectable =
+        detectable_ratio(first, other, static_cast<int>(first.size()), static_cast<int>(other.size()), cell.level);
     if (smallest) {
         cell.runs_needed = runs_needed(first, other, *smallest, cell.level);
     }

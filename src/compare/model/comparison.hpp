@@ -105,7 +105,7 @@ struct column_summary {
     int lower = 0;
     int no_direction = 0;  // beyond the noise, the runs pointing no one way
     int within = 0;
-    int too_few = 0;  // too few runs for a figure alone, or for all at once
+    int too_few = 0;         // too few runs for a figure alone, or for all at once
     int figures_tested = 0;  // the figures of the column held together
 };
 

@@ -134,8 +134,9 @@ std::string json_export(const comparison_table& table) {
                 ", \"no_direction\": " + std::to_string(summary.no_direction) +
                 ", \"within_noise\": " + std::to_string(summary.within) +
                 ", \"too_few_runs\": " + std::to_string(summary.too_few) +
-                ", \"figures_tested\": " + std::to_string(summary.figures_tested) + ", \"overall_detectable_ratio\": " +
-                json_number(overall.detectable) + ", \"overall_runs_needed\": " + json_count(overall.runs_needed) + "}";
+                ", \"figures_tested\": " + std::to_string(summary.figures_tested) +
+                ", \"overall_detectable_ratio\": " + json_number(overall.detectable) +
+                ", \"overall_runs_needed\": " + json_count(overall.runs_needed) + "}";
     }
     json += "\n  ],\n  \"short_of_runs\": [";
     for (std::size_t index = 0; index < table.short_of_runs.size(); ++index) {
@@ -144,8 +145,8 @@ std::string json_export(const comparison_table& table) {
                 ", \"runs\": " + std::to_string(label.runs) +
                 ", \"more_runs_needed\": " + std::to_string(fewest_runs_to_decide - label.runs) + "}";
     }
-    json += "\n  ],\n  \"smallest_asked\": " + json_number(table.smallest) + ",\n  \"power\": " +
-            exact_text(wanted_power) + "\n}\n";
+    json += "\n  ],\n  \"smallest_asked\": " + json_number(table.smallest) +
+            ",\n  \"power\": " + exact_text(wanted_power) + "\n}\n";
     return sealed(json_start, json_seal, json);
 }
 

@@ -61,9 +61,9 @@ std::string reach_text(const table_cell& cell, std::optional<double> smallest) {
     if (cell.mark == verdict::reference || cell.mark == verdict::none) {
         return "";
     }
-    std::string text = cell.detectable ? std::string("these runs show differences from about x").append(
-                                             ratio_text(*cell.detectable))
-                                       : std::string("these runs show no difference");
+    std::string text =
+        cell.detectable ? std::string("these runs show differences from about x").append(ratio_text(*cell.detectable))
+                        : std::string("these runs show no difference");
     if (smallest) {
         text.append("; x").append(ratio_text(*smallest)).append(" needs ").append(runs_needed_text(cell));
     }
@@ -220,8 +220,8 @@ std::vector<std::string> reach_notes(const comparison_table& table) {
         for (const auto& row : table.rows) {
             const table_cell& cell = row[c];
             reads_within = reads_within || cell.mark == verdict::within_noise;
-            any_beyond = any_beyond || cell.mark == verdict::beyond_noise ||
-                         cell.mark == verdict::beyond_noise_no_direction;
+            any_beyond =
+                any_beyond || cell.mark == verdict::beyond_noise || cell.mark == verdict::beyond_noise_no_direction;
             if (cell.mark == verdict::too_few_for_figures && !too_few_for_all) {
                 too_few_for_all = true;
                 least_first = cell.first_runs;
@@ -240,9 +240,10 @@ std::vector<std::string> reach_notes(const comparison_table& table) {
             const std::string counts =
                 std::to_string(overall.first_runs) + "+" + std::to_string(overall.figures.runs) + " runs";
             notes.push_back(lead +
-                            (overall.detectable ? "with " + counts + " of this spread, only differences beyond about x" +
-                                                      ratio_text(*overall.detectable) + " overall show"
-                                                : "with " + counts + ", no difference overall could show") +
+                            (overall.detectable
+                                 ? "with " + counts + " of this spread, only differences beyond about x" +
+                                       ratio_text(*overall.detectable) + " overall show"
+                                 : "with " + counts + ", no difference overall could show") +
                             "; the README says how to plan more runs.");
         }
         if (table.smallest && overall.mark != verdict::none) {

@@ -71,8 +71,8 @@ public:
             double cumulative = probability;
             long long count = 0;
             while (u > cumulative && count < trials && probability > 0.0) {
-                probability *= static_cast<double>(trials - count) / static_cast<double>(count + 1) * chance /
-                               (1.0 - chance);
+                probability *=
+                    static_cast<double>(trials - count) / static_cast<double>(count + 1) * chance / (1.0 - chance);
                 ++count;
                 cumulative += probability;
             }
@@ -170,8 +170,7 @@ double u_of_drawn(const std::vector<double>& drawn, const std::vector<double>& s
     return u;
 }
 
-double power_of(const side& small, const side& large, int small_runs, int large_runs, double log_ratio,
-                double level) {
+double power_of(const side& small, const side& large, int small_runs, int large_runs, double log_ratio, double level) {
     const u_null null(small_runs, large_runs);
     draws draw;
     // The moved side is the other: against the first, the small side's runs
@@ -217,7 +216,8 @@ double power_of(const side& small, const side& large, int small_runs, int large_
             counted_below += take(below - below_so_far);
             const long long tied = take(at_value);
             below_so_far = below + at_value;
-            u += static_cast<double>(same - at) * (static_cast<double>(counted_below) + 0.5 * static_cast<double>(tied));
+            u +=
+                static_cast<double>(same - at) * (static_cast<double>(counted_below) + 0.5 * static_cast<double>(tied));
             counted_below += tied;
             at = same;
         }
@@ -292,8 +292,7 @@ double normal_power(const side& first, const side& other, int first_runs, int ot
 }
 
 // The power at these counts: drawn, or from the normal curve.
-double power_at(const side& first, const side& other, int first_runs, int other_runs, double log_ratio,
-                double level) {
+double power_at(const side& first, const side& other, int first_runs, int other_runs, double log_ratio, double level) {
     if (std::min(first_runs, other_runs) > most_drawn_runs) {
         return normal_power(first, other, first_runs, other_runs, log_ratio, level);
     }
