@@ -1,11 +1,17 @@
 // strovane-compare's file arguments where no shell expands wildcards (cmd.exe,
-// PowerShell): the program matches them itself, in any script.
+// PowerShell): the program matches them itself, in any script. And a
+// difference as a command line gives it, to strovane-compare and
+// strovane-rounds alike.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
 
+#include "compare/compare_arguments.hpp"
 #include "compare/reading/file_arguments.hpp"
 #include "support/scratch_directory.hpp"
 
@@ -95,6 +101,31 @@ TEST(CompareArguments, AWildcardMatchesLettersOfOtherScriptsInEitherCase) {
     }
     // Letters that only look alike stay apart: Latin "E" is not Cyrillic "Е".
     EXPECT_EQ(compare::matching_files(directory.path() + "/TECT_*"), std::vector<std::string>{});
+}
+
+// A ratio above 1 or a percentage; anything else is no difference to plan
+// for, and strovane-compare refuses it with status 2.
+TEST(CompareArguments, ADifferenceIsARatioAboveOneOrAPercentage) {
+    const std::pair<const char*, std::optional<double>> cases[] = {
+        {"x1.05", 1.05}, {"X1.5", 1.5}, {"1.2", 1.2}, {"5%", 1.05}, {"150%", 2.5},
+        {"x1", {}},      {"x0.9", {}},  {"0%", {}},   {"x", {}},    {"%", {}},
+        {"x1.0.5", {}},  {"abc", {}},   {"x101", {}}, {"-5%", {}},  {"x1.05 ", {}},
+        {"", {}},        {"x.", {}},    {"x1e3", {}}, {"1,05", {}}, {"99999999999999999", {}},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        const std::optional<double> read = compare::ratio_argument(text);
+        ASSERT_EQ(read.has_value(), expected.has_value());
+        if (expected) {
+            EXPECT_DOUBLE_EQ(*read, *expected);
+        }
+    }
+    compare::settings given;
+    std::ostringstream console;
+    std::ostringstream errors;
+    EXPECT_EQ(compare::read_arguments({"strovane-compare", "--smallest", "x0.9", "a.txt"}, given, console, errors),
+              compare::bad_input);
+    EXPECT_TRUE(test_support::contains(errors.str(), "--smallest needs a ratio above 1")) << errors.str();
 }
 
 }  // namespace

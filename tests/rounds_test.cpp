@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -135,6 +137,31 @@ TEST_F(Rounds, RunsEachFolderOnceARoundInterleavedAndComparesExactlyThoseRuns) {
 
 // On a terminal, before each run: the round, the folder, the runs done and
 // failed, and the time left once a run has set the pace.
+// A plan: a pilot of 5 rounds, the plan told, then as many rounds in all as
+// it says or the budget allows; the table at the end with the runs each
+// figure needs for the difference asked for.
+TEST_F(Rounds, APlanRunsItsPilotThenTheRoundsItFinds) {
+    rounds_setup setup({"a", "b"});
+    const program_run run = test_support::run_strovane_rounds(
+        setup.start({"--smallest", "x3", "--budget", "10m", setup.folders[0], setup.folders[1]}));
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+    const std::size_t told = run.standard_error.find("strovane-rounds: to tell x3.00 overall: about ");
+    ASSERT_NE(told, std::string::npos) << run.standard_error;
+    const int planned =
+        std::atoi(run.standard_error.c_str() + told + std::strlen("strovane-rounds: to tell x3.00 overall: about "));
+    // A threefold difference needs few runs, and never fewer than the pilot's.
+    const int rounds = std::max(planned, 5);
+    EXPECT_NE(run.standard_error.find(std::to_string(rounds) + " rounds of 2 folders, " + std::to_string(2 * rounds) +
+                                      " runs compared"),
+              std::string::npos)
+        << run.standard_error;
+    EXPECT_EQ(results_in(setup.folders[0]).size(), static_cast<std::size_t>(rounds));
+    EXPECT_NE(run.standard_output.find("  x3.00 needs"), std::string::npos) << run.standard_output;
+    EXPECT_NE(run.standard_output.find("To show x3.00 overall 80 % of the time: "), std::string::npos)
+        << run.standard_output;
+}
+
 TEST_F(Rounds, ATerminalShowsWhereTheRoundsStand) {
     rounds_setup setup({"one", "two"});
     program_start start = setup.start({"--rounds", "2", setup.folders[0], "b=" + setup.folders[1]});
@@ -370,6 +397,24 @@ TEST(RoundsPlan, PlansWhatASimulationOfThePilotFinds) {
     EXPECT_EQ(capped.rounds, 6) << capped.told;
     EXPECT_NE(capped.told.find("; 6 min allow 6 rounds, which tell differences from about x"), std::string::npos)
         << capped.told;
+}
+
+// A budget as a command line gives it: hours, minutes and seconds, each
+// after its number; anything else refused.
+TEST(RoundsPlan, ABudgetIsATime) {
+    const std::pair<const char*, std::optional<double>> cases[] = {
+        {"45m", 2700.0}, {"2h", 7200.0}, {"1h30m", 5400.0}, {"90s", 90.0}, {"1.5h", 5400.0}, {"2h0m30s", 7230.0},
+        {"45", {}},      {"m", {}},      {"0m", {}},        {"5x", {}},    {"1001h", {}},    {"1..5h", {}},
+        {"h45", {}},     {"", {}},       {"-5m", {}},       {"45 m", {}},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        const std::optional<double> read = rounds::duration_argument(text);
+        ASSERT_EQ(read.has_value(), expected.has_value());
+        if (expected) {
+            EXPECT_DOUBLE_EQ(*read, *expected);
+        }
+    }
 }
 
 }  // namespace

@@ -47,7 +47,6 @@ std::string ratio_with_verdict(const table_cell& cell, std::size_t column_index)
         case verdict::beyond_noise:
         case verdict::beyond_noise_no_direction:
         case verdict::within_noise:
-            return mark_prefix(cell.mark) + ratio + " " + p_text(*cell.p_value) + " " + runs;
         case verdict::too_few_for_figures:
             return mark_prefix(cell.mark) + ratio + " " + p_text(*cell.p_value) + " " + runs;
         case verdict::too_few_runs:
@@ -212,6 +211,8 @@ std::vector<std::string> reach_notes(const comparison_table& table) {
         const column_summary& summary = table.summaries[c];
         const table_cell& overall = summary.overall;
         const std::string lead = several ? terminal_safe(table.columns[c].label, shown_name_bytes) + ": " : "";
+        // A sentence of its own where no label leads it.
+        const std::string opening = several ? "w" : "W";
         bool reads_within = overall.mark == verdict::within_noise;
         any_beyond = any_beyond || overall.mark == verdict::beyond_noise;
         bool too_few_for_all = false;
@@ -241,14 +242,15 @@ std::vector<std::string> reach_notes(const comparison_table& table) {
                 std::to_string(overall.first_runs) + "+" + std::to_string(overall.figures.runs) + " runs";
             notes.push_back(lead +
                             (overall.detectable
-                                 ? "with " + counts + " of this spread, only differences beyond about x" +
+                                 ? opening + "ith " + counts + " of this spread, only differences beyond about x" +
                                        ratio_text(*overall.detectable) + " overall show"
-                                 : "with " + counts + ", no difference overall could show") +
+                                 : opening + "ith " + counts + ", no difference overall could show") +
                             "; the README says how to plan more runs.");
         }
         if (table.smallest && overall.mark != verdict::none) {
-            notes.push_back(lead + "to show x" + ratio_text(*table.smallest) + " overall 80 % of the time: " +
-                            runs_needed_text(overall) + "; each figure's, under it, held to the level its mark needs.");
+            notes.push_back(lead + (several ? "t" : "T") + "o show x" + ratio_text(*table.smallest) +
+                            " overall 80 % of the time: " + runs_needed_text(overall) +
+                            "; each figure's, under it, held to the level its mark needs.");
         }
     }
     if (any_within && !any_beyond) {

@@ -94,7 +94,7 @@ private:
 class u_null {
 public:
     u_null(int drawn, int rest) : drawn_(drawn), rest_(rest) {
-        const auto all = static_cast<std::size_t>(drawn + rest);
+        const std::size_t all = static_cast<std::size_t>(drawn) + static_cast<std::size_t>(rest);
         if (rank_sums_cost(static_cast<std::size_t>(drawn), all, static_cast<long long>(all)) > largest_exact_cost) {
             return;
         }

@@ -1,0 +1,109 @@
+// What a comparison says its runs could show: the smallest difference
+// overall in a note where a cell reads ~, each cell's in the page's
+// tooltips and in the exports, and with a difference asked for, the runs a
+// label it needs; the same runs always giving the same numbers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "compare/model/comparison.hpp"
+#include "compare/reading/column.hpp"
+#include "compare/reading/figures.hpp"
+#include "compare/renderers/csv_export.hpp"
+#include "compare/renderers/html_page.hpp"
+#include "compare/renderers/json_export.hpp"
+#include "compare/renderers/number_format.hpp"
+#include "compare/renderers/text_table.hpp"
+#include "support/scratch_directory.hpp"
+
+namespace strovane {
+namespace {
+
+// Runs of labels that differ by nothing but their spread: each run's
+// figures all `factor` times a value that cycles through a spread of a
+// fifth either way.
+std::vector<std::pair<std::string, compare::run_results>> alike_runs(const std::vector<std::string>& labels, int runs) {
+    std::vector<std::pair<std::string, compare::run_results>> made;
+    for (int run = 0; run < runs; ++run) {
+        for (std::size_t label = 0; label < labels.size(); ++label) {
+            compare::run_results result;
+            result.threads = 2;
+            result.file = labels[label] + std::to_string(run) + ".txt";
+            const double spread = std::exp(0.2 * std::sin(1.7 * run + 0.9 * static_cast<double>(label)));
+            for (std::optional<double>& figure : result.figures) {
+                figure = 1000.0 * spread;
+            }
+            made.emplace_back(labels[label], result);
+        }
+    }
+    return made;
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(CompareReach, TheSmallestDifferenceShownReachesEveryOutput) {
+    const compare::comparison_table table = compare::make_table(compare::columns_of(alike_runs({"a", "b"}, 10)));
+    const compare::table_cell& overall = table.summaries[1].overall;
+    ASSERT_EQ(overall.mark, compare::verdict::within_noise);
+    ASSERT_TRUE(overall.detectable.has_value());
+    EXPECT_GT(*overall.detectable, 1.0);
+    const std::string text = compare::text_table(table);
+    EXPECT_TRUE(test_support::contains(text, "With 10+10 runs of this spread, only differences beyond about x" +
+                                                 compare::ratio_text(*overall.detectable) +
+                                                 " overall show; the README says how to plan more runs."))
+        << text;
+
+    // Twice the runs of the same spread show a smaller difference; the same
+    // runs again, the same numbers.
+    const compare::comparison_table more = compare::make_table(compare::columns_of(alike_runs({"a", "b"}, 20)));
+    EXPECT_LT(*more.summaries[1].overall.detectable, *overall.detectable);
+    const compare::comparison_table again = compare::make_table(compare::columns_of(alike_runs({"a", "b"}, 10)));
+    EXPECT_EQ(*again.summaries[1].overall.detectable, *overall.detectable);
+
+    // Every compared cell's in the exports and the page; none for the first
+    // column.
+    const std::string json = compare::json_export(table);
+    EXPECT_EQ(count_of(json, "\"detectable_ratio\": null"), static_cast<std::size_t>(compare::figure_count));
+    EXPECT_EQ(count_of(json, "\"detectable_ratio\": "), 2u * static_cast<std::size_t>(compare::figure_count));
+    const std::string shown = compare::exact_text(*overall.detectable);
+    EXPECT_TRUE(test_support::contains(json, std::string("\"overall_detectable_ratio\": ").append(shown)));
+    const std::string csv = compare::csv_export(table);
+    EXPECT_TRUE(test_support::contains(csv, std::string(",").append(shown).append(",\r\n"))) << csv;
+    const std::string page = compare::html_page(table);
+    const int charted = compare::figure_count - compare::figures_of_kind(compare::aggregate::improvement);
+    EXPECT_EQ(count_of(page, "these runs show differences from about x"),
+              static_cast<std::size_t>(compare::figure_count + 1 + charted))
+        << "a tooltip on each compared table cell, the overall cell and each bar of a rate";
+}
+
+TEST(CompareReach, ADifferenceAskedForTellsTheRunsItNeeds) {
+    const compare::comparison_table table =
+        compare::make_table(compare::columns_of(alike_runs({"a", "b", "c"}, 10)), 1.05);
+    const std::string text = compare::text_table(table);
+    for (std::size_t c = 1; c < 3; ++c) {
+        const compare::table_cell& overall = table.summaries[c].overall;
+        ASSERT_TRUE(overall.runs_needed.has_value());
+        // More runs than these for a smaller difference than these show.
+        EXPECT_GT(*overall.runs_needed, 10);
+        EXPECT_TRUE(test_support::contains(text, table.columns[c].label + ": to show x1.05 overall 80 % of the time: " +
+                                                     std::to_string(*overall.runs_needed) + " runs a label"))
+            << text;
+    }
+    EXPECT_EQ(count_of(text, "  x1.05 needs"), static_cast<std::size_t>(compare::figure_count));
+    const std::string json = compare::json_export(table);
+    EXPECT_TRUE(test_support::contains(json, "\"smallest_asked\": 1.05")) << json;
+    EXPECT_EQ(count_of(json, "\"runs_needed\": null"), static_cast<std::size_t>(compare::figure_count))
+        << "the first column's alone";
+}
+
+}  // namespace
+}  // namespace strovane
