@@ -54,6 +54,33 @@ TEST_F(ChildProcess, RunsAProgramInItsFolderAndReadsWhatItWrote) {
     EXPECT_TRUE(results_in_folder) << path;
 }
 
+// A folder whose path is longer than Windows' 260 characters, as a folder
+// deep in a user's tree can be: the program starts there (on Windows under
+// the folder's short name where its volume keeps one), or its start fails
+// and says the name is too long; never in another folder.
+TEST_F(ChildProcess, AFolderPastTheOldPathLimitRunsOrIsToldTooLong) {
+    const test_support::scratch_directory directory;
+    std::string folder = directory.path();
+    while (folder.size() < 300) {
+        folder += "/a folder deep in a tree \xc3\xa9";
+    }
+    std::error_code error;
+    std::filesystem::create_directories(test_support::utf8_path(folder), error);
+    ASSERT_FALSE(error) << error.message();
+    const child_process::outcome run =
+        child_process::run_in(STROVANE_SMALL_COUNTS_BINARY, small_counts, folder, 1 << 20);
+    if (!run.started) {
+        EXPECT_EQ(run.start_error, ENAMETOOLONG);
+        return;
+    }
+    EXPECT_EQ(run.exit_status, 0) << run.output;
+    bool results_in_folder = false;
+    for (const auto& entry : std::filesystem::directory_iterator(test_support::utf8_path(folder))) {
+        results_in_folder = results_in_folder || entry.path().filename().string().rfind("results_", 0) == 0;
+    }
+    EXPECT_TRUE(results_in_folder) << run.output;
+}
+
 TEST_F(ChildProcess, TellsWhatKeptItFromStartingOrHowItEnded) {
     const test_support::scratch_directory directory;
     // A program or a folder that is not there: not started, and why.

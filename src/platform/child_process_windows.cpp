@@ -52,6 +52,34 @@ int errno_of(DWORD error) {
     }
 }
 
+// A process's working directory is held to MAX_PATH characters, the
+// separator it ends with included, whether long paths are on or not. A
+// folder past that starts the program under its short (8.3) name where its
+// volume keeps one; where none is kept, the start fails and is told.
+std::wstring startable_folder(const std::wstring& folder) {
+    constexpr std::size_t longest = MAX_PATH - 2;
+    if (folder.size() <= longest) {
+        return folder;
+    }
+    std::wstring full(GetFullPathNameW(folder.c_str(), 0, nullptr, nullptr), L'\0');
+    const DWORD full_size = GetFullPathNameW(folder.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (full_size == 0 || full_size >= full.size()) {
+        return folder;
+    }
+    full.resize(full_size);
+    const bool unc = full.rfind(L"\\\\", 0) == 0;
+    const std::wstring prefix = unc ? L"\\\\?\\UNC\\" : L"\\\\?\\";
+    const std::wstring named = prefix + full.substr(unc ? 2 : 0);
+    std::wstring shorter(GetShortPathNameW(named.c_str(), nullptr, 0), L'\0');
+    const DWORD short_size = GetShortPathNameW(named.c_str(), shorter.data(), static_cast<DWORD>(shorter.size()));
+    if (short_size == 0 || short_size >= shorter.size()) {
+        return folder;
+    }
+    shorter.resize(short_size);
+    shorter = (unc ? L"\\\\" : L"") + shorter.substr(prefix.size());
+    return shorter.size() <= longest ? shorter : folder;
+}
+
 // An inheritable copy of `handle`, for the child's standard streams alone.
 HANDLE inheritable(HANDLE handle) {
     HANDLE copy = nullptr;
@@ -74,7 +102,7 @@ outcome run_in(const std::string& program, const std::vector<std::string>& argum
         line += L' ';
         append_quoted(line, wide_of(argument.c_str()));
     }
-    const std::wstring wide_folder = wide_of(folder.c_str());
+    const std::wstring wide_folder = startable_folder(wide_of(folder.c_str()));
 
     SECURITY_ATTRIBUTES inherited{};
     inherited.nLength = sizeof inherited;
@@ -110,7 +138,8 @@ outcome run_in(const std::string& program, const std::vector<std::string>& argum
     }
     if (!created) {
         CloseHandle(read_end);
-        result.start_error = errno_of(create_error);
+        // A folder still past MAX_PATH is why, whatever the error's name.
+        result.start_error = wide_folder.size() > MAX_PATH - 2 ? ENAMETOOLONG : errno_of(create_error);
         return result;
     }
     CloseHandle(child.hThread);
