@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/child_process.hpp"
+#include "platform/system_file.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace strovane {
@@ -74,11 +75,21 @@ TEST_F(ChildProcess, AFolderPastTheOldPathLimitRunsOrIsToldTooLong) {
         return;
     }
     EXPECT_EQ(run.exit_status, 0) << run.output;
-    bool results_in_folder = false;
-    for (const auto& entry : std::filesystem::directory_iterator(test_support::utf8_path(folder))) {
-        results_in_folder = results_in_folder || entry.path().filename().string().rfind("results_", 0) == 0;
+    // The results file its report names (on Windows by the short name it
+    // started in) is there, and its folder is this one.
+    const std::string path_line = "Results have been saved in a file and you can find it at: ";
+    const std::size_t at = run.output.find(path_line);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    std::string path = run.output.substr(at + path_line.size(), run.output.find('\n', at) - at - path_line.size());
+    if (!path.empty() && path.back() == '\r') {
+        path.pop_back();
     }
-    EXPECT_TRUE(results_in_folder) << run.output;
+    EXPECT_TRUE(test_support::file_exists(path)) << path;
+    const std::string named_folder = path.substr(0, path.find_last_of("/\\"));
+    const system_file::file_identity started_in = system_file::identity_of_named(named_folder.c_str(), true);
+    const system_file::file_identity made = system_file::identity_of_named(folder.c_str(), true);
+    ASSERT_TRUE(made.known);
+    EXPECT_TRUE(started_in == made) << named_folder;
 }
 
 TEST_F(ChildProcess, TellsWhatKeptItFromStartingOrHowItEnded) {
