@@ -106,6 +106,15 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
     };
     int rounds_finished = 0;
     for (int round = 1; round <= rounds && !state.interrupted.load(); ++round) {
+        // A budget is kept as the rounds go, not only as the pilot's pace
+        // promised: a round that would end past it is not begun.
+        if (given.budget_seconds && rounds_finished >= pilot_rounds &&
+            seconds_since_start() * (rounds_finished + 1) / rounds_finished > *given.budget_seconds) {
+            errors << "strovane-rounds: the budget of " << duration_text(*given.budget_seconds)
+                   << " ends before another round would; " << rounds_finished << " rounds run of " << rounds
+                   << " planned\n";
+            break;
+        }
         std::shuffle(order.begin(), order.end(), shuffle);
         std::vector<std::pair<std::size_t, std::string>> this_round;  // set-up, results file
         for (std::size_t place = 0; place < order.size() && !state.interrupted.load(); ++place) {
