@@ -176,12 +176,34 @@ std::vector<double> scores_of(const column& runs, const scored_rates& scored) {
 
 namespace {
 
+// A figure held together with the others of its column: one with a test,
+// whose runs could reach noise_level alone. Those that cannot are never
+// marked at any step, and left out they lower the bar of none that can.
+bool held_together(const table_cell& cell) {
+    return cell.p_value && cell.mark != verdict::none && cell.mark != verdict::too_few_runs;
+}
+
+// What a column's runs could show against the first's, and what a
+// difference of `smallest` would need.
+void tell_reach(table_cell& cell, const std::vector<double>& first, const std::vector<double>& other,
+                std::optional<double> smallest) {
+    if (cell.mark == verdict::reference || cell.mark == verdict::none) {
+        return;
+    }
+    cell.detectable =
+        detectable_ratio(first, other, static_cast<int>(first.size()), static_cast<int>(other.size()), cell.level);
+    if (smallest) {
+        cell.runs_needed = runs_needed(first, other, *smallest, cell.level);
+    }
+}
+
 column_summary summary_of(const comparison_table& table, std::size_t index) {
     column_summary result;
     int first_without_score = 0;
     const std::vector<double> first_scores = scores_of(table.columns.front(), table.scored, first_without_score);
-    result.overall =
-        cell_from(first_scores, scores_of(table.columns[index], table.scored, result.runs_without_score), false);
+    const std::vector<double> scores = scores_of(table.columns[index], table.scored, result.runs_without_score);
+    result.overall = cell_from(first_scores, scores, false);
+    tell_reach(result.overall, first_scores, scores, table.smallest);
     double log_sum = 0.0;
     for (int row = 0; row < figure_count; ++row) {
         const figure which = figure_at(row);
@@ -198,8 +220,7 @@ column_summary summary_of(const comparison_table& table, std::size_t index) {
         result.too_few += cell.mark == verdict::too_few_runs || cell.mark == verdict::too_few_for_figures ? 1 : 0;
     }
     for (const auto& row : table.rows) {
-        const verdict mark = row[index].mark;
-        result.figures_tested += row[index].p_value && mark != verdict::none && mark != verdict::too_few_runs ? 1 : 0;
+        result.figures_tested += held_together(row[index]) ? 1 : 0;
     }
     if (result.rates > 0) {
         result.geometric_mean = std::exp(log_sum / result.rates);
@@ -217,9 +238,7 @@ void hold_figures_together(comparison_table& table, std::size_t index) {
     std::vector<table_cell*> tested;
     for (auto& row : table.rows) {
         table_cell& cell = row[index];
-        // A figure whose runs cannot reach noise_level even alone is never
-        // marked at any step: left out, it lowers the bar of none that can.
-        if (cell.p_value && cell.mark != verdict::none && cell.mark != verdict::too_few_runs) {
+        if (held_together(cell)) {
             tested.push_back(&cell);
         }
     }
@@ -240,20 +259,6 @@ void hold_figures_together(comparison_table& table, std::size_t index) {
         if (!passing && beyond) {
             cell.mark = verdict::within_noise;
         }
-    }
-}
-
-// What a column's runs could show against the first's, and what a
-// difference of `smallest` would need.
-void tell_reach(table_cell& cell, const std::vector<double>& first, const std::vector<double>& other,
-                std::optional<double> smallest) {
-    if (cell.mark == verdict::reference || cell.mark == verdict::none) {
-        return;
-    }
-    cell.detectable =
-        detectable_ratio(first, other, static_cast<int>(first.size()), static_cast<int>(other.size()), cell.level);
-    if (smallest) {
-        cell.runs_needed = runs_needed(first, other, *smallest, cell.level);
     }
 }
 
@@ -282,9 +287,6 @@ comparison_table make_table(std::vector<column> columns, std::optional<double> s
                        values_of(table.columns[c], which), smallest);
         }
         table.summaries[c] = summary_of(table, c);
-        int without_score = 0;
-        tell_reach(table.summaries[c].overall, scores_of(table.columns.front(), table.scored, without_score),
-                   scores_of(table.columns[c], table.scored, without_score), smallest);
         for (const auto& row : table.rows) {
             undecided = undecided || row[c].mark == verdict::too_few_runs;
         }

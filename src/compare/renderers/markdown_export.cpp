@@ -39,10 +39,9 @@ std::string markdown_export(const comparison_table& table) {
             const table_cell& cell = table.cell(figure_at(index), c);
             const std::optional<ratio_estimate>& estimate = cell.estimate;
             const bool needs = table.smallest && c > 0 && cell.mark != verdict::none;
-            cells[c].push_back(
-                markdown_cell(cell_text(table, c, figure_at(index)) +
-                              (c > 0 && estimate ? "; estimated " + estimate_text(*estimate) : "") +
-                              (needs ? "; x" + ratio_text(*table.smallest) + " needs " + runs_needed_text(cell) : "")));
+            cells[c].push_back(markdown_cell(cell_text(table, c, figure_at(index)) +
+                                             (c > 0 && estimate ? "; estimated " + estimate_text(*estimate) : "") +
+                                             (needs ? "; " + needs_text(*table.smallest, cell) : "")));
         }
         cells[c].push_back(columns.size() > 1 ? markdown_cell(summary_text(table.summaries[c], c)) : "");
         widths[c] = display_width(headings[c]);

@@ -64,9 +64,13 @@ std::string reach_text(const table_cell& cell, std::optional<double> smallest) {
         cell.detectable ? std::string("these runs show differences from about x").append(ratio_text(*cell.detectable))
                         : std::string("these runs show no difference");
     if (smallest) {
-        text.append("; x").append(ratio_text(*smallest)).append(" needs ").append(runs_needed_text(cell));
+        text.append("; ").append(needs_text(*smallest, cell));
     }
     return text;
+}
+
+std::string needs_text(double smallest, const table_cell& cell) {
+    return std::string("x").append(ratio_text(smallest)).append(" needs ").append(runs_needed_text(cell));
 }
 
 std::string runs_needed_text(const table_cell& cell) {

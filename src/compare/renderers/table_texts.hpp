@@ -27,6 +27,8 @@ std::string ratio_with_verdict(const table_cell& cell, std::size_t column_index)
 std::string reach_text(const table_cell& cell, std::optional<double> smallest);
 // "24 runs a label", "more than 10000 runs a label".
 std::string runs_needed_text(const table_cell& cell);
+// "x1.05 needs 24 runs a label".
+std::string needs_text(double smallest, const table_cell& cell);
 // The notes on what the runs could show: where a column reads within the
 // noise, the smallest difference its runs show overall; where too few runs
 // for all its figures at once, that; with a difference asked for, the runs

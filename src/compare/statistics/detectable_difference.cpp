@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <random>
+#include <utility>
 
 #include "compare/statistics/mann_whitney.hpp"
 #include "compare/statistics/rank_sums.hpp"
@@ -364,29 +365,31 @@ std::optional<double> drawn_detectable(const side& first, const side& other, int
     return std::exp(needed) * (1.0 + 1e-9);
 }
 
-}  // namespace
-
-double rank_test_power(const std::vector<double>& first, const std::vector<double>& other, int first_runs,
-                       int other_runs, double ratio, double level) {
-    const auto first_spread = spread_of(first);
-    const auto other_spread = spread_of(other);
-    if (!first_spread || !other_spread || first_runs < 1 || other_runs < 1 || !(ratio > 0.0)) {
-        return 0.0;
+// The two sides' spreads, the other's marked as the one moved; none where
+// a side has no run or a figure is not above 0.
+struct two_sides {
+    side first;
+    side other;
+};
+std::optional<two_sides> sides_of(const std::vector<double>& first, const std::vector<double>& other) {
+    auto first_spread = spread_of(first);
+    auto other_spread = spread_of(other);
+    if (!first_spread || !other_spread) {
+        return std::nullopt;
     }
-    const side first_side{*first_spread, false};
-    const side other_side{*other_spread, true};
-    return power_at(first_side, other_side, first_runs, other_runs, std::log(ratio), level);
+    return two_sides{{std::move(*first_spread), false}, {std::move(*other_spread), true}};
 }
+
+}  // namespace
 
 std::optional<double> detectable_ratio(const std::vector<double>& first, const std::vector<double>& other,
                                        int first_runs, int other_runs, double level) {
-    const auto first_spread = spread_of(first);
-    const auto other_spread = spread_of(other);
-    if (!first_spread || !other_spread || !runs_can_reach(first_runs, other_runs, level)) {
+    const std::optional<two_sides> sides = sides_of(first, other);
+    if (!sides || !runs_can_reach(first_runs, other_runs, level)) {
         return std::nullopt;
     }
-    const side first_side{*first_spread, false};
-    const side other_side{*other_spread, true};
+    const side& first_side = sides->first;
+    const side& other_side = sides->other;
     if (std::min(first_runs, other_runs) <= most_drawn_runs &&
         std::max(first_runs, other_runs) <= most_runs_drawn_one_by_one) {
         return drawn_detectable(first_side, other_side, first_runs, other_runs, level);
@@ -407,13 +410,12 @@ std::optional<double> detectable_ratio(const std::vector<double>& first, const s
 
 std::optional<int> runs_needed(const std::vector<double>& first, const std::vector<double>& other, double ratio,
                                double level) {
-    const auto first_spread = spread_of(first);
-    const auto other_spread = spread_of(other);
-    if (!first_spread || !other_spread || !(ratio > 0.0) || ratio == 1.0) {
+    const std::optional<two_sides> sides = sides_of(first, other);
+    if (!sides || !(ratio > 0.0) || ratio == 1.0) {
         return std::nullopt;
     }
-    const side first_side{*first_spread, false};
-    const side other_side{*other_spread, true};
+    const side& first_side = sides->first;
+    const side& other_side = sides->other;
     const double log_ratio = std::abs(std::log(ratio));
     const auto enough = [&](int runs) {
         return runs_can_reach(runs, runs, level) &&

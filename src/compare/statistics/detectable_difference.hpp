@@ -13,9 +13,11 @@ namespace strovane::compare {
 // is the test's power at that ratio. The draws start from a fixed seed, so
 // the same runs always give the same numbers.
 //
-// The side with fewer runs is drawn run by run; the other enters only by how
-// many of its runs fall between those, drawn at once, so that a draw costs
-// what the smaller side has, however many runs the other side has.
+// The side with fewer runs is drawn run by run; a side of many runs enters
+// only by how many of its runs fall between those, drawn at once, so that a
+// draw costs what the smaller side has, however many runs the other has.
+// Beyond a few dozen runs on both sides the rank statistic is as good as
+// normal, and its power comes from its mean and variance under the move.
 
 // The chance a difference is to be found with, and the draws that tell it.
 inline constexpr double wanted_power = 0.8;
@@ -24,12 +26,6 @@ inline constexpr int power_draws = 1000;
 inline constexpr double largest_detectable_ratio = 1000.0;
 // Beyond this many runs a label, no plan is made.
 inline constexpr int most_planned_runs = 10000;
-
-// The share of draws in which the rank test of `first_runs` runs of the
-// first side's spread against `other_runs` of the other's, the other moved
-// by `ratio`, says p < `level`.
-double rank_test_power(const std::vector<double>& first, const std::vector<double>& other, int first_runs,
-                       int other_runs, double ratio, double level);
 
 // The smallest ratio (1 or more) by which the other side, moved up or down,
 // is found with `wanted_power` at `level`: the larger of the two ways, so
