@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "compare/model/comparison.hpp"
 #include "compare/renderers/output_seal.hpp"
@@ -33,6 +34,10 @@ constexpr std::size_t commas_in(const char* text) {
     return commas;
 }
 static_assert(commas_in(csv_header) == commas_in(csv_seal.after), "the seal row has as many fields as the header");
+// Fields are only ever added after the earlier ones, so that a reader of
+// the earlier export reads this one unchanged.
+static_assert(std::string_view(csv_header).starts_with(earlier_csv_header),
+              "the header starts with the earlier fields");
 static_assert(commas_in(earlier_csv_header) == commas_in(earlier_csv_seal.after),
               "the seal row has as many fields as the header");
 // One row per figure and label, figures in full precision (they read back
