@@ -248,6 +248,9 @@ TEST_F(CompareReading, NamesTheFileAndLineOfWhatItCannotRead) {
              return broken;
          }(),
          true, "run.txt:10: no number where one belongs: \"The system could process  fast Files/sec.\""},
+        // Zeros where text was, as a crash leaves a file being written.
+        {"a NUL byte in a line", first_lines(real, 9) + "The sys" + std::string(1, '\0') + "tem\n", true,
+         "run.txt:10: a NUL byte at column 8: the file is damaged past this point"},
     };
     for (const bad_case& example : cases) {
         SCOPED_TRACE(example.what);
@@ -352,10 +355,13 @@ TEST(CompareArithmetic, MediansRangesAndRatiosPerLabel) {
                                               {"new", run_with(180)},
                                               {"new", run_with(200)},
                                               {"old", run_with(120)},
-                                              {"none", compare::run_results{}}});
+                                              {"none", compare::run_results{}},
+                                              // a run cut short before its first figure
+                                              {"new", compare::run_results{}}});
     ASSERT_EQ(columns.size(), 3u);
     EXPECT_EQ(columns[0].label, "old");
-    EXPECT_EQ(columns[1].runs.size(), 3u);
+    EXPECT_EQ(columns[1].runs.size(), 4u);
+    EXPECT_EQ(compare::runs_with_figures(columns[1]), 3u);
     const compare::summary old = compare::summarize(columns[0], figure_of(measure::handling, aggregate::single));
     EXPECT_EQ(old.median, 110.0);
     EXPECT_EQ(old.minimum, 100.0);
@@ -368,6 +374,7 @@ TEST(CompareArithmetic, MediansRangesAndRatiosPerLabel) {
     EXPECT_EQ(compare::ratio_to_first(columns, 2, figure_of(measure::handling, aggregate::single)), std::nullopt);
     EXPECT_EQ(compare::summarize(columns[2], figure_of(measure::handling, aggregate::single)).median, std::nullopt);
 
+    // The heading counts the runs whose figures the medians are of.
     const std::string table = compare::text_table(compare::make_table(columns));
     EXPECT_TRUE(test_support::contains(table, "new (median of 3)")) << table;
     EXPECT_TRUE(test_support::contains(table, "200 [180..300] ? x1.82 n=2+3")) << table;

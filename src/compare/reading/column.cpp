@@ -20,6 +20,13 @@ std::vector<column> columns_of(const std::vector<std::pair<std::string, run_resu
     return columns;
 }
 
+std::size_t runs_with_figures(const column& runs) {
+    return static_cast<std::size_t>(std::count_if(runs.runs.begin(), runs.runs.end(), [](const run_results& run) {
+        return std::any_of(run.figures.begin(), run.figures.end(),
+                           [](const auto& figure) { return figure.has_value(); });
+    }));
+}
+
 bool put_first(std::vector<column>& columns, const std::string& label) {
     const auto found = std::find_if(columns.begin(), columns.end(), [&](const column& c) { return c.label == label; });
     if (found == columns.end()) {

@@ -15,6 +15,10 @@ struct column {
     std::vector<run_results> runs;
 };
 
+// How many of the column's runs have any figure: a file cut short before
+// its first figure is named among the problems, never counted as a run.
+std::size_t runs_with_figures(const column& runs);
+
 // Groups runs by label in the order the labels first appear.
 std::vector<column> columns_of(const std::vector<std::pair<std::string, run_results>>& labelled_runs);
 

@@ -426,6 +426,15 @@ reading read_results(const std::string& file, std::istream& text) {
         if (number == 1 && line.rfind("\xef\xbb\xbf", 0) == 0) {
             line.erase(0, 3);
         }
+        // Zeros where text was are what a crash or a power cut leaves in a
+        // file being written: told as what they are, not as a file that ends.
+        if (const std::size_t zero = line.find('\0'); zero != std::string::npos) {
+            result.problems.push_back(terminal_safe(file, shown_name_bytes) + ":" + std::to_string(number) +
+                                      ": a NUL byte at column " + std::to_string(zero + 1) +
+                                      ": the file is damaged past this point (zeros where text was, as a "
+                                      "crash or a power cut leaves them); it is read no further");
+            return result;
+        }
         if (line.size() > longest_results_line) {
             result.problems.push_back(terminal_safe(file, shown_name_bytes) + ":" + std::to_string(number) +
                                       ": a line of " + std::to_string(line.size()) +

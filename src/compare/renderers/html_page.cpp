@@ -126,8 +126,8 @@ std::vector<legend_entry> legend_layout(const std::vector<column>& columns, bool
         if (text.size() > longest_legend_label) {
             text = whole_characters(text, longest_legend_label) + "...";
         }
-        if (columns[c].runs.size() > 1) {
-            text += " (" + std::to_string(columns[c].runs.size()) + " runs: median, min-max)";
+        if (const std::size_t runs = runs_with_figures(columns[c]); runs > 1) {
+            text += " (" + std::to_string(runs) + " runs: median, min-max)";
         }
         place({c, text, 0, 0});
     }

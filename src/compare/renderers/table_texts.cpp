@@ -14,7 +14,8 @@
 namespace strovane::compare {
 
 std::string runs_note(const column& shown) {
-    return shown.runs.size() > 1 ? " (median of " + std::to_string(shown.runs.size()) + ")" : "";
+    const std::size_t runs = runs_with_figures(shown);
+    return runs > 1 ? " (median of " + std::to_string(runs) + ")" : "";
 }
 
 std::string p_text(double p_value) {
