@@ -8,7 +8,9 @@
 // each folder. The program starts in `folder` as its working directory,
 // with standard input at its end (a wait for Enter ends at once), its
 // standard output read back here and its standard error shared with this
-// process's (a status line still shows on the terminal).
+// process's (a status line still shows on the terminal). It runs with
+// whatever it starts in a group of its own (a process group, or a Windows
+// job object), so that an interrupt ends all of it.
 namespace strovane::child_process {
 
 struct outcome {
@@ -16,14 +18,18 @@ struct outcome {
     // (errno: ENOENT for a program or folder that is not there, EACCES...).
     bool started = false;
     int start_error = 0;
+    // True where `end_children` had been called before the program could
+    // begin: it never ran (`started` false, no start error).
+    bool stopped = false;
     // Ended by exiting, with its status; otherwise ended by `signal` (POSIX)
     // or terminated from outside.
     bool exited = false;
     int exit_status = -1;
     int signal = 0;
-    // What it wrote to standard output, up to `most_output` bytes; anything
-    // past that is read and dropped, so that the program never waits on a
-    // full pipe.
+    // What it wrote to standard output up to its end, up to `most_output`
+    // bytes; anything past that is read and dropped, so that the program
+    // never waits on a full pipe. A process it left behind that still holds
+    // the output is not waited for: what it writes later is not read.
     std::string output;
     bool output_cut = false;
 };
@@ -34,8 +40,10 @@ struct outcome {
 outcome run_in(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
                std::size_t most_output);
 
-// Ends the program `run_in` is running, if any: for an interrupt's call.
-// Safe in a signal handler.
-void end_running_child() noexcept;
+// For an interrupt's call: ends the program `run_in` is running, with the
+// processes it started, and keeps `run_in` from starting any other from
+// then on. Only a program still running is signalled: the one `run_in` has
+// not yet seen end. Safe in a signal handler and from another thread.
+void end_children() noexcept;
 
 }  // namespace strovane::child_process

@@ -1,23 +1,66 @@
 #include "platform/child_process.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <initializer_list>
+
+#include "platform/terminal.hpp"
 
 namespace strovane::child_process {
 namespace {
 
-// The program being run, for an interrupt's call to end; 0 when none.
+// The process group of the program being run, for an interrupt's call to
+// end; 0 when none. It is cleared once the program has ended and before it
+// is reaped, so an id the system may give to another process is never
+// signalled: until the reap, the ended program still holds its id.
 std::atomic<pid_t> running{0};
+// Set by end_children: no program starts from then on.
+std::atomic<bool> ending{false};
+// How many calls of end_children are between reading `running` and
+// signalling it; the group is not reaped while one is (the call may run on
+// another thread).
+std::atomic<int> signalling{0};
 
-// The child's side, after fork: nothing but async-signal-safe calls. A
-// failure to start is written to `report` as the errno before the child
-// ends; a successful exec closes `report` unwritten.
-[[noreturn]] void start_child(const char* program, char* const* argv, const char* folder, int output, int report) {
+// The child's side, after fork: nothing but async-signal-safe calls. It
+// waits for the parent's word on `go` (a byte: start; the pipe's end: do not)
+// so that nothing of the program runs once an interrupt has come. A failure
+// to start is written to `report` as the errno before the child ends; a
+// successful exec closes `report` unwritten.
+[[noreturn]] void start_child(const char* program, char* const* argv, const char* folder, int output, int report,
+                              const int (&go)[2]) {
+    // The parent's end, closed here too: its close is the word "do not".
+    ::close(go[1]);
+    // The interrupts came blocked from the parent, whose handlers the child
+    // shares until exec: one of them must not eat an interrupt meant for the
+    // program. The defaults first (an ignored one stays ignored), then the
+    // interrupts let through again.
+    sigset_t interrupts;
+    sigemptyset(&interrupts);
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction previous {};
+        if (::sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) {
+            ::signal(signal_number, SIG_DFL);
+        }
+        sigaddset(&interrupts, signal_number);
+    }
+    ::sigprocmask(SIG_UNBLOCK, &interrupts, nullptr);
+    ::setpgid(0, 0);
+    // In a group of its own the program is no longer the terminal's
+    // foreground: a write of its status line must not stop it (tostop).
+    ::signal(SIGTTOU, SIG_IGN);
+    char word = 0;
+    ssize_t got = 0;
+    while ((got = ::read(go[0], &word, 1)) < 0 && errno == EINTR) {}
+    if (got != 1) {
+        ::_exit(127);
+    }
     const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (::chdir(folder) == 0 && input >= 0 && ::dup2(input, 0) >= 0 && ::dup2(output, 1) >= 0) {
         ::execv(program, argv);
@@ -27,22 +70,78 @@ std::atomic<pid_t> running{0};
     ::_exit(127);
 }
 
-// Reads `from` to its end into `result`, keeping at most `most` bytes.
-void read_output(int from, std::size_t most, outcome& result) {
+// Takes what `from` holds now into `result`, keeping at most `most` bytes;
+// false once the pipe has ended (every writer gone). A call reads no more
+// than `most_read` bytes, so that a writer left behind cannot keep it going.
+bool take_output(int from, std::size_t most, outcome& result, std::size_t most_read) {
     char buffer[4096];
-    for (;;) {
+    for (std::size_t read = 0; read < most_read;) {
         const ssize_t got = ::read(from, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
+        if (got < 0) {
+            return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK;
         }
-        if (got <= 0) {
-            return;
+        if (got == 0) {
+            return false;
         }
+        read += static_cast<std::size_t>(got);
         const std::size_t room = most - result.output.size();
         const auto taken = static_cast<std::size_t>(got) < room ? static_cast<std::size_t>(got) : room;
         result.output.append(buffer, taken);
         result.output_cut = result.output_cut || taken < static_cast<std::size_t>(got);
     }
+    return true;
+}
+
+// Whether `child` has ended, without reaping it; waits for it when `wait`.
+bool has_ended(pid_t child, bool wait) {
+    siginfo_t info{};
+    const int options = WEXITED | WNOWAIT | (wait ? 0 : WNOHANG);
+    while (::waitid(P_PID, static_cast<id_t>(child), &info, options) < 0) {
+        if (errno != EINTR) {
+            return true;  // not ours to wait for any more: nothing to read for
+        }
+    }
+    return info.si_pid == child;
+}
+
+// Reads the program's output while it runs and, once it has ended, what it
+// wrote up to then: a process it left behind holding the pipe is not waited
+// for.
+void read_until_ended(pid_t child, int from, std::size_t most, outcome& result) {
+    const int flags = ::fcntl(from, F_GETFL);
+    ::fcntl(from, F_SETFL, flags | O_NONBLOCK);
+    bool open = true;
+    while (open) {
+        pollfd watched{from, POLLIN, 0};
+        // The wait is bounded so that the program's end is seen while the
+        // pipe stays open behind it.
+        if (::poll(&watched, 1, 100) > 0) {
+            open = take_output(from, most, result, std::size_t{1} << 20);
+        }
+        if (has_ended(child, false)) {
+            // What the pipe holds now is what was written by the end.
+            take_output(from, most, result, most + 65536);
+            return;
+        }
+    }
+    has_ended(child, true);
+}
+
+// The ended program, seen by has_ended, is no longer one to signal; then it
+// is reaped.
+int reap(pid_t child) {
+    running.store(0);
+    while (signalling.load() != 0) {
+        ::sched_yield();
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    return status;
+}
+
+void close_both(const int (&pipe_ends)[2]) {
+    ::close(pipe_ends[0]);
+    ::close(pipe_ends[1]);
 }
 
 }  // namespace
@@ -50,6 +149,10 @@ void read_output(int from, std::size_t most, outcome& result) {
 outcome run_in(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
                std::size_t most_output) {
     outcome result;
+    if (ending.load()) {
+        result.stopped = true;
+        return result;
+    }
     // Everything the child needs is made before the fork.
     std::vector<std::string> owned;
     owned.push_back(program);
@@ -62,38 +165,69 @@ outcome run_in(const std::string& program, const std::vector<std::string>& argum
     argv.push_back(nullptr);
     int output[2];
     int report[2];
+    int go[2];
     if (::pipe2(output, O_CLOEXEC) != 0) {
         result.start_error = errno;
         return result;
     }
     if (::pipe2(report, O_CLOEXEC) != 0) {
         result.start_error = errno;
-        ::close(output[0]);
-        ::close(output[1]);
+        close_both(output);
         return result;
     }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        start_child(program.c_str(), argv.data(), folder.c_str(), output[1], report[1]);
+    if (::pipe2(go, O_CLOEXEC) != 0) {
+        result.start_error = errno;
+        close_both(output);
+        close_both(report);
+        return result;
     }
-    const int fork_error = errno;
+    pid_t child = 0;
+    int fork_error = 0;
+    {
+        const interrupts_held held;
+        child = ::fork();
+        if (child == 0) {
+            start_child(program.c_str(), argv.data(), folder.c_str(), output[1], report[1], go);
+        }
+        fork_error = errno;
+    }
     ::close(output[1]);
     ::close(report[1]);
+    ::close(go[0]);
     if (child < 0) {
         result.start_error = fork_error;
         ::close(output[0]);
         ::close(report[0]);
+        ::close(go[1]);
         return result;
     }
+    // Its group is made on both sides, so that it stands before either goes on.
+    ::setpgid(child, child);
+    // Published before `ending` is looked at, as end_children sets `ending`
+    // before it looks here: an interrupt from now on either finds the
+    // program here or is seen below.
     running.store(child);
-    read_output(output[0], most_output, result);
-    ::close(output[0]);
+    const bool go_on = !ending.load();
+    if (go_on) {
+        const char word = 1;
+        while (::write(go[1], &word, 1) < 0 && errno == EINTR) {}
+    }
+    ::close(go[1]);
     int error = 0;
     ssize_t got = 0;
     while ((got = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {}
     ::close(report[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    if (go_on && got != static_cast<ssize_t>(sizeof error)) {
+        read_until_ended(child, output[0], most_output, result);
+    } else {
+        has_ended(child, true);
+    }
+    ::close(output[0]);
+    const int status = reap(child);
+    if (!go_on) {
+        result.stopped = true;
+        return result;
+    }
     if (got == static_cast<ssize_t>(sizeof error)) {
         result.start_error = error;
         return result;
@@ -105,11 +239,14 @@ outcome run_in(const std::string& program, const std::vector<std::string>& argum
     return result;
 }
 
-void end_running_child() noexcept {
-    const pid_t child = running.load();
-    if (child > 0) {
-        ::kill(child, SIGTERM);
+void end_children() noexcept {
+    ending.store(true);
+    signalling.fetch_add(1);
+    const pid_t group = running.load();
+    if (group > 0) {
+        ::kill(-group, SIGTERM);
     }
+    signalling.fetch_sub(1);
 }
 
 }  // namespace strovane::child_process

@@ -11,8 +11,21 @@
 namespace strovane::child_process {
 namespace {
 
-// The program being run, for an interrupt's call to end; null when none.
-std::atomic<HANDLE> running{nullptr};
+// The job the program being run stands in with what it starts, and the
+// program itself (where the system gave no job), for an interrupt's call to
+// end; null when none. Cleared once the program has ended and before the
+// handles are closed, so a handle value the system may give to another
+// object is never used.
+std::atomic<HANDLE> running_job{nullptr};
+std::atomic<HANDLE> running_process{nullptr};
+// Set by end_children: no program starts from then on.
+std::atomic<bool> ending{false};
+// How many calls of end_children are between reading the handles and using
+// them; the handles are not closed while one is (a console's interrupt is
+// called on a thread of its own).
+std::atomic<int> signalling{0};
+
+constexpr UINT interrupted_status = 0xC000013AU;  // STATUS_CONTROL_C_EXIT
 
 // One argument as the C runtime's command-line parser gives it back whole:
 // in quotes, a quote escaped by a backslash, and the backslashes before a
@@ -125,9 +138,22 @@ outcome run_in(const std::string& program, const std::vector<std::string>& argum
     start.hStdInput = input;
     start.hStdOutput = write_end;
     start.hStdError = errors;
+    if (ending.load()) {
+        CloseHandle(read_end);
+        CloseHandle(write_end);
+        if (input != INVALID_HANDLE_VALUE) {
+            CloseHandle(input);
+        }
+        if (errors != nullptr) {
+            CloseHandle(errors);
+        }
+        result.stopped = true;
+        return result;
+    }
     PROCESS_INFORMATION child{};
-    const BOOL created = CreateProcessW(wide_program.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                        CREATE_UNICODE_ENVIRONMENT, nullptr, wide_folder.c_str(), &start, &child);
+    const BOOL created =
+        CreateProcessW(wide_program.c_str(), line.data(), nullptr, nullptr, TRUE,
+                       CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED, nullptr, wide_folder.c_str(), &start, &child);
     const DWORD create_error = GetLastError();
     CloseHandle(write_end);
     if (input != INVALID_HANDLE_VALUE) {
@@ -142,11 +168,47 @@ outcome run_in(const std::string& program, const std::vector<std::string>& argum
         result.start_error = wide_folder.size() > MAX_PATH - 2 ? ENAMETOOLONG : errno_of(create_error);
         return result;
     }
+    // The program starts suspended: it joins its job (whatever it starts
+    // then joins too) and runs only where no interrupt has come meanwhile.
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (job != nullptr && !AssignProcessToJobObject(job, child.hProcess)) {
+        CloseHandle(job);
+        job = nullptr;
+    }
+    running_process.store(child.hProcess);
+    running_job.store(job);
+    const bool go_on = !ending.load();
+    if (go_on) {
+        ResumeThread(child.hThread);
+    } else {
+        TerminateProcess(child.hProcess, interrupted_status);
+    }
     CloseHandle(child.hThread);
-    running.store(child.hProcess);
+    // Read while it runs, then what it wrote up to its end: a process it
+    // left behind holding the pipe is not waited for.
     char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    bool ended = !go_on;
+    // Past the end, no more than a full pipe's worth: a writer left behind
+    // cannot keep the reading going.
+    std::size_t read_after_end = 0;
+    while (read_after_end <= most_output + 65536) {
+        DWORD available = 0;
+        if (!PeekNamedPipe(read_end, nullptr, 0, nullptr, &available, nullptr)) {
+            break;  // every writer gone
+        }
+        if (available == 0) {
+            if (ended) {
+                break;
+            }
+            ended = WaitForSingleObject(child.hProcess, 100) == WAIT_OBJECT_0;
+            continue;
+        }
+        DWORD got = 0;
+        if (!ReadFile(read_end, buffer, available < sizeof buffer ? available : sizeof buffer, &got, nullptr) ||
+            got == 0) {
+            break;
+        }
+        read_after_end += ended ? got : 0;
         const std::size_t room = most_output - result.output.size();
         const std::size_t taken = got < room ? got : room;
         result.output.append(buffer, taken);
@@ -154,21 +216,39 @@ outcome run_in(const std::string& program, const std::vector<std::string>& argum
     }
     CloseHandle(read_end);
     WaitForSingleObject(child.hProcess, INFINITE);
-    running.store(nullptr);
+    running_job.store(nullptr);
+    running_process.store(nullptr);
+    while (signalling.load() != 0) {
+        Sleep(0);
+    }
     DWORD status = 0;
     GetExitCodeProcess(child.hProcess, &status);
     CloseHandle(child.hProcess);
+    if (job != nullptr) {
+        CloseHandle(job);
+    }
+    if (!go_on) {
+        result.output.clear();
+        result.stopped = true;
+        return result;
+    }
     result.started = true;
     result.exited = true;
     result.exit_status = static_cast<int>(status);
     return result;
 }
 
-void end_running_child() noexcept {
-    const HANDLE child = running.load();
-    if (child != nullptr) {
-        TerminateProcess(child, 0xC000013AU);
+void end_children() noexcept {
+    ending.store(true);
+    signalling.fetch_add(1);
+    const HANDLE job = running_job.load();
+    const HANDLE process = running_process.load();
+    if (job != nullptr) {
+        TerminateJobObject(job, interrupted_status);
+    } else if (process != nullptr) {
+        TerminateProcess(process, interrupted_status);
     }
+    signalling.fetch_sub(1);
 }
 
 }  // namespace strovane::child_process

@@ -126,6 +126,17 @@ std::string long_name_form(const std::string& utf8_name);
 // be read. A folder of any path length.
 std::vector<std::string> file_names_in(const std::string& utf8_folder);
 
+// Holds the folder for this process alone among those that hold it this
+// way, until `release_folder` or the process's end, however it ends: on
+// POSIX a lock on the folder itself, which makes nothing in it; on Windows
+// the file `lock_name` in it, open for this process alone and deleted as it
+// closes (a file of that name made by another program is held as it is,
+// never deleted). A handle, or no_handle with errno: EWOULDBLOCK where
+// another process holds the folder; anything else where the system or the
+// file system has no such lock.
+int hold_folder(const char* utf8_folder, const char* lock_name);
+void release_folder(int handle);
+
 // Whether the name stands for a device whatever folder it is in: Windows'
 // reserved names (NUL, CON, COM1, aux.txt on older systems). On POSIX a
 // device is a file of its own kind, which the opens refuse.

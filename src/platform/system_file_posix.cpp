@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -185,6 +186,24 @@ std::vector<std::string> file_names_in(const std::string& utf8_folder) {
     ::closedir(folder);
     return names;
 }
+
+int hold_folder(const char* utf8_folder, const char*) {
+    const int folder = ::open(utf8_folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        return no_handle;
+    }
+    while (::flock(folder, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EINTR) {
+            const int error = errno;
+            ::close(folder);
+            errno = error;
+            return no_handle;
+        }
+    }
+    return folder;
+}
+
+void release_folder(int handle) { ::close(handle); }
 
 namespace {
 

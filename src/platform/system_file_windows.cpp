@@ -331,6 +331,36 @@ file_identity identity_of_named(const char* utf8_name, bool through_links) {
 
 // A folder's read-only attribute does not keep files from being made in
 // it; only a try would tell more, and this program writes nothing there.
+int hold_folder(const char* utf8_folder, const char* lock_name) {
+    std::string name = utf8_folder;
+    if (!name.empty() && name.back() != '\\' && name.back() != '/') {
+        name += '\\';
+    }
+    name += lock_name;
+    const std::wstring wide = wide_name(name.c_str());
+    // Made new, it is the program's own and goes as it closes. Where a file
+    // stands under the name, another holder has it open for itself alone
+    // (a sharing violation) or it is someone's file, held without a change.
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) {
+        file =
+            CreateFileW(wide.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    }
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        errno = error == ERROR_SHARING_VIOLATION ? EWOULDBLOCK : errno_of(error);
+        return no_handle;
+    }
+    const int handle = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
+    if (handle == no_handle) {
+        CloseHandle(file);
+    }
+    return handle;
+}
+
+void release_folder(int handle) { _close(handle); }
+
 bool may_write_in(const char* utf8_folder) {
     const DWORD attributes = GetFileAttributesW(wide_name(utf8_folder).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
