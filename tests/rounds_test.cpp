@@ -19,12 +19,14 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "compare/model/comparison.hpp"
 #include "compare/reading/figures.hpp"
 #include "compare/statistics/mann_whitney.hpp"
+#include "platform/terminal.hpp"
 #include "rounds/rounds_plan.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_directory.hpp"
@@ -321,6 +323,256 @@ TEST_F(Rounds, AnInterruptKeepsTheRoundsThatFinished) {
     EXPECT_EQ(run.standard_output.find("(median of 50)"), std::string::npos) << run.standard_output;
 }
 
+// Folders named with characters a terminal is shown escaped: each run's
+// results file is still its own, found in its folder whatever the report's
+// path line shows of the name.
+TEST_F(Rounds, AFolderNamedWithAnInvisibleOrControlCharacterRunsAndCompares) {
+    const std::pair<const char*, std::string> names[] = {
+        {"a line feed", "line\nfeed"},
+        {"a tab", "tab\there"},
+        {"an escape", "escape\x1b"},
+        {"a zero-width joiner", "zero\xe2\x80\x8dwidth"},
+        {"a soft hyphen", "soft\xc2\xadhyphen"},
+        {"a byte order mark",
+         "\xef\xbb\xbf"
+         "bom"},
+    };
+    std::vector<std::string> folder_names;
+    for (const auto& [what, name] : names) {
+        folder_names.push_back(name);
+    }
+    rounds_setup setup(folder_names);
+    const program_run run = test_support::run_strovane_rounds(
+        setup.start({"--rounds", "2", setup.folders[0], setup.folders[1], setup.folders[2], setup.folders[3],
+                     setup.folders[4], setup.folders[5]}));
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+    EXPECT_NE(run.standard_error.find("2 rounds of 6 folders, 12 runs compared"), std::string::npos)
+        << run.standard_error;
+    for (std::size_t index = 0; index < setup.folders.size(); ++index) {
+        SCOPED_TRACE(names[index].first);
+        EXPECT_EQ(results_in(setup.folders[index]).size(), 2u);
+        EXPECT_NE(run.standard_output.find(terminal_safe(names[index].second) + " (median of 2)"), std::string::npos)
+            << run.standard_output;
+    }
+}
+
+// A stand-in for the benchmark, a script that does what the benchmark
+// would not: its run is told and left out, and nothing but a results file
+// that appeared in the run's own folder during the run is ever compared.
+TEST_F(Rounds, AStandInsRunIsTakenOnlyForTheFileItMadeInItsFolder) {
+    struct stand_in_case {
+        const char* what;
+        std::string script;  // after the benchmark's path in $REAL_BENCHMARK
+        std::string told;
+        // Whether a results file of the run is left in its folder: named at
+        // the end, since a comparison of the folder's files would take it in.
+        bool leaves_a_file;
+    };
+    const std::string foreign_line = "echo \"Results have been saved in a file and you can find it at: $FOREIGN_FILE\"";
+    const stand_in_case cases[] = {
+        {"a report naming another folder's older file, having made its own",
+         "\"$REAL_BENCHMARK\" >/dev/null\n" + foreign_line, "but the results file that appeared in its folder is ",
+         true},
+        {"a report naming another folder's older file, having made none", foreign_line,
+         "no results file appeared in its folder during the run", false},
+        {"two results files made in one run", "\"$REAL_BENCHMARK\" >/dev/null\n\"$REAL_BENCHMARK\"",
+         "2 results files appeared in its folder during the run", true},
+        {"a failure after the run had begun", "\"$REAL_BENCHMARK\"\nexit 3", "the benchmark ended with status 3", true},
+    };
+    for (const stand_in_case& example : cases) {
+        SCOPED_TRACE(example.what);
+        rounds_setup setup({"run", "other"});
+        const std::string foreign =
+            setup.folders[1] + "/results_strovane_windows_mac_mx @ local date 2020.01.01 time 00.00.00.txt";
+        write_file(foreign, "an older run of another folder\n");
+        const std::string stand_in = setup.directory.file("stand-in");
+        write_file(stand_in, "#!/bin/sh\n" + example.script + "\n");
+        ::chmod(stand_in.c_str(), 0755);
+        program_start start = setup.start({"--rounds", "1", "--benchmark", stand_in, setup.folders[0]});
+        start.environment.push_back("REAL_BENCHMARK=" + std::string(STROVANE_SMALL_COUNTS_BINARY));
+        start.environment.push_back("FOREIGN_FILE=" + foreign);
+        const program_run run = test_support::run_strovane_rounds(start);
+        ASSERT_TRUE(run.exited);
+        EXPECT_EQ(run.exit_status, 1) << run.standard_error;
+        EXPECT_NE(run.standard_error.find(example.told), std::string::npos) << run.standard_error;
+        EXPECT_NE(run.standard_error.find("the run is left out"), std::string::npos) << run.standard_error;
+        EXPECT_NE(run.standard_error.find("0 runs compared"), std::string::npos) << run.standard_error;
+        EXPECT_EQ(run.standard_error.find("strovane-rounds: left out of the comparison: " + setup.folders[0] +
+                                          "/results_") != std::string::npos,
+                  example.leaves_a_file)
+            << run.standard_error;
+        EXPECT_EQ(run.standard_error.find(foreign), std::string::npos) << "a foreign file named as the run's";
+    }
+}
+
+// A benchmark that leaves a process behind holding its output: the run is
+// taken once the benchmark itself has ended, and strovane-rounds does not
+// wait for what it left.
+TEST_F(Rounds, AProcessLeftBehindByARunHoldsNothing) {
+    rounds_setup setup({"a", "b"});
+    const std::string stand_in = setup.directory.file("stand-in");
+    const std::string left = setup.directory.file("left behind");
+    write_file(stand_in, "#!/bin/sh\n\"$REAL_BENCHMARK\"\nsleep 600 2>/dev/null &\necho $! >> \"$LEFT_BEHIND\"\n");
+    ::chmod(stand_in.c_str(), 0755);
+    program_start start = setup.start({"--rounds", "2", "--benchmark", stand_in, setup.folders[0], setup.folders[1]});
+    start.environment.push_back("REAL_BENCHMARK=" + std::string(STROVANE_SMALL_COUNTS_BINARY));
+    start.environment.push_back("LEFT_BEHIND=" + left);
+    // Were the runs waited for to the end of their output, this limit would
+    // end the program first.
+    start.time_limit_seconds = 300;
+    const program_run run = test_support::run_strovane_rounds(start);
+    std::istringstream stray(test_support::read_file(left));
+    for (int process = 0; stray >> process;) {
+        ::kill(process, SIGKILL);
+    }
+    EXPECT_FALSE(run.timed_out) << run.standard_error;
+    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+    EXPECT_NE(run.standard_error.find("2 rounds of 2 folders, 4 runs compared"), std::string::npos)
+        << run.standard_error;
+}
+
+// Interrupts at moments no signal from outside could hit on time, made by
+// a preloaded library: just before a run would start (that run never
+// starts), and just after a run has been awaited (its id, free again, is
+// never signalled). A stand-in logs each run it begins.
+TEST_F(Rounds, AnInterruptAtTheEdgeOfARunStartsNothingAndSignalsNoEndedRun) {
+#ifndef STROVANE_INTERRUPT_MOMENTS
+    GTEST_SKIP() << "the interrupt library is built only where the tests run natively on Linux";
+#else
+    struct moment_case {
+        const char* what;
+        std::string moment;
+        std::string interrupted_in;
+    };
+    const moment_case cases[] = {
+        {"just before the second run starts", "STROVANE_INTERRUPT_AT_FORK=2", "interrupted in round 1"},
+        {"just after the first run was awaited", "STROVANE_INTERRUPT_AFTER_WAIT=1", "interrupted in round 1"},
+        {"just before the third run (a new round) starts", "STROVANE_INTERRUPT_AT_FORK=3", "interrupted in round 2"},
+    };
+    for (const moment_case& example : cases) {
+        SCOPED_TRACE(example.what);
+        rounds_setup setup({"a", "b"});
+        const std::string stand_in = setup.directory.file("stand-in");
+        const std::string runs_log = setup.directory.file("runs");
+        const std::string signal_log = setup.directory.file("signals");
+        write_file(stand_in, "#!/bin/sh\necho run >> \"$RUNS_LOG\"\nexec \"$REAL_BENCHMARK\"\n");
+        ::chmod(stand_in.c_str(), 0755);
+        program_start start =
+            setup.start({"--rounds", "3", "--benchmark", stand_in, setup.folders[0], setup.folders[1]});
+        start.environment.push_back("REAL_BENCHMARK=" + std::string(STROVANE_SMALL_COUNTS_BINARY));
+        start.environment.push_back("RUNS_LOG=" + runs_log);
+        start.environment.push_back("LD_PRELOAD=" + std::string(STROVANE_INTERRUPT_MOMENTS));
+        start.environment.push_back("STROVANE_SIGNAL_LOG=" + signal_log);
+        start.environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+        start.environment.push_back(example.moment);
+        const program_run run = test_support::run_strovane_rounds(start);
+        ASSERT_TRUE(run.exited) << "ended by signal " << run.signal;
+        EXPECT_EQ(run.exit_status, 130) << run.standard_error;
+        EXPECT_NE(run.standard_error.find(example.interrupted_in), std::string::npos) << run.standard_error;
+        // Each run begun is one that had started before the interrupt.
+        const std::string runs = test_support::read_file(runs_log);
+        const auto begun = static_cast<int>(std::count(runs.begin(), runs.end(), '\n'));
+        const int before = example.moment.back() - '0' - (example.moment.find("FORK") != std::string::npos ? 1 : 0);
+        EXPECT_EQ(begun, before) << runs;
+        EXPECT_EQ(test_support::read_file(signal_log), "");
+    }
+#endif
+}
+
+// Interrupts at moments drawn at random through the rounds: every one ends
+// the program as interrupted, promptly, and none is sent on to a run that
+// has already ended.
+TEST_F(Rounds, AnInterruptAtAnyMomentEndsTheRoundsAndSignalsNoEndedRun) {
+#ifndef STROVANE_INTERRUPT_MOMENTS
+    GTEST_SKIP() << "the interrupt library is built only where the tests run natively on Linux";
+#else
+    std::mt19937 draw(20261231);
+    for (int trial = 0; trial < 8; ++trial) {
+        const int ticks = std::uniform_int_distribution<int>(1, 25)(draw);
+        SCOPED_TRACE("interrupted after " + std::to_string(ticks) + " looks");
+        rounds_setup setup({"a", "b"});
+        const std::string signal_log = setup.directory.file("signals");
+        program_start start = setup.start({"--rounds", "200", setup.folders[0], setup.folders[1]});
+        start.environment.push_back("LD_PRELOAD=" + std::string(STROVANE_INTERRUPT_MOMENTS));
+        start.environment.push_back("STROVANE_SIGNAL_LOG=" + signal_log);
+        start.environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+        int looks = 0;
+        start.while_running = [&](int process_id, const program_run&) {
+            if (++looks == ticks) {
+                ::kill(process_id, SIGINT);
+            }
+        };
+        const program_run run = test_support::run_strovane_rounds(start);
+        ASSERT_TRUE(run.exited) << "ended by signal " << run.signal;
+        EXPECT_FALSE(run.timed_out);
+        EXPECT_EQ(run.exit_status, 130) << run.standard_error;
+        EXPECT_EQ(test_support::read_file(signal_log), "");
+    }
+#endif
+}
+
+// An interrupt while a run is writing its results file: the file it leaves
+// in the folder is named at the end, and kept out of the comparison.
+TEST_F(Rounds, AnInterruptedRunsFileIsNamedAndLeftOut) {
+    rounds_setup setup({"a"});
+    const std::string stand_in = setup.directory.file("stand-in");
+    // Cut short as a killed run leaves it: the first lines of a real one.
+    write_file(stand_in,
+               "#!/bin/sh\n\"$REAL_BENCHMARK\" >/dev/null\nfor f in results_*; do head -n 8 \"$f\" > \"$f.part\"; "
+               "rm \"$f\"; mv \"$f.part\" \"$f\"; done\nsleep 600\n");
+    ::chmod(stand_in.c_str(), 0755);
+    program_start start = setup.start({"--rounds", "3", "--benchmark", stand_in, setup.folders[0]});
+    start.environment.push_back("REAL_BENCHMARK=" + std::string(STROVANE_SMALL_COUNTS_BINARY));
+    bool sent = false;
+    start.while_running = [&](int process_id, const program_run&) {
+        std::error_code error;
+        bool cut = false;
+        for (const auto& [written, path] : results_in(setup.folders[0])) {
+            cut = cut || std::filesystem::file_size(path, error) < 1000;
+        }
+        if (!sent && cut) {
+            sent = ::kill(process_id, SIGINT) == 0;
+        }
+    };
+    const program_run run = test_support::run_strovane_rounds(start);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(run.exit_status, 130) << run.standard_error;
+    const auto left = results_in(setup.folders[0]);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_NE(run.standard_error.find("strovane-rounds: left cut short: " + left.front().second +
+                                      "; strovane-compare will name it missing figures"),
+              std::string::npos)
+        << run.standard_error;
+    EXPECT_NE(run.standard_error.find("0 runs compared"), std::string::npos) << run.standard_error;
+}
+
+// Two strovane-rounds in one folder at once would spoil each other's runs:
+// the second is refused at once, and the first goes on.
+TEST_F(Rounds, ASecondInTheSameFolderIsRefused) {
+    rounds_setup setup({"shared", "own"});
+    program_start first = setup.start({"--rounds", "200", setup.folders[0]});
+    program_run second;
+    bool tried = false;
+    first.while_running = [&](int process_id, const program_run&) {
+        if (!tried && !results_in(setup.folders[0]).empty()) {
+            tried = true;
+            second =
+                test_support::run_strovane_rounds(setup.start({"--rounds", "1", setup.folders[1], setup.folders[0]}));
+            ::kill(process_id, SIGINT);
+        }
+    };
+    const program_run run = test_support::run_strovane_rounds(first);
+    ASSERT_TRUE(tried);
+    EXPECT_EQ(second.exit_status, 2) << second.standard_error;
+    EXPECT_NE(second.standard_error.find("another strovane-rounds is running in " + setup.folders[0]),
+              std::string::npos)
+        << second.standard_error;
+    // Refused before anything ran: the second's own folder has no run.
+    EXPECT_TRUE(results_in(setup.folders[1]).empty());
+    EXPECT_EQ(run.exit_status, 130) << run.standard_error;
+}
+
 // The plan from a pilot whose scores have a known spread: 5 runs of each
 // set-up whose file-handling figure alone varies, the score (the geometric
 // mean of the rates) with it. The rounds it plans for x1.05 against a
@@ -403,9 +655,29 @@ TEST(RoundsPlan, PlansWhatASimulationOfThePilotFinds) {
 // after its number; anything else refused.
 TEST(RoundsPlan, ABudgetIsATime) {
     const std::pair<const char*, std::optional<double>> cases[] = {
-        {"45m", 2700.0}, {"2h", 7200.0}, {"1h30m", 5400.0}, {"90s", 90.0}, {"1.5h", 5400.0}, {"2h0m30s", 7230.0},
-        {"45", {}},      {"m", {}},      {"0m", {}},        {"5x", {}},    {"1001h", {}},    {"1..5h", {}},
-        {"h45", {}},     {"", {}},       {"-5m", {}},       {"45 m", {}},
+        {"45m", 2700.0},
+        {"2h", 7200.0},
+        {"1h30m", 5400.0},
+        {"90s", 90.0},
+        {"1.5h", 5400.0},
+        {"2h0m30s", 7230.0},
+        {"45", {}},
+        {"m", {}},
+        {"0m", {}},
+        {"5x", {}},
+        {"1001h", {}},
+        {"1..5h", {}},
+        {"h45", {}},
+        {"", {}},
+        {"-5m", {}},
+        {"45 m", {}},
+        // each unit once, the larger first, and at least a second
+        {"1h1h", {}},
+        {"30m1h", {}},
+        {"1m1m", {}},
+        {"0.0001s", {}},
+        {"0.5s", {}},
+        {"1s", 1.0},
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);

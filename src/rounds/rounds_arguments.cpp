@@ -148,7 +148,8 @@ std::optional<int> read_rounds_arguments(const std::vector<std::string>& argumen
             given.budget_seconds = duration_argument(value);
             if (!given.budget_seconds) {
                 errors << "strovane-rounds: --budget " << shown(value)
-                       << " is no time: a number with h, m or s after it, such as 45m, 2h or 1h30m\n";
+                       << " is no time: a number with h, m or s after it, each unit once and the larger first, "
+                          "such as 45m, 2h or 1h30m, and at least 1s\n";
                 return bad_input;
             }
         } else if (argument == "--benchmark") {

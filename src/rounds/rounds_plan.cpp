@@ -43,6 +43,10 @@ std::optional<double> duration_argument(const std::string& text) {
     }
     double seconds = 0.0;
     std::size_t at = 0;
+    // Each unit once, the larger first ("1h30m"): "1h1h" or "30m1h" is a
+    // slip, not a time.
+    const std::string units = "hms";
+    std::size_t next_unit = 0;
     while (at < text.size()) {
         const std::size_t number_end = text.find_first_not_of("0123456789.", at);
         if (number_end == at || number_end == std::string::npos) {
@@ -52,15 +56,16 @@ std::optional<double> duration_argument(const std::string& text) {
         if (number.find('.') != number.rfind('.') || number == ".") {
             return std::nullopt;
         }
-        const char unit = text[number_end];
-        const double scale = unit == 'h' ? 3600.0 : unit == 'm' ? 60.0 : unit == 's' ? 1.0 : 0.0;
-        if (scale == 0.0) {
+        const std::size_t unit = units.find(text[number_end], next_unit);
+        if (unit == std::string::npos) {
             return std::nullopt;
         }
+        next_unit = unit + 1;
+        const double scale = unit == 0 ? 3600.0 : unit == 1 ? 60.0 : 1.0;
         seconds += std::strtod(number.c_str(), nullptr) * scale;
         at = number_end + 1;
     }
-    if (!(seconds > 0.0) || seconds > longest_budget) {
+    if (!(seconds >= shortest_budget) || seconds > longest_budget) {
         return std::nullopt;
     }
     return seconds;

@@ -15,8 +15,10 @@ inline constexpr int pilot_rounds = 5;
 // "1 h 50 min", "45 min", "40 s".
 std::string duration_text(double seconds);
 
-// A time as a command line gives it: "45m", "2h", "90s", "1h30m"; its
-// seconds, above 0 and at most `longest_budget`, or none.
+// A time as a command line gives it: "45m", "2h", "90s", "1h30m", each of
+// h, m and s at most once and in that order; its seconds, from
+// `shortest_budget` to `longest_budget`, or none.
+inline constexpr double shortest_budget = 1.0;
 inline constexpr double longest_budget = 1000.0 * 3600.0;
 std::optional<double> duration_argument(const std::string& text);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -17,35 +18,25 @@
 #include "platform/terminal.hpp"
 #include "rounds/rounds_arguments.hpp"
 #include "rounds/rounds_plan.hpp"
+#include "rounds/run_results_file.hpp"
 
 namespace strovane::rounds {
 namespace {
 
-// The benchmark names the file it saved on this line of its report.
-constexpr char path_line[] = "Results have been saved in a file and you can find it at: ";
-
 // A report is a few kilobytes; more is kept of none.
 constexpr std::size_t most_report_bytes = 1024 * 1024;
 
+// On a system whose folders take no lock of their own, the file in each
+// run's folder that holds it for one strovane-rounds at a time.
+constexpr char lock_name[] = "strovane-rounds.lock";
+
 std::string shown(const std::string& text) { return terminal_safe(text, shown_name_bytes); }
 
-// The results file a run's report names; "" where it names none.
-std::string named_results_file(const std::string& report) {
-    const std::size_t at = report.rfind(path_line);
-    if (at == std::string::npos) {
-        return "";
-    }
-    const std::size_t start = at + sizeof path_line - 1;
-    std::string path = report.substr(start, report.find('\n', start) - start);
-    if (!path.empty() && path.back() == '\r') {
-        path.pop_back();
-    }
-    return path;
-}
-
 // Why a finished run is not one to compare, "" where it is: its results
-// file, as it names it, is read as strovane-compare would.
-std::string run_failure(const child_process::outcome& run, std::string& results_file) {
+// file, the one that appeared in its folder during the run, is read as
+// strovane-compare would.
+std::string run_failure(const child_process::outcome& run, const std::string& folder, const results_files& before,
+                        std::string& results_file) {
     if (!run.started) {
         return std::string("the benchmark could not be started: ") + std::strerror(run.start_error);
     }
@@ -55,9 +46,8 @@ std::string run_failure(const child_process::outcome& run, std::string& results_
     if (run.exit_status != 0) {
         return "the benchmark ended with status " + std::to_string(run.exit_status) + " (its own messages are above)";
     }
-    results_file = named_results_file(run.output);
-    if (results_file.empty()) {
-        return "the benchmark's report names no results file";
+    if (std::string not_found = run_results_file(folder, before, run.output, results_file); !not_found.empty()) {
+        return not_found;
     }
     const compare::reading read = compare::read_results_file(results_file);
     if (!read.usable || !read.problems.empty()) {
@@ -74,7 +64,47 @@ struct interrupt_state {
 
 void on_interrupt(void* context) noexcept {
     static_cast<interrupt_state*>(context)->interrupted.store(true);
-    child_process::end_running_child();
+    child_process::end_children();
+}
+
+void nothing_before_ending(void*) noexcept {}
+
+// Each folder held for this strovane-rounds alone: two at once in one folder
+// would spoil each other's runs. A folder whose file system takes no lock
+// runs unheld. False, told, where another holds one.
+bool hold_folders(const std::vector<set_up>& set_ups, std::vector<int>& held, std::ostream& errors) {
+    for (const set_up& each : set_ups) {
+        const int handle = system_file::hold_folder(each.folder.c_str(), lock_name);
+        if (handle != system_file::no_handle) {
+            held.push_back(handle);
+        } else if (errno == EWOULDBLOCK) {
+            errors << "strovane-rounds: another strovane-rounds is running in " << shown(each.folder)
+                   << "; two at once would spoil each other's runs, so this one runs nothing\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+// A results file that a run left out of the comparison left in its folder,
+// and why it was left out.
+struct left_file {
+    std::string file;
+    const char* why;
+};
+
+// The files left, named as strovane-compare over the folder's files would
+// take them in: cut short, or whole but not of the comparison.
+void tell_left_behind(const std::vector<left_file>& files, std::ostream& errors) {
+    for (const auto& [file, why] : files) {
+        const compare::reading read = compare::read_results_file(file);
+        if (read.usable && read.problems.empty()) {
+            errors << "strovane-rounds: left out of the comparison: " << shown(file) << " (" << why << ")\n";
+        } else {
+            errors << "strovane-rounds: left cut short: " << shown(file)
+                   << "; strovane-compare will name it missing figures\n";
+        }
+    }
 }
 
 }  // namespace
@@ -84,8 +114,26 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
     if (const std::optional<int> status = read_rounds_arguments(arguments, given, console, errors)) {
         return *status;
     }
+    std::vector<int> held;
+    const bool holding = hold_folders(given.set_ups, held, errors);
+    const auto release = [&held] {
+        for (const int handle : held) {
+            system_file::release_folder(handle);
+        }
+    };
+    if (!holding) {
+        release();
+        return bad_input;
+    }
     interrupt_state state;
     call_on_interrupt(on_interrupt, &state);
+    // The results files an interrupted run left in its folder.
+    std::vector<left_file> left_behind;
+    const auto keep_left = [&](const std::string& folder, const results_files& before, const char* why) {
+        for (const std::string& file : results_files_since(folder, before)) {
+            left_behind.push_back({file, why});
+        }
+    };
     const bool on_terminal = system_file::is_terminal(system_file::standard_error);
 
     std::random_device seed;
@@ -129,19 +177,28 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
                        << (done > 0 ? time_left(seconds / done * (planned - done)) : std::string("estimating")) << ")\n"
                        << std::flush;
             }
+            const results_files before = results_files_in(each.folder);
             const child_process::outcome run =
                 child_process::run_in(given.benchmark, {}, each.folder, most_report_bytes);
-            if (state.interrupted.load()) {
+            // A console's Ctrl+C reaches the benchmark too, which may end of
+            // it before this program's own call has come (on Windows, on its
+            // own thread): a run ended so is the interrupt.
+            if (run.exited && run.exit_status == interrupted_exit_status()) {
+                on_interrupt(&state);
+            }
+            if (state.interrupted.load() || run.stopped) {
+                keep_left(each.folder, before, "its round did not finish");
                 break;
             }
             ++done;
             std::string results_file;
-            const std::string failure = run_failure(run, results_file);
+            const std::string failure = run_failure(run, each.folder, before, results_file);
             if (!failure.empty()) {
                 ++failed;
                 ++failed_by_label[each.label];
                 errors << "strovane-rounds: round " << round << ", " << shown(each.label) << " in "
                        << shown(each.folder) << ": " << failure << "; the run is left out\n";
+                keep_left(each.folder, before, "its run failed");
                 continue;
             }
             this_round.emplace_back(order[place], results_file);
@@ -165,7 +222,10 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
             rounds = plan.rounds;
         }
     }
-    // Nothing more to end: an interrupt now ends the comparison as usual.
+    // Nothing more to end: from here an interrupt ends the program as it
+    // usually would, the comparison with it.
+    call_before_interrupted_end(nothing_before_ending, nullptr);
+    release();
     std::vector<std::string> compared = {"strovane-compare"};
     compared.insert(compared.end(), given.compare_options.begin(), given.compare_options.end());
     compared.push_back("--");
@@ -191,6 +251,7 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
     if (runs > 0) {
         status = compare::compare(compared, false, console, errors);
     }
+    tell_left_behind(left_behind, errors);
     // An interrupt first, then failed runs (a results file gone since its
     // run, named by the comparison, is one), then the comparison's own.
     if (state.interrupted.load()) {

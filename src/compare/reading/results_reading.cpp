@@ -409,6 +409,11 @@ std::optional<layout_reading> read_layout_line(const std::string& text) {
     return std::nullopt;
 }
 
+bool is_results_file_name(const std::string& name) {
+    return starts_with(name, layout::results_name_start) && !time_stamp_of(name).empty() &&
+           name.find_first_of("/\\") == std::string::npos;
+}
+
 reading read_results(const std::string& file, std::istream& text) {
     reading result;
     result.run.file = file;

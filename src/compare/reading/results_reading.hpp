@@ -55,6 +55,10 @@ struct layout_reading {
 // takes one. The first row that fits, in the layout's order.
 std::optional<layout_reading> read_layout_line(const std::string& text);
 
+// Whether `name` (a file's name, no folder) is one the benchmark gives its
+// results files: the layout's start, a time stamp, maybe a copy's number.
+bool is_results_file_name(const std::string& name);
+
 reading read_results(const std::string& file, std::istream& text);
 // Reads only a regular file of at most `largest_results_file` bytes.
 reading read_results_file(const std::string& path);

@@ -1,0 +1,88 @@
+#include "rounds/run_results_file.hpp"
+
+#include "compare/reading/results_reading.hpp"
+#include "platform/terminal.hpp"
+
+namespace strovane::rounds {
+namespace {
+
+// The benchmark names the file it saved on this line of its report.
+constexpr char path_line[] = "Results have been saved in a file and you can find it at: ";
+
+std::string shown(const std::string& text) { return terminal_safe(text, shown_name_bytes); }
+
+std::string in_folder(const std::string& folder, const std::string& name) {
+    if (folder.empty() || folder.back() == '/' || folder.back() == system_file::path_separator) {
+        return folder + name;
+    }
+    return folder + system_file::path_separator + name;
+}
+
+// The last name on the report's path line, after either separator: "" where
+// the report has no such line.
+std::string named_file_name(const std::string& report) {
+    const std::size_t at = report.rfind(path_line);
+    if (at == std::string::npos) {
+        return "";
+    }
+    const std::size_t start = at + sizeof path_line - 1;
+    std::string path = report.substr(start, report.find('\n', start) - start);
+    if (!path.empty() && path.back() == '\r') {
+        path.pop_back();
+    }
+    const std::size_t last_separator = path.find_last_of("/\\");
+    return last_separator == std::string::npos ? path : path.substr(last_separator + 1);
+}
+
+}  // namespace
+
+results_files results_files_in(const std::string& folder) {
+    results_files found;
+    for (const std::string& name : system_file::file_names_in(folder)) {
+        if (compare::is_results_file_name(name)) {
+            found[name] = system_file::identity_of_named(in_folder(folder, name).c_str());
+        }
+    }
+    return found;
+}
+
+std::vector<std::string> results_files_since(const std::string& folder, const results_files& before) {
+    std::vector<std::string> appeared;
+    for (const auto& [name, identity] : results_files_in(folder)) {
+        const auto earlier = before.find(name);
+        // Where the system cannot tell identities, a name that was there is
+        // the same file.
+        const bool same =
+            earlier != before.end() && (!identity.known || !earlier->second.known || identity == earlier->second);
+        if (!same) {
+            appeared.push_back(in_folder(folder, name));
+        }
+    }
+    return appeared;
+}
+
+std::string run_results_file(const std::string& folder, const results_files& before, const std::string& report,
+                             std::string& path) {
+    const std::string named = named_file_name(report);
+    if (named.empty()) {
+        return "the benchmark's report names no results file";
+    }
+    const std::vector<std::string> appeared = results_files_since(folder, before);
+    if (appeared.empty()) {
+        return "no results file appeared in its folder during the run (its report names \"" + shown(named) +
+               "\"); nothing else is taken";
+    }
+    if (appeared.size() > 1) {
+        return std::to_string(appeared.size()) +
+               " results files appeared in its folder during the run (another program running there?); none is "
+               "taken";
+    }
+    if (appeared.front() != in_folder(folder, named)) {
+        return "its report names \"" + shown(named) + "\", but the results file that appeared in its folder is " +
+               shown(appeared.front()) + "; neither is taken";
+    }
+    path = appeared.front();
+    return "";
+}
+
+}  // namespace strovane::rounds
