@@ -20,9 +20,14 @@ double shown_rate(quantity carries, double rate) {
             return millions(rate);
         case quantity::mebibytes_per_second:
             return megabytes(rate);
-        default:
+        case quantity::none:
+        case quantity::threads:
+        case quantity::seconds:
+        case quantity::files_per_second:
+        case quantity::times:
             return rate;
     }
+    return rate;
 }
 
 double shown_value(quantity carries, const phase_figures& figures) {

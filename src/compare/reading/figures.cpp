@@ -15,9 +15,12 @@ const char* unit_of(layout::quantity carries) {
             return "MiB/s";
         case layout::quantity::times:
             return "times";
-        default:
+        case layout::quantity::none:
+        case layout::quantity::threads:
+        case layout::quantity::seconds:
             return "";
     }
+    return "";
 }
 
 constexpr const char* aggregate_names[aggregate_count] = {"one thread", "team total", "improvement"};

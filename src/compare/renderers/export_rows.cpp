@@ -27,9 +27,10 @@ const char* verdict_name(verdict mark) {
             return "too_few_runs";
         case verdict::too_few_for_figures:
             return "too_few_for_figures";
-        default:
+        case verdict::none:
             return "";
     }
+    return "";
 }
 
 }  // namespace strovane::compare

@@ -52,9 +52,11 @@ std::string ratio_with_verdict(const table_cell& cell, std::size_t column_index)
             return mark_prefix(cell.mark) + ratio + " " + p_text(*cell.p_value) + " " + runs;
         case verdict::too_few_runs:
             return mark_prefix(cell.mark) + ratio + " " + runs;
-        default:
+        case verdict::reference:
+        case verdict::none:
             return ratio;
     }
+    return ratio;
 }
 
 std::string reach_text(const table_cell& cell, std::optional<double> smallest) {
@@ -88,9 +90,12 @@ std::string mark_prefix(verdict mark) {
             return "? ";
         case verdict::beyond_noise_no_direction:
             return "! ";
-        default:
+        case verdict::reference:
+        case verdict::beyond_noise:
+        case verdict::none:
             return "";
     }
+    return "";
 }
 
 std::string summary_text(const column_summary& summary, std::size_t column_index) {
