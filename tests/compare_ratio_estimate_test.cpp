@@ -11,6 +11,7 @@
 #include <cmath>
 #include <vector>
 
+#include "compare/statistics/mann_whitney.hpp"
 #include "compare/statistics/ratio_estimate.hpp"
 
 namespace strovane {
@@ -98,7 +99,8 @@ TEST(RatioEstimate, MatchesEveryPairwiseRatioAndTheExactIntervalRanks) {
     for (const estimate_case& example : cases) {
         SCOPED_TRACE(example.what);
         const brute_force expected = by_brute_force(example.first, example.other);
-        const std::optional<compare::ratio_estimate> got = compare::estimate_ratio(example.first, example.other);
+        const std::optional<compare::ratio_estimate> got =
+            compare::estimate_ratio(example.first, example.other, compare::noise_level);
         ASSERT_TRUE(got.has_value());
         EXPECT_DOUBLE_EQ(got->estimate, expected.estimate);
         EXPECT_DOUBLE_EQ(got->low, expected.low);
@@ -108,11 +110,12 @@ TEST(RatioEstimate, MatchesEveryPairwiseRatioAndTheExactIntervalRanks) {
         EXPECT_GE(got->high, got->estimate);
     }
     // 5+5 reaches 95 %: 1 - 2 * 4/252, the tail of U up to 2 (1 + 1 + 2 of the 252 ways).
-    EXPECT_NEAR(compare::estimate_ratio({1, 2, 3, 4, 5}, {6, 7, 8, 9, 10})->confidence, 1.0 - 8.0 / 252.0, 1e-12);
+    EXPECT_NEAR(compare::estimate_ratio({1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, compare::noise_level)->confidence,
+                1.0 - 8.0 / 252.0, 1e-12);
     // None where the runs allow no interval, or a figure is 0.
-    EXPECT_FALSE(compare::estimate_ratio({1}, {2}).has_value());
-    EXPECT_FALSE(compare::estimate_ratio({0, 1, 2}, {2, 3, 4}).has_value());
-    EXPECT_FALSE(compare::estimate_ratio({}, {2, 3, 4}).has_value());
+    EXPECT_FALSE(compare::estimate_ratio({1}, {2}, compare::noise_level).has_value());
+    EXPECT_FALSE(compare::estimate_ratio({0, 1, 2}, {2, 3, 4}, compare::noise_level).has_value());
+    EXPECT_FALSE(compare::estimate_ratio({}, {2, 3, 4}, compare::noise_level).has_value());
 }
 
 // A baseline of many runs against one new run, as a fleet is compared: the
@@ -126,8 +129,10 @@ TEST(RatioEstimate, OneRunAgainstManyEitherWayRound) {
         fleet.push_back(1000.0 + run);
     }
     const std::vector<double> one{2000.5};
-    const std::optional<compare::ratio_estimate> new_against_fleet = compare::estimate_ratio(fleet, one);
-    const std::optional<compare::ratio_estimate> fleet_against_new = compare::estimate_ratio(one, fleet);
+    const std::optional<compare::ratio_estimate> new_against_fleet =
+        compare::estimate_ratio(fleet, one, compare::noise_level);
+    const std::optional<compare::ratio_estimate> fleet_against_new =
+        compare::estimate_ratio(one, fleet, compare::noise_level);
     ASSERT_TRUE(new_against_fleet.has_value());
     ASSERT_TRUE(fleet_against_new.has_value());
     const double confidence = 1.0 - 2.0 * 62.0 / 2501.0;

@@ -126,7 +126,7 @@ table_cell cell_from(const std::vector<double>& first, const std::vector<double>
     if (!first.empty() && !other.empty()) {
         cell.p_value = mann_whitney_p(first, other);
         cell.wins_share = second_wins_share(first, other);
-        cell.estimate = estimate_ratio(first, other);
+        cell.estimate = estimate_ratio(first, other, noise_level);
     }
     if (!cell.ratio || !cell.p_value) {
         cell.mark = verdict::none;

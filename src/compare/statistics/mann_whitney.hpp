@@ -12,10 +12,9 @@ inline constexpr double noise_level = 0.05;
 // ties share their mid-rank, and the p-value is twice the smaller tail of
 // the exact permutation distribution of the rank sum (at most 1), so it
 // stays right for the handful of runs people make and for one side of a few
-// runs against many. Only where the exact table would cost more than
-// `largest_exact_cost` steps (both sides large, where it is close) the normal
-// approximation with the tie and continuity corrections. 1 where either
-// side is empty.
+// runs against many; the normal curve only where `exact_test_for` finds the
+// table too dear (both sides large, where it is close), as `rank_null`
+// decides. 1 where either side is empty.
 double mann_whitney_p(const std::vector<double>& first, const std::vector<double>& second);
 
 // The share of the pairings of a run of `first` with a run of `second` that
@@ -23,11 +22,6 @@ double mann_whitney_p(const std::vector<double>& first, const std::vector<double
 // U of `second` over the number of pairings. Above 0.5 the second side's runs
 // are mostly the higher, below it mostly the lower. 0.5 where a side is empty.
 double second_wins_share(const std::vector<double>& first, const std::vector<double>& second);
-
-// Whether the exact table (`rank_sums`) of the smaller side is within
-// `largest_exact_cost` for these runs: at any count where one side is a
-// run or two, and both sides up to about 60 runs.
-bool exact_test_for(int first_runs, int second_runs);
 
 // Whether `first_runs` against `second_runs` can reach p < noise_level at
 // all: with 3 + 3 runs even a complete separation gives p = 0.1.
