@@ -26,6 +26,7 @@
 #include "compare/renderers/table_texts.hpp"
 #include "compare/renderers/text_table.hpp"
 #include "generated/program_version.hpp"
+#include "platform/system_file.hpp"
 #include "platform/terminal.hpp"
 #include "support/report_layout.hpp"
 #include "support/scratch_directory.hpp"
@@ -505,6 +506,25 @@ TEST(CompareHtml, FiguresStandAboveTheirWhiskersAndLegendsNeverOverlap) {
 // with streams of its own, as on every system (the Windows suites run it
 // too): what goes to the console, what to the errors, the status, and the
 // page written or refused.
+// Each output named where it went, a relative name from the folder the
+// program was started in: the user need not know where that was.
+TEST(CompareCommand, EachOutputIsToldWhereItWent) {
+    test_support::scratch_directory directory;
+    test_support::current_directory inside(directory.path());
+    std::ofstream("one.txt", std::ios::binary) << benchmark_run(1).results;
+    std::ofstream("two.txt", std::ios::binary) << benchmark_run(1).results;
+    std::ostringstream console;
+    std::ostringstream errors;
+    const int status = compare::compare(
+        {"strovane-compare", "--csv", "runs.csv", "--json", directory.file("runs.json"), "a=one.txt", "b=two.txt"},
+        false, console, errors);
+    EXPECT_EQ(status, 0) << errors.str();
+    const std::string here = test_support::taken_working_directory();
+    EXPECT_EQ(errors.str(), "strovane-compare: the CSV export is in " + here + system_file::path_separator +
+                                "runs.csv\n" + "strovane-compare: the JSON export is in " +
+                                directory.file("runs.json") + "\n");
+}
+
 TEST(CompareCommand, TablesGoodFilesAndRefusesBadInputWithStatusTwo) {
     test_support::scratch_directory directory;
     std::vector<std::string> files;
@@ -559,9 +579,18 @@ TEST(CompareCommand, TablesGoodFilesAndRefusesBadInputWithStatusTwo) {
          {},
          {"notes.html", "is not a page of strovane-compare"},
          true},
-        {"a new page", {"--html", page, "a=" + files[0], "b=" + files[1]}, 0, {"a", "b"}, {}},
+        // Where the page went is told, beside the table.
+        {"a new page",
+         {"--html", page, "a=" + files[0], "b=" + files[1]},
+         0,
+         {"a", "b"},
+         {"strovane-compare: the page is in " + page + "\n"}},
         // The earlier page moved aside, checked and replaced; nothing left beside it.
-        {"the same page again", {"--html", page, "a=" + files[0], "c=" + files[1]}, 0, {"a", "c"}, {}},
+        {"the same page again",
+         {"--html", page, "a=" + files[0], "c=" + files[1]},
+         0,
+         {"a", "c"},
+         {"strovane-compare: the page is in " + page + "\n"}},
         {"no file at all", {}, 2, {}, {"usage: strovane-compare"}},
         {"help", {"--help"}, 0, {"usage: strovane-compare", "--version"}, {}},
         {"help among other arguments", {files[0], "--help"}, 0, {"usage: strovane-compare"}, {}},

@@ -131,7 +131,10 @@ TEST_F(Rounds, RunsEachFolderOnceARoundInterleavedAndComparesExactlyThoseRuns) {
     }
     // Where it stands is for a terminal: none of it in a pipe.
     EXPECT_EQ(run.standard_error.find("round 1 of 3"), std::string::npos) << run.standard_error;
-    // The CSV holds these 9 runs and not the older file.
+    // Where the CSV went is told, and it holds these 9 runs and not the
+    // older file.
+    EXPECT_NE(run.standard_error.find("strovane-compare: the CSV export is in " + csv), std::string::npos)
+        << run.standard_error;
     const std::string exported = test_support::read_file(csv);
     EXPECT_NE(exported.find(",disk,3,"), std::string::npos) << exported;
     EXPECT_NE(exported.find(",ram,3,"), std::string::npos) << exported;

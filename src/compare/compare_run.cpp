@@ -1,6 +1,8 @@
 #include "compare/compare_run.hpp"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <unordered_map>
@@ -13,6 +15,7 @@
 #include "compare/reading/file_arguments.hpp"
 #include "compare/reading/results_reading.hpp"
 #include "compare/renderers/text_table.hpp"
+#include "platform/process.hpp"
 #include "platform/system_file.hpp"
 #include "platform/terminal.hpp"
 
@@ -35,6 +38,26 @@ struct identity_hash {
         return std::hash<std::uint64_t>()(identity.index * 31 + identity.device);
     }
 };
+
+// A file name as the user can find it: a relative one from the folder the
+// program was started in.
+std::string shown_location(const std::string& file) {
+    const bool windows = system_file::path_separator == '\\';
+    const bool absolute = (!file.empty() && (file[0] == '/' || (windows && file[0] == '\\'))) ||
+                          (windows && file.size() > 1 && file[1] == ':');
+    if (absolute) {
+        return file;
+    }
+    const std::unique_ptr<char, decltype(&std::free)> folder(take_working_directory(), &std::free);
+    if (folder == nullptr) {
+        return file;
+    }
+    std::string location = folder.get();
+    if (!location.empty() && location.back() != '/' && location.back() != system_file::path_separator) {
+        location += system_file::path_separator;
+    }
+    return location + file;
+}
 
 // Whether every file to write may be written: none is an input, a results
 // file (--html taking the first of the files), or anything but an output of
@@ -220,6 +243,13 @@ int compare(const std::vector<std::string>& arguments, bool own_console, std::os
             }
             if (write_output(target.file, target.checked, target.kind->render(table), why)) {
                 page_written = page_written || &target == &page;
+                // Where each output went, said where it cannot be mistaken
+                // for the table: a relative name is taken from the folder
+                // the program was started in, which the user may not see.
+                if (!own_console) {
+                    errors << "strovane-compare: the " << target.kind->kind << " is in "
+                           << terminal_safe(shown_location(target.file), shown_name_bytes) << '\n';
+                }
             } else {
                 errors << "strovane-compare: " << terminal_safe(target.file, shown_name_bytes) << ": " << why << '\n';
                 given.problems = true;
