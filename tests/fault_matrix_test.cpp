@@ -82,9 +82,7 @@ struct fault_case {
     int threads = 0;
     run_counts counts = matrix_counts;
 
-    test_support::work_done work() const {
-        return {counts.handling_iterations, counts.access.accesses(), counts.bulk_bytes};
-    }
+    test_support::work_done work() const { return test_support::work_of(counts); }
 };
 
 // Test names show the condition rather than the bytes of the case.
@@ -513,10 +511,7 @@ TEST(KilledRun, LeavesOnlyCompleteLinesOfTheReport) {
     EXPECT_EQ(text.back(), '\n') << "a line reached the file without its end of line";
     report_reader results(split_lines(text));
     results.accept_early_end();
-    test_support::read_run_report(results, sink_kind::results, processor_team_size(),
-                                  test_support::work_done{.handling_iterations = counts.handling_iterations,
-                                                          .accesses = counts.access.accesses(),
-                                                          .bulk_bytes = counts.bulk_bytes});
+    test_support::read_run_report(results, sink_kind::results, processor_team_size(), test_support::work_of(counts));
     results.expect_end();
     EXPECT_TRUE(results.ended_early());
 }

@@ -131,9 +131,7 @@ TEST(ProcessConditions, AFileSizeLimitFailsTheWritesPastItAndTheRunGoesOn) {
         EXPECT_TRUE(test_support::contains(run.standard_error, told)) << told << "\nin:\n" << run.standard_error;
     }
     report_reader console(test_support::split_lines(run.standard_output));
-    test_support::read_run_report(
-        console, sink_kind::console, processor_team_size(),
-        test_support::work_done{.handling_iterations = 16, .accesses = 16384 + 8192, .bulk_bytes = 16384});
+    test_support::read_run_report(console, sink_kind::console, processor_team_size(), test_support::work_of(counts));
     test_support::read_closing(console);
     console.expect_end();
     // The scratch file stopped at the limit: it was cut there, not ended.

@@ -242,10 +242,7 @@ TEST(ProgressLine, ShowsOnATerminalAndIsErasedBeforeEveryReportLine) {
     EXPECT_EQ(transcript.report_bytes_over_status, 0) << "report text went out while a status line stood";
 
     report_reader console(test_support::split_lines(transcript.report));
-    test_support::read_run_report(console, sink_kind::console, processor_team_size(),
-                                  test_support::work_done{.handling_iterations = counts.handling_iterations,
-                                                          .accesses = counts.access.accesses(),
-                                                          .bulk_bytes = counts.bulk_bytes});
+    test_support::read_run_report(console, sink_kind::console, processor_team_size(), test_support::work_of(counts));
     test_support::read_closing(console);
     console.expect_end();
 }

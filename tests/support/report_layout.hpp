@@ -22,14 +22,23 @@ struct work_done {
     std::uint64_t bulk_bytes;
 };
 
-inline constexpr work_done full_work{131072, 25165824, 16777216};
+// What a report counts for a run of `counts`: the one place the tests
+// derive it, so that no test builds it by hand.
+constexpr work_done work_of(const run_counts& counts) {
+    return {counts.handling_iterations, counts.access.accesses(), counts.bulk_bytes};
+}
+
+// The program's own work, checked against the figures written out here so
+// that a change to the work counts is seen.
+inline constexpr work_done full_work = work_of(run_counts{});
+static_assert(full_work.handling_iterations == 131072 && full_work.accesses == 25165824 &&
+              full_work.bulk_bytes == 16777216);
 
 // The work of the tests that run the phases or a whole run small: a few
 // milliseconds each, and what a report then counts.
 inline constexpr access_counts small_access_counts{.file_bytes = 4096, .second_pass_bytes = 2048};
 inline constexpr run_counts small_run{.handling_iterations = 16, .access = small_access_counts, .bulk_bytes = 8192};
-inline constexpr work_done small_work{small_run.handling_iterations, small_access_counts.accesses(),
-                                      small_run.bulk_bytes};
+inline constexpr work_done small_work = work_of(small_run);
 
 // `small_run` with a team of `threads`.
 constexpr run_counts small_run_of(int threads) {
