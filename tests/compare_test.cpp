@@ -345,6 +345,25 @@ compare::run_results run_with(double handling_single) {
     return run;
 }
 
+// A phase that failed on both sides (every run's figure 0) is a tie, and the
+// cell's verdict is made of that ratio: the one rule the table and every
+// export show.
+TEST(CompareArithmetic, NothingAgainstNothingIsATieWithItsVerdict) {
+    std::vector<std::pair<std::string, compare::run_results>> runs;
+    for (int run = 0; run < 5; ++run) {
+        runs.push_back({"a", run_with(0)});
+        runs.push_back({"b", run_with(0)});
+    }
+    const compare::comparison_table table = compare::make_table(compare::columns_of(runs));
+    // Rows stand in the figures' order.
+    const auto handling = static_cast<std::size_t>(figure_of(measure::handling, aggregate::single));
+    ASSERT_LT(handling, table.rows.size());
+    const compare::table_cell& cell = table.rows[handling][1];
+    ASSERT_TRUE(cell.ratio.has_value());
+    EXPECT_EQ(*cell.ratio, 1.0);
+    EXPECT_EQ(cell.mark, compare::verdict::within_noise);
+}
+
 TEST(CompareArithmetic, MediansRangesAndRatiosPerLabel) {
     EXPECT_EQ(compare::median_of({}), std::nullopt);
     EXPECT_EQ(compare::median_of({5}), 5.0);

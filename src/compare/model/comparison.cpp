@@ -73,8 +73,11 @@ int scored_count(const scored_rates& scored) {
     return static_cast<int>(std::count(scored.begin(), scored.end(), true));
 }
 
-summary summarize(const column& runs, figure which) {
-    const std::vector<double> values = values_of(runs, which);
+namespace {
+
+// The one summary of a side's values and the one ratio of two medians,
+// whatever the values are of (a figure, the runs' scores).
+summary summary_of(const std::vector<double>& values) {
     summary result;
     result.runs = static_cast<int>(values.size());
     result.median = median_of(values);
@@ -85,9 +88,7 @@ summary summarize(const column& runs, figure which) {
     return result;
 }
 
-std::optional<double> ratio_to_first(const std::vector<column>& columns, std::size_t index, figure which) {
-    const summary first = summarize(columns.front(), which);
-    const summary other = summarize(columns[index], which);
+std::optional<double> ratio_of_medians(const summary& first, const summary& other) {
     if (!first.median || !other.median) {
         return std::nullopt;
     }
@@ -101,23 +102,22 @@ std::optional<double> ratio_to_first(const std::vector<column>& columns, std::si
     return std::isfinite(ratio) ? std::optional<double>(ratio) : std::nullopt;
 }
 
+}  // namespace
+
+summary summarize(const column& runs, figure which) { return summary_of(values_of(runs, which)); }
+
+std::optional<double> ratio_to_first(const std::vector<column>& columns, std::size_t index, figure which) {
+    return ratio_of_medians(summarize(columns.front(), which), summarize(columns[index], which));
+}
+
 namespace {
 
 // The cell of a column's values against the first column's: its summary
 // and ratio of medians, the rank test and the verdict.
 table_cell cell_from(const std::vector<double>& first, const std::vector<double>& other, bool reference) {
     table_cell cell;
-    cell.figures.runs = static_cast<int>(other.size());
-    cell.figures.median = median_of(other);
-    if (!other.empty()) {
-        cell.figures.minimum = *std::min_element(other.begin(), other.end());
-        cell.figures.maximum = *std::max_element(other.begin(), other.end());
-    }
-    const std::optional<double> first_median = median_of(first);
-    if (cell.figures.median && first_median && *first_median > 0.0) {
-        const double ratio = *cell.figures.median / *first_median;
-        cell.ratio = std::isfinite(ratio) ? std::optional<double>(ratio) : std::nullopt;
-    }
+    cell.figures = summary_of(other);
+    cell.ratio = ratio_of_medians(summary_of(first), cell.figures);
     if (reference) {
         cell.mark = verdict::reference;
         return cell;
@@ -146,11 +146,7 @@ table_cell cell_from(const std::vector<double>& first, const std::vector<double>
 }
 
 table_cell cell_of(const std::vector<column>& columns, std::size_t index, figure which) {
-    table_cell cell = cell_from(values_of(columns.front(), which), values_of(columns[index], which), index == 0);
-    // The summary and ratio as everywhere else (summarize, ratio_to_first).
-    cell.figures = summarize(columns[index], which);
-    cell.ratio = ratio_to_first(columns, index, which);
-    return cell;
+    return cell_from(values_of(columns.front(), which), values_of(columns[index], which), index == 0);
 }
 
 // The scores of a column's runs that have every rate; how many have not.
@@ -304,7 +300,10 @@ comparison_table make_table(std::vector<column> columns, std::optional<double> s
                 }
             }
             if (runs < fewest_runs_to_decide) {
-                table.short_of_runs.push_back({table.columns[c].label, runs});
+                const column& shown = table.columns[c];
+                const bool named_by_file = shown.runs.size() == 1 && (shown.runs.front().time_stamp == shown.label ||
+                                                                      shown.runs.front().file == shown.label);
+                table.short_of_runs.push_back({shown.label, runs, fewest_runs_to_decide - runs, !named_by_file});
             }
         }
     }

@@ -113,6 +113,10 @@ struct column_summary {
 struct runs_short {
     std::string label;
     int runs = 0;
+    int more_runs_needed = 0;  // to reach fewest_runs_to_decide
+    // False for a file given without a label: a column named by its time
+    // stamp or path, one run, under a name no further run can have again.
+    bool labelled = true;
 };
 
 // Fewer runs than this a label leaves some verdict undecided; more are

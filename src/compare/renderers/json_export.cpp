@@ -143,7 +143,7 @@ std::string json_export(const comparison_table& table) {
         const runs_short& label = table.short_of_runs[index];
         json += std::string(index == 0 ? "" : ",") + "\n    {\"label\": " + json_string(label.label) +
                 ", \"runs\": " + std::to_string(label.runs) +
-                ", \"more_runs_needed\": " + std::to_string(fewest_runs_to_decide - label.runs) + "}";
+                ", \"more_runs_needed\": " + std::to_string(label.more_runs_needed) + "}";
     }
     json += "\n  ],\n  \"smallest_asked\": " + json_number(table.smallest) +
             ",\n  \"power\": " + exact_text(wanted_power) + "\n}\n";

@@ -172,15 +172,10 @@ std::vector<std::string> table_notes(const comparison_table& table) {
     std::vector<runs_short> short_labelled;
     std::size_t unlabelled = 0;
     for (const runs_short& label : table.short_of_runs) {
-        const auto shown = std::find_if(table.columns.begin(), table.columns.end(),
-                                        [&](const column& each) { return each.label == label.label; });
-        const bool named_by_file =
-            shown != table.columns.end() && shown->runs.size() == 1 &&
-            (shown->runs.front().time_stamp == label.label || shown->runs.front().file == label.label);
-        if (named_by_file) {
-            ++unlabelled;
-        } else {
+        if (label.labelled) {
             short_labelled.push_back(label);
+        } else {
+            ++unlabelled;
         }
     }
     if (unlabelled > 0) {
@@ -199,8 +194,7 @@ std::vector<std::string> table_notes(const comparison_table& table) {
         for (std::size_t index = 0; index < named; ++index) {
             const runs_short& label = short_labelled[index];
             line += (index == 0 ? " " : ", ") + terminal_safe(label.label, shown_name_bytes) + " needs " +
-                    std::to_string(fewest_runs_to_decide - label.runs) + " more " +
-                    (fewest_runs_to_decide - label.runs == 1 ? "run" : "runs");
+                    std::to_string(label.more_runs_needed) + " more " + (label.more_runs_needed == 1 ? "run" : "runs");
         }
         if (named < short_labelled.size()) {
             line.append(", and ").append(std::to_string(short_labelled.size() - named)).append(" more labels");
