@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/report_layout.hpp"
 #include "platform/child_process.hpp"
 #include "platform/system_file.hpp"
 #include "support/scratch_directory.hpp"
@@ -42,7 +43,7 @@ TEST_F(ChildProcess, RunsAProgramInItsFolderAndReadsWhatItWrote) {
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_FALSE(run.output_cut);
     // Its report, up to the path of the results file it wrote in the folder.
-    const std::string path_line = "Results have been saved in a file and you can find it at: ";
+    const std::string path_line = layout::results_path_lead;
     const std::size_t at = run.output.find(path_line);
     ASSERT_NE(at, std::string::npos) << run.output;
     const std::string path =
@@ -77,7 +78,7 @@ TEST_F(ChildProcess, AFolderPastTheOldPathLimitRunsOrIsToldTooLong) {
     EXPECT_EQ(run.exit_status, 0) << run.output;
     // The results file its report names (on Windows by the short name it
     // started in) is there, and its folder is this one.
-    const std::string path_line = "Results have been saved in a file and you can find it at: ";
+    const std::string path_line = layout::results_path_lead;
     const std::size_t at = run.output.find(path_line);
     ASSERT_NE(at, std::string::npos) << run.output;
     std::string path = run.output.substr(at + path_line.size(), run.output.find('\n', at) - at - path_line.size());

@@ -305,6 +305,38 @@ std::string without_small_reads(const std::string& text, const std::string& vers
     return result;
 }
 
+// A results file of a later layout, with a measure this version has no row
+// for (its banner's version the same, as the layout's first line must stay):
+// the measure is named, once however many threads' lines it has, every
+// known figure is still read, and the table and the JSON say what was left
+// out.
+TEST_F(CompareReading, ALaterLayoutsMeasureIsNamedAndItsFiguresLeftOut) {
+    std::string later = one_thread->results;
+    const std::string team = layout::form_of(layout::line::team_part).prefix;
+    later.insert(later.find(team), "Time of 4 KiB reads: 0.25 secs.\nThe system could read 4 KiB 4096 Times/sec.\n\n");
+    later += "Thread:0 Time of 4 KiB reads: 0.5 secs.\nThread:1 Time of 4 KiB reads: 0.75 secs.\n";
+    const compare::reading result = read_text("later.txt", later);
+    EXPECT_TRUE(result.usable);
+    EXPECT_TRUE(result.problems.empty()) << result.problems.front();
+    EXPECT_EQ(result.run.unread,
+              (std::vector<std::string>{"Time of # KiB reads: # secs.", "The system could read # KiB # Times/sec."}));
+    const compare::reading known = read_text("known.txt", one_thread->results);
+    EXPECT_TRUE(known.run.unread.empty());
+    EXPECT_EQ(result.run.figures, known.run.figures);
+
+    const compare::comparison_table table =
+        compare::make_table(compare::columns_of({{"later", result.run}, {"known", known.run}}));
+    const std::string notes = compare::text_table(table);
+    EXPECT_TRUE(test_support::contains(
+        notes,
+        "A measure this version does not read: \"Time of # KiB reads: # secs.\" (in 1 file); its figures "
+        "are left out of this table"))
+        << notes;
+    EXPECT_TRUE(test_support::contains(
+        compare::json_export(table), "\"unread\": [\n    {\"line\": \"Time of # KiB reads: # secs.\", \"files\": 1},"))
+        << compare::json_export(table);
+}
+
 // A results file of an earlier layout, one that lacked a measure, is read
 // with the figures it has; the others are absent, not cut off. A file cut
 // off in the team's part, short of what its own layout has, is still told.

@@ -108,6 +108,11 @@ inline constexpr char results_name_start[] = "results_strovane_windows_mac_mx @ 
 inline constexpr char time_stamp_format[] = "local date %Y.%m.%d time %H.%M.%S.txt";
 inline constexpr char results_name_end[] = ".txt";
 
+// The console's closing line that gives the results file's path: this
+// start, then the path as a terminal is shown it. strovane-rounds takes the
+// file's name from its end.
+inline constexpr char results_path_lead[] = "Results have been saved in a file and you can find it at: ";
+
 // The console's line before a phase's lines where it could not open the
 // file it reads.
 inline constexpr char unable_to_open[] = "Unable to open file";

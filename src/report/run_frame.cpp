@@ -23,7 +23,7 @@ void report_opening(const report_sinks& sinks, int team_size) {
 }
 
 void report_closing(const report_sinks& sinks, const char* shown_path) {
-    sinks.console_only("Results have been saved in a file and you can find it at: ", shown_path);
+    sinks.console_only(layout::results_path_lead, shown_path);
     sinks.console_only();
     sinks.console_only();
     sinks.console_only("Press Enter to Exit.");

@@ -6,9 +6,6 @@
 namespace strovane::rounds {
 namespace {
 
-// The benchmark names the file it saved on this line of its report.
-constexpr char path_line[] = "Results have been saved in a file and you can find it at: ";
-
 std::string shown(const std::string& text) { return terminal_safe(text, shown_name_bytes); }
 
 std::string in_folder(const std::string& folder, const std::string& name) {
@@ -21,11 +18,11 @@ std::string in_folder(const std::string& folder, const std::string& name) {
 // The last name on the report's path line, after either separator: "" where
 // the report has no such line.
 std::string named_file_name(const std::string& report) {
-    const std::size_t at = report.rfind(path_line);
+    const std::size_t at = report.rfind(compare::results_path_lead);
     if (at == std::string::npos) {
         return "";
     }
-    const std::size_t start = at + sizeof path_line - 1;
+    const std::size_t start = at + sizeof compare::results_path_lead - 1;
     std::string path = report.substr(start, report.find('\n', start) - start);
     if (!path.empty() && path.back() == '\r') {
         path.pop_back();

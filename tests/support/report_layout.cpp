@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "layout/report_layout.hpp"
+
 #include "generated/program_version.hpp"
 
 namespace strovane::test_support {
@@ -225,7 +227,7 @@ single_figures read_run_report(report_reader& reader, sink_kind sink, int thread
 }
 
 std::string read_closing(report_reader& reader) {
-    const std::string path = reader.rest_of_line("Results have been saved in a file and you can find it at: ");
+    const std::string path = reader.rest_of_line(layout::results_path_lead);
     reader.line("");
     reader.line("");
     reader.line("Press Enter to Exit.");

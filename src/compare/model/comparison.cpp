@@ -272,6 +272,19 @@ comparison_table make_table(std::vector<column> columns, std::optional<double> s
         table.rows.push_back(std::move(row));
     }
     table.summaries.resize(table.columns.size());
+    for (const column& each : table.columns) {
+        for (const run_results& run : each.runs) {
+            for (const std::string& line : run.unread) {
+                auto known = std::find_if(table.unread.begin(), table.unread.end(),
+                                          [&](const comparison_table::unread_line& seen) { return seen.line == line; });
+                if (known == table.unread.end()) {
+                    table.unread.push_back({line, 0});
+                    known = table.unread.end() - 1;
+                }
+                ++known->files;
+            }
+        }
+    }
     table.scored = rates_of_every_label(table.columns);
     table.order = order_of_runs(table.columns);
     bool undecided = false;

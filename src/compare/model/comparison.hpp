@@ -131,6 +131,14 @@ struct comparison_table {
     std::vector<std::vector<table_cell>> rows;  // [figure index][column]
     std::vector<column_summary> summaries;      // per column; the first's is empty
     std::vector<runs_short> short_of_runs;
+    // Lines of figures of a later layout that this version does not read,
+    // each named once, with the files that have them: their figures are
+    // left out of every row.
+    struct unread_line {
+        std::string line;
+        int files = 0;
+    };
+    std::vector<unread_line> unread;
     // The rates each run's score is taken over.
     scored_rates scored{};
     // The order in which the runs were made, from their time stamps.

@@ -1,5 +1,6 @@
 #include "compare/reading/results_reading.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -189,6 +190,7 @@ private:
     bool compared(std::size_t number, const std::string& text);
     void take(figure which, std::size_t number, const std::string& text, layout::line from);
     void problem(std::size_t number, const std::string& message);
+    void unread(const std::string& text);
 
     reading& result_;
     bool banner_seen_ = false;
@@ -354,6 +356,35 @@ void results_parser::line(std::size_t number, const std::string& text) {
     if (improvement_ && fits(line::improvement, text)) {
         take(*improvement_, number, text, line::improvement);
         improvement_.reset();
+        return;
+    }
+    if (!known) {
+        unread(text);
+    }
+}
+
+// A line with a figure that no row of the layout writes: a measure of a
+// later layout. Named by its words, each number as "#", so that a thread's
+// lines and every run's name it alike.
+void results_parser::unread(const std::string& text) {
+    const auto lead = thread_lead_of(text);
+    const std::string rest = lead ? text.substr(lead->second) : text;
+    if (rest.find_first_of("0123456789") == std::string::npos) {
+        return;  // no figure: nothing is left out
+    }
+    std::string name;
+    for (std::size_t at = 0; at < rest.size();) {
+        if (rest[at] >= '0' && rest[at] <= '9') {
+            const std::size_t end = rest.find_first_not_of("0123456789.eE+-", at);
+            name += '#';
+            at = end == std::string::npos ? rest.size() : end;
+            continue;
+        }
+        name += rest[at++];
+    }
+    std::vector<std::string>& named = result_.run.unread;
+    if (named.size() < most_unread_named && std::find(named.begin(), named.end(), name) == named.end()) {
+        named.push_back(name);
     }
 }
 

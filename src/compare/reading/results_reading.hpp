@@ -19,6 +19,11 @@ struct run_results {
     std::string time_stamp;
     int threads = 0;
     std::array<std::optional<double>, figure_count> figures{};
+    // Lines of figures this version's layout has no row for, as a later
+    // layout would write a measure added since: each named once, its
+    // numbers shown as "#", up to `most_unread_named`. Their figures are
+    // left out.
+    std::vector<std::string> unread;
 
     const std::optional<double>& operator[](figure which) const { return figures[static_cast<int>(which)]; }
 };
@@ -40,6 +45,7 @@ inline constexpr const char* known_version = program_version;
 // leave room for thousands of threads and refuse what is plainly no results
 // file before it fills memory or a terminal.
 inline constexpr std::uintmax_t largest_results_file = 1024 * 1024;
+inline constexpr std::size_t most_unread_named = 8;
 inline constexpr std::size_t longest_results_line = 400;
 
 // A line of a results file read through the report's layout: its row, the
@@ -54,6 +60,9 @@ struct layout_reading {
 // prefix, a number and its suffix, after a thread's lead where the row
 // takes one. The first row that fits, in the layout's order.
 std::optional<layout_reading> read_layout_line(const std::string& text);
+
+// The benchmark's closing line that names its results file, from the layout.
+using layout::results_path_lead;
 
 // Whether `name` (a file's name, no folder) is one the benchmark gives its
 // results files: the layout's start, a time stamp, maybe a copy's number.

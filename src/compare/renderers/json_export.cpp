@@ -145,6 +145,11 @@ std::string json_export(const comparison_table& table) {
                 ", \"runs\": " + std::to_string(label.runs) +
                 ", \"more_runs_needed\": " + std::to_string(label.more_runs_needed) + "}";
     }
+    json += "\n  ],\n  \"unread\": [";
+    for (std::size_t index = 0; index < table.unread.size(); ++index) {
+        json += std::string(index == 0 ? "" : ",") + "\n    {\"line\": " + json_string(table.unread[index].line) +
+                ", \"files\": " + std::to_string(table.unread[index].files) + "}";
+    }
     json += "\n  ],\n  \"smallest_asked\": " + json_number(table.smallest) +
             ",\n  \"power\": " + exact_text(wanted_power) + "\n}\n";
     return sealed(json_start, json_seal, json);

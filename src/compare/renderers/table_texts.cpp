@@ -124,6 +124,12 @@ std::vector<std::string> table_notes(const comparison_table& table) {
     std::vector<std::string> notes = {
         "Ranges [min..max] where a label has several runs; xN: the median against the first column's.",
     };
+    // A later layout's measure is named, never dropped without a word.
+    for (const comparison_table::unread_line& unread : table.unread) {
+        notes.push_back("A measure this version does not read: \"" + terminal_safe(unread.line, 120) + "\" (in " +
+                        std::to_string(unread.files) + (unread.files == 1 ? " file" : " files") +
+                        "); its figures are left out of this table: a later strovane-compare reads them.");
+    }
     if (table.columns.size() > 1) {
         notes.push_back("Each xN is tested against the first column's runs: p from a two-sided Mann-Whitney U test,");
         notes.push_back(
