@@ -98,9 +98,9 @@ double console_figure(const std::string& console, figure which) {
     };
     if (kind == aggregate::single) {
         line_after(text_of(measure.single_lines.at[0]), layout::form_of(measure.single_lines.at[0]).suffix);
-        line_after(text_of(measure.compared_single), "");
+        line_after(text_of(*measure.compared_single), "");
     } else {
-        line_after(text_of(measure.compared_total), layout::form_of(measure.compared_total).suffix);
+        line_after(text_of(*measure.compared_total), layout::form_of(*measure.compared_total).suffix);
         if (kind == aggregate::improvement) {
             line_after(text_of(layout::line::improvement), "");
         }

@@ -195,15 +195,15 @@ TEST(LayoutRoundTrip, AWholeReportReadsBackToEveryFigureWithEitherLineEnd) {
             if (compare::has_figure(which, compare::aggregate::single)) {
                 ASSERT_TRUE(figure(compare::aggregate::single).has_value());
                 expect_written_value(*figure(compare::aggregate::single),
-                                     shown(layout::form_of(measure_layout.compared_single).carries, single[which]),
+                                     shown(layout::form_of(*measure_layout.compared_single).carries, single[which]),
                                      "one thread");
             }
             if (compare::has_figure(which, compare::aggregate::team)) {
                 ASSERT_TRUE(figure(compare::aggregate::team).has_value());
-                expect_written_value(
-                    *figure(compare::aggregate::team),
-                    shown(layout::form_of(measure_layout.compared_total).carries, phase_figures{0.0, 0, totals[which]}),
-                    "team total");
+                expect_written_value(*figure(compare::aggregate::team),
+                                     shown(layout::form_of(*measure_layout.compared_total).carries,
+                                           phase_figures{0.0, 0, totals[which]}),
+                                     "team total");
             }
             if (compare::has_figure(which, compare::aggregate::improvement)) {
                 ASSERT_TRUE(figure(compare::aggregate::improvement).has_value());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 // The report's layout, written down once: every line that carries a figure
 // or opens a part of the report, with its texts and what it carries. The
 // benchmark writes its report from these tables and strovane-compare reads
@@ -179,15 +181,19 @@ inline constexpr section_layout section_layouts[] = {
 
 constexpr const section_layout& layout_of(section which) { return section_layouts[static_cast<int>(which)]; }
 
+// What a measure's row gives for a figure it has not.
+inline constexpr std::optional<line> no_team_total = std::nullopt;
+inline constexpr std::optional<line> no_one_thread_figure = std::nullopt;
+
 // A measure: the name strovane-compare shows it by, its section, its lines
 // on one thread, in a thread's block and in the team's totals (each total
 // followed by the improvement line), the lines strovane-compare reads its
 // one-thread figure and its team's total from, and the name its phase goes
 // by on standard error ("parallel " before it in the team). On one thread
 // its lines follow its time line, the first of its lines. A measure run on
-// one thread alone has no lines in a thread's block or the totals (and its
-// `compared_total` is not read); one run in the team alone has none on one
-// thread.
+// one thread alone has no lines in a thread's block or the totals, and says
+// so: `no_team_total` where its total's line would be; one run in the team
+// alone has none on one thread and `no_one_thread_figure`.
 struct measure_layout {
     measure which;
     const char* name;
@@ -195,8 +201,8 @@ struct measure_layout {
     line_list single_lines;
     line_list thread_lines;
     line_list total_lines;
-    line compared_single;
-    line compared_total;
+    std::optional<line> compared_single;
+    std::optional<line> compared_total;
     const char* label;
     // Where its phase cannot open the file it reads, the console says
     // "Unable to open file" before its lines (before a thread's block in
@@ -324,6 +330,10 @@ constexpr bool measures_told_apart() {
             in_team_order = in_team_order || section.team_order[order] == a.which;
         }
         if (in_single_order != on_one_thread(a) || in_team_order != in_team(a) || (!on_one_thread(a) && !in_team(a))) {
+            return false;
+        }
+        // A figure is read from a line where the measure runs, from none where not.
+        if (a.compared_single.has_value() != on_one_thread(a) || a.compared_total.has_value() != in_team(a)) {
             return false;
         }
         for (const measure_layout& b : measure_layouts) {

@@ -28,9 +28,12 @@ constexpr const char* aggregate_names[aggregate_count] = {"one thread", "team to
 figure_info info_made(figure which) {
     const layout::measure_layout& measure = layout::layout_of(measure_of(which));
     const aggregate kind = aggregate_of(which);
-    const layout::line read_from = kind == aggregate::single ? measure.compared_single : measure.compared_total;
+    const std::optional<layout::line> read_from =
+        kind == aggregate::single ? measure.compared_single : measure.compared_total;
     return {std::string(measure.name) + ", " + aggregate_names[static_cast<int>(kind)],
-            unit_of(kind == aggregate::improvement ? layout::quantity::times : layout::form_of(read_from).carries),
+            unit_of(kind == aggregate::improvement ? layout::quantity::times
+                    : read_from                    ? layout::form_of(*read_from).carries
+                                                   : layout::quantity::none),
             kind == aggregate::improvement};
 }
 

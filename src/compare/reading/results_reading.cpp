@@ -321,12 +321,12 @@ bool results_parser::compared(std::size_t number, const std::string& text) {
             continue;
         }
         if (!team_ && layout::on_one_thread(measure) && time_line_ == measure.single_lines.at[0] &&
-            fits(measure.compared_single, text)) {
-            take(figure_of(measure.which, aggregate::single), number, text, measure.compared_single);
+            fits(*measure.compared_single, text)) {
+            take(figure_of(measure.which, aggregate::single), number, text, *measure.compared_single);
             return true;
         }
-        if (team_ && layout::in_team(measure) && fits(measure.compared_total, text)) {
-            take(figure_of(measure.which, aggregate::team), number, text, measure.compared_total);
+        if (team_ && layout::in_team(measure) && fits(*measure.compared_total, text)) {
+            take(figure_of(measure.which, aggregate::team), number, text, *measure.compared_total);
             if (has_figure(measure.which, aggregate::improvement)) {
                 improvement_ = figure_of(measure.which, aggregate::improvement);
             }
