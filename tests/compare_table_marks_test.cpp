@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -14,6 +15,8 @@
 #include "compare/model/comparison.hpp"
 #include "compare/reading/column.hpp"
 #include "compare/reading/figures.hpp"
+#include "compare/renderers/csv_export.hpp"
+#include "compare/renderers/text_table.hpp"
 
 namespace strovane {
 namespace {
@@ -134,6 +137,70 @@ TEST(CompareTableMarks, RealDifferencesStillShow) {
             }
             EXPECT_EQ(table.cell(which, 1).mark, example.figures) << compare::info_of(which).name;
             EXPECT_GT(*table.cell(which, 1).ratio, 1.0) << compare::info_of(which).name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace strovane
+
+namespace strovane {
+namespace {
+
+// With a difference asked for, "the same within xR" where the ratio's
+// interval (at the level the cell is held to) lies inside 1/R to R: told
+// apart from "cannot tell" (~), in the table, its notes and the exports;
+// never where the runs are too spread or too few for such an interval, nor
+// where the set-ups differ, nor where no difference was asked.
+TEST(CompareTableMarks, TheSameWithinADifferenceIsToldApartFromCannotTell) {
+    struct same_case {
+        const char* what;
+        int runs;
+        double spread;  // of each figure, on a log scale
+        double ratio;   // of the second set-up to the first
+        std::optional<double> smallest;
+        bool same;  // every rate and the overall row read the same
+    };
+    const same_case cases[] = {
+        {"one set-up, tight runs, many of them", 30, 0.01, 1.0, 1.10, true},
+        {"the same runs, no difference asked", 30, 0.01, 1.0, std::nullopt, false},
+        {"one set-up, runs too spread for x1.10", 6, 0.25, 1.0, 1.10, false},
+        {"set-ups x1.30 apart", 30, 0.01, 1.3, 1.10, false},
+    };
+    for (const same_case& example : cases) {
+        SCOPED_TRACE(example.what);
+        same_draws draw(7);
+        std::vector<std::pair<std::string, compare::run_results>> labelled;
+        for (int run = 0; run < 2 * example.runs; ++run) {
+            const bool second = run % 2 == 1;
+            compare::run_results made;
+            made.file = "results_" + std::to_string(run) + ".txt";
+            made.threads = 2;
+            for (std::optional<double>& figure : made.figures) {
+                figure = 1000.0 * (second ? example.ratio : 1.0) * std::exp(example.spread * draw.normal());
+            }
+            labelled.emplace_back(second ? "b" : "a", made);
+        }
+        const compare::comparison_table table = compare::make_table(compare::columns_of(labelled), example.smallest);
+        int same = 0;
+        int rates = 0;
+        for (int index = 0; index < compare::figure_count; ++index) {
+            if (compare::info_of(compare::figure_at(index)).improvement) {
+                continue;
+            }
+            ++rates;
+            same += table.rows[static_cast<std::size_t>(index)][1].mark == compare::verdict::same_within ? 1 : 0;
+        }
+        const bool overall_same = table.summaries[1].overall.mark == compare::verdict::same_within;
+        EXPECT_EQ(overall_same, example.same);
+        EXPECT_EQ(same, example.same ? rates : 0);
+        EXPECT_EQ(table.summaries[1].same, same);
+        const std::string text = compare::text_table(table);
+        const bool noted = text.find("=: the same within x1.10: the interval of the ratio") != std::string::npos;
+        EXPECT_EQ(noted, example.same) << text;
+        EXPECT_EQ(compare::csv_export(table).find(",same_within,") != std::string::npos, example.same);
+        if (example.same) {
+            EXPECT_NE(text.find("= x1.0"), std::string::npos) << text;
         }
     }
 }

@@ -190,6 +190,17 @@ void tell_reach(table_cell& cell, const std::vector<double>& first, const std::v
         detectable_ratio(first, other, static_cast<int>(first.size()), static_cast<int>(other.size()), cell.level);
     if (smallest) {
         cell.runs_needed = runs_needed(first, other, *smallest, cell.level);
+        // Within the noise, and its interval at the cell's own level (the
+        // figures of a column held together as their marks are) inside
+        // 1/R to R: the same within xR. An interval the runs allow only at
+        // a lower level says nothing of the kind.
+        if (cell.mark == verdict::within_noise) {
+            const std::optional<ratio_estimate> held = estimate_ratio(first, other, cell.level);
+            if (held && held->confidence >= 1.0 - cell.level && held->low >= 1.0 / *smallest &&
+                held->high <= *smallest) {
+                cell.mark = verdict::same_within;
+            }
+        }
     }
 }
 
@@ -213,6 +224,7 @@ column_summary summary_of(const comparison_table& table, std::size_t index) {
         result.lower += cell.mark == verdict::beyond_noise && *cell.ratio < 1.0 ? 1 : 0;
         result.no_direction += cell.mark == verdict::beyond_noise_no_direction ? 1 : 0;
         result.within += cell.mark == verdict::within_noise ? 1 : 0;
+        result.same += cell.mark == verdict::same_within ? 1 : 0;
         result.too_few += cell.mark == verdict::too_few_runs || cell.mark == verdict::too_few_for_figures ? 1 : 0;
     }
     for (const auto& row : table.rows) {

@@ -37,6 +37,10 @@ enum class verdict {
     // medians (or the medians are equal): the runs differ, in no one direction
     beyond_noise_no_direction,
     within_noise,  // the runs cannot tell the two apart
+    // With a difference asked for (--smallest xR): the interval of the ratio,
+    // at the level the cell is held to, lies inside 1/R to R: the same
+    // within xR, as far as these runs can tell.
+    same_within,
     too_few_runs,  // no arrangement of this many runs could reach noise_level
     // No arrangement of this many runs could pass the level a figure needs
     // with all the column's figures tested at once (`figure_level`).
@@ -105,6 +109,7 @@ struct column_summary {
     int lower = 0;
     int no_direction = 0;  // beyond the noise, the runs pointing no one way
     int within = 0;
+    int same = 0;            // the same within the difference asked for
     int too_few = 0;         // too few runs for a figure alone, or for all at once
     int figures_tested = 0;  // the figures of the column held together
 };

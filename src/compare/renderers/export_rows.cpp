@@ -23,6 +23,8 @@ const char* verdict_name(verdict mark) {
             return "beyond_noise_no_direction";
         case verdict::within_noise:
             return "within_noise";
+        case verdict::same_within:
+            return "same_within";
         case verdict::too_few_runs:
             return "too_few_runs";
         case verdict::too_few_for_figures:

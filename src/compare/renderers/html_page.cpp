@@ -34,7 +34,8 @@ std::string colour_of(std::size_t index, bool faded) {
 
 // A bar drawn faded and dashed: within the noise or too few runs to tell.
 bool faded(verdict mark) {
-    return mark == verdict::within_noise || mark == verdict::too_few_runs || mark == verdict::too_few_for_figures;
+    return mark == verdict::within_noise || mark == verdict::same_within || mark == verdict::too_few_runs ||
+           mark == verdict::too_few_for_figures;
 }
 
 std::string escaped(const std::string& text) {

@@ -133,6 +133,7 @@ std::string json_export(const comparison_table& table) {
                 ", \"lower\": " + std::to_string(summary.lower) +
                 ", \"no_direction\": " + std::to_string(summary.no_direction) +
                 ", \"within_noise\": " + std::to_string(summary.within) +
+                ", \"same_within\": " + std::to_string(summary.same) +
                 ", \"too_few_runs\": " + std::to_string(summary.too_few) +
                 ", \"figures_tested\": " + std::to_string(summary.figures_tested) +
                 ", \"overall_detectable_ratio\": " + json_number(overall.detectable) +

@@ -48,6 +48,7 @@ std::string ratio_with_verdict(const table_cell& cell, std::size_t column_index)
         case verdict::beyond_noise:
         case verdict::beyond_noise_no_direction:
         case verdict::within_noise:
+        case verdict::same_within:
         case verdict::too_few_for_figures:
             return mark_prefix(cell.mark) + ratio + " " + p_text(*cell.p_value) + " " + runs;
         case verdict::too_few_runs:
@@ -85,6 +86,8 @@ std::string mark_prefix(verdict mark) {
     switch (mark) {
         case verdict::within_noise:
             return "~ ";
+        case verdict::same_within:
+            return "= ";
         case verdict::too_few_runs:
         case verdict::too_few_for_figures:
             return "? ";
@@ -110,6 +113,7 @@ std::string summary_text(const column_summary& summary, std::size_t column_index
                                                  {summary.lower, " lower"},
                                                  {summary.no_direction, " !"},
                                                  {summary.within, " ~"},
+                                                 {summary.same, " ="},
                                                  {summary.too_few, " ?"}};
     for (const auto& [count, what] : parts) {
         if (count > 0) {
@@ -149,6 +153,17 @@ std::vector<std::string> table_notes(const comparison_table& table) {
             notes.push_back(
                 "!: the runs differ beyond the noise, but most pairings of a run of each column go against the "
                 "ratio of the medians: the runs point no one way.");
+        }
+        const auto reads_same = [](const table_cell& cell) { return cell.mark == verdict::same_within; };
+        const bool any_same =
+            std::any_of(table.rows.begin(), table.rows.end(),
+                        [&](const auto& row) { return std::any_of(row.begin(), row.end(), reads_same); }) ||
+            std::any_of(table.summaries.begin(), table.summaries.end(),
+                        [&](const column_summary& summary) { return reads_same(summary.overall); });
+        if (any_same && table.smallest) {
+            notes.push_back("=: the same within x" + ratio_text(*table.smallest) +
+                            ": the interval of the ratio, at the level the figure is held to, lies inside x" +
+                            ratio_text(1.0 / *table.smallest) + " to x" + ratio_text(*table.smallest) + ".");
         }
     }
     for (const std::size_t c : table.mixed_threads) {
