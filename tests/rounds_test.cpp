@@ -550,6 +550,33 @@ TEST_F(Rounds, AnInterruptedRunsFileIsNamedAndLeftOut) {
     EXPECT_NE(run.standard_error.find("0 runs compared"), std::string::npos) << run.standard_error;
 }
 
+// A budget holds from the first round, pilot or not: runs of at least 3 s
+// make a round of two folders 6 s or more, so a budget of 8 s allows one
+// round, which is said after it, and a second is never begun. The
+// difference is repeated as it was understood, a bare number as a ratio.
+TEST_F(Rounds, ABudgetHoldsFromTheFirstRound) {
+    rounds_setup setup({"a", "b"});
+    const std::string stand_in = setup.directory.file("stand-in");
+    write_file(stand_in, "#!/bin/sh\nsleep 3\nexec \"$REAL_BENCHMARK\"\n");
+    ::chmod(stand_in.c_str(), 0755);
+    program_start start = setup.start(
+        {"--smallest", "10", "--budget", "8s", "--benchmark", stand_in, setup.folders[0], setup.folders[1]});
+    start.environment.push_back("REAL_BENCHMARK=" + std::string(STROVANE_SMALL_COUNTS_BINARY));
+    const program_run run = test_support::run_strovane_rounds(start);
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+    EXPECT_EQ(
+        run.standard_error.rfind("strovane-rounds: to tell x10.00 (a bare 10 is a ratio; 10 % is written 10%)\n", 0),
+        0u)
+        << run.standard_error;
+    EXPECT_NE(run.standard_error.find(" a round, 8 s allow 1 round\n"), std::string::npos) << run.standard_error;
+    EXPECT_NE(run.standard_error.find("the budget of 8 s ends before another round would"), std::string::npos)
+        << run.standard_error;
+    EXPECT_NE(run.standard_error.find("1 round of 2 folders, 2 runs compared"), std::string::npos)
+        << run.standard_error;
+    EXPECT_EQ(results_in(setup.folders[0]).size(), 1u);
+}
+
 // Two strovane-rounds in one folder at once would spoil each other's runs:
 // the second is refused at once, and the first goes on.
 TEST_F(Rounds, ASecondInTheSameFolderIsRefused) {

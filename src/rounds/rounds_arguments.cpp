@@ -134,6 +134,7 @@ std::optional<int> read_rounds_arguments(const std::vector<std::string>& argumen
                 return bad_input;
             }
             given.smallest = compare::ratio_argument(value);
+            given.smallest_given = value;
             if (!given.smallest) {
                 errors << "strovane-rounds: --smallest " << shown(value)
                        << " is no difference to plan for: a ratio above 1 such as x1.05, or a percentage such as 5%\n";

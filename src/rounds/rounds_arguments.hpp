@@ -26,6 +26,7 @@ struct rounds_settings {
     // A plan in place of a count: the difference to tell, and the time the
     // rounds may take in all.
     std::optional<double> smallest;
+    std::string smallest_given;  // as typed
     std::optional<double> budget_seconds;
     // The set-up the others are set against: the first, or --baseline's.
     std::size_t reference = 0;

@@ -21,9 +21,11 @@ constexpr int fewest_runs_to_plan = 3;
 
 // Appended: GCC 12 warns falsely (-Wrestrict) on a literal put before a
 // temporary string.
+}  // namespace
+
 std::string ratio_shown(double ratio) { return std::string("x").append(compare::ratio_text(ratio)); }
 
-}  // namespace
+namespace {}  // namespace
 
 std::string duration_text(double seconds) {
     const long long whole = std::llround(std::max(0.0, seconds));

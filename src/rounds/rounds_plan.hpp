@@ -15,6 +15,9 @@ inline constexpr int pilot_rounds = 5;
 // "1 h 50 min", "45 min", "40 s".
 std::string duration_text(double seconds);
 
+// A ratio as the plan says it: "x1.10".
+std::string ratio_shown(double ratio);
+
 // A time as a command line gives it: "45m", "2h", "90s", "1h30m", each of
 // h, m and s at most once and in that order; its seconds, from
 // `shortest_budget` to `longest_budget`, or none.

@@ -153,10 +153,21 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     };
     int rounds_finished = 0;
+    // The difference as it was understood, before anything runs: a bare
+    // number is a ratio, which a percentage typed without its sign is not.
+    if (given.smallest) {
+        const std::string& typed = given.smallest_given;
+        const bool bare = !typed.empty() && typed.front() != 'x' && typed.front() != 'X' && typed.back() != '%';
+        errors << "strovane-rounds: to tell " << ratio_shown(*given.smallest)
+               << (bare ? " (a bare " + shown(typed) + " is a ratio; " + shown(typed) + " % is written " +
+                              shown(typed) + "%)"
+                        : std::string())
+               << "\n";
+    }
     for (int round = 1; round <= rounds && !state.interrupted.load(); ++round) {
         // A budget is kept as the rounds go, not only as the pilot's pace
         // promised: a round that would end past it is not begun.
-        if (given.budget_seconds && rounds_finished >= pilot_rounds &&
+        if (given.budget_seconds && rounds_finished >= 1 &&
             seconds_since_start() * (rounds_finished + 1) / rounds_finished > *given.budget_seconds) {
             errors << "strovane-rounds: the budget of " << duration_text(*given.budget_seconds)
                    << " ends before another round would; " << rounds_finished << " rounds run of " << rounds
@@ -215,6 +226,14 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
             kept[index].push_back(file);
         }
         ++rounds_finished;
+        // What the budget allows at the pace the first round set, said at once.
+        if (given.budget_seconds && rounds_finished == 1) {
+            const double pace = seconds_since_start();
+            const int allowed = static_cast<int>(std::floor(*given.budget_seconds / std::max(pace, 1e-9)));
+            errors << "strovane-rounds: at " << duration_text(pace) << " a round, "
+                   << duration_text(*given.budget_seconds) << " allow " << allowed
+                   << (allowed == 1 ? " round" : " rounds") << "\n";
+        }
         if (given.smallest && rounds_finished == pilot_rounds) {
             const rounds_plan plan = plan_rounds(given.set_ups, kept, given.reference, *given.smallest,
                                                  given.budget_seconds, seconds_since_start(), rounds_finished);
