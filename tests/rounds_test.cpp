@@ -25,6 +25,7 @@
 
 #include "compare/model/comparison.hpp"
 #include "compare/reading/figures.hpp"
+#include "compare/reading/results_reading.hpp"
 #include "compare/statistics/mann_whitney.hpp"
 #include "platform/terminal.hpp"
 #include "rounds/rounds_plan.hpp"
@@ -619,8 +620,7 @@ TEST(RoundsPlan, PlansWhatASimulationOfThePilotFinds) {
     const std::size_t line_end = original.find('\n', line_start);
     ASSERT_NE(line_start, 0u);
     const std::vector<std::vector<double>> handling = {{600, 900, 1000, 1300, 2200}, {700, 950, 1100, 1500, 2500}};
-    std::vector<rounds::set_up> set_ups = {{"a", directory.path()}, {"b", directory.path()}};
-    std::vector<std::vector<std::string>> kept(2);
+    std::vector<compare::column> kept = {{"a", {}}, {"b", {}}};
     std::vector<std::vector<double>> log_scores(2);
     const int rates = compare::figure_count - compare::figures_of_kind(compare::aggregate::improvement);
     for (std::size_t side = 0; side < 2; ++side) {
@@ -629,7 +629,9 @@ TEST(RoundsPlan, PlansWhatASimulationOfThePilotFinds) {
                 directory.file("run" + std::to_string(side) + "_" + std::to_string(value) + ".txt");
             std::ofstream(file, std::ios::binary) << original.substr(0, line_start) << handling_line << value
                                                   << " Files/sec." << original.substr(line_end);
-            kept[side].push_back(file);
+            const compare::reading read = compare::read_results_file(file);
+            ASSERT_TRUE(read.usable && read.problems.empty());
+            kept[side].runs.push_back(read.run);
             // The other rates are the same in every run: the score's log
             // moves by this one's over the rates.
             log_scores[side].push_back(std::log(value) / rates);
@@ -668,14 +670,14 @@ TEST(RoundsPlan, PlansWhatASimulationOfThePilotFinds) {
     while (!enough(simulated) && simulated < 400) {
         simulated += simulated < 20 ? 1 : simulated / 10;
     }
-    const rounds::rounds_plan plan = rounds::plan_rounds(set_ups, kept, 0, 1.05, std::nullopt, 100.0, 5);
+    const rounds::rounds_plan plan = rounds::plan_rounds(kept, 0, 1.05, std::nullopt, 100.0, 5);
     EXPECT_NEAR(plan.rounds, simulated, std::max(2.0, 0.15 * simulated)) << plan.told;
     EXPECT_EQ(plan.told, "to tell x1.05 overall: about " + std::to_string(plan.rounds) + " rounds, " +
                              rounds::duration_text(20.0 * plan.rounds) + " at this pace")
         << plan.told;
 
     // A budget of fewer rounds: as many as it allows, and what they show.
-    const rounds::rounds_plan capped = rounds::plan_rounds(set_ups, kept, 0, 1.05, 360.0, 300.0, 5);
+    const rounds::rounds_plan capped = rounds::plan_rounds(kept, 0, 1.05, 360.0, 300.0, 5);
     EXPECT_EQ(capped.rounds, 6) << capped.told;
     EXPECT_NE(capped.told.find("; 6 min allow 6 rounds, which tell differences from about x"), std::string::npos)
         << capped.told;

@@ -6,7 +6,6 @@
 
 #include "compare/model/comparison.hpp"
 #include "compare/reading/column.hpp"
-#include "compare/reading/results_reading.hpp"
 #include "compare/renderers/number_format.hpp"
 #include "compare/statistics/detectable_difference.hpp"
 #include "compare/statistics/mann_whitney.hpp"
@@ -73,28 +72,16 @@ std::optional<double> duration_argument(const std::string& text) {
     return seconds;
 }
 
-rounds_plan plan_rounds(const std::vector<set_up>& set_ups, const std::vector<std::vector<std::string>>& kept,
-                        std::size_t reference, double smallest, std::optional<double> budget_seconds,
-                        double seconds_so_far, int rounds_so_far) {
+rounds_plan plan_rounds(const std::vector<compare::column>& columns, std::size_t reference, double smallest,
+                        std::optional<double> budget_seconds, double seconds_so_far, int rounds_so_far) {
     rounds_plan plan{rounds_so_far, ""};
-    std::vector<compare::column> columns;
-    for (std::size_t index = 0; index < set_ups.size(); ++index) {
-        compare::column runs{set_ups[index].label, {}};
-        for (const std::string& file : kept[index]) {
-            const compare::reading read = compare::read_results_file(file);
-            if (read.usable) {
-                runs.runs.push_back(read.run);
-            }
-        }
-        columns.push_back(std::move(runs));
-    }
     const compare::scored_rates scored = compare::rates_of_every_label(columns);
     std::vector<std::vector<double>> scores;
     for (std::size_t index = 0; index < columns.size(); ++index) {
         scores.push_back(compare::scores_of(columns[index], scored));
         if (static_cast<int>(scores.back().size()) < fewest_runs_to_plan) {
             plan.told = "the runs so far are too few to plan from (" +
-                        terminal_safe(set_ups[index].label, shown_name_bytes) + " has " +
+                        terminal_safe(columns[index].label, shown_name_bytes) + " has " +
                         std::to_string(scores.back().size()) + " with every rate); the rounds run are compared";
             return plan;
         }

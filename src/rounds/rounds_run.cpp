@@ -36,7 +36,7 @@ std::string shown(const std::string& text) { return terminal_safe(text, shown_na
 // file, the one that appeared in its folder during the run, is read as
 // strovane-compare would.
 std::string run_failure(const child_process::outcome& run, const std::string& folder, const results_files& before,
-                        std::string& results_file) {
+                        std::string& results_file, compare::run_results& read_run) {
     if (!run.started) {
         return std::string("the benchmark could not be started: ") + std::strerror(run.start_error);
     }
@@ -53,6 +53,7 @@ std::string run_failure(const child_process::outcome& run, const std::string& fo
     if (!read.usable || !read.problems.empty()) {
         return read.problems.empty() ? "its results file cannot be read" : read.problems.front();
     }
+    read_run = read.run;
     return "";
 }
 
@@ -142,6 +143,12 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
     std::iota(order.begin(), order.end(), 0);
     // The compared runs by set-up, and the failures by set-up.
     std::vector<std::vector<std::string>> kept(given.set_ups.size());
+    // The same runs as read when each was taken, a column per set-up: what
+    // the plan is made from.
+    std::vector<compare::column> kept_runs;
+    for (const set_up& each : given.set_ups) {
+        kept_runs.push_back({each.label, {}});
+    }
     std::map<std::string, int> failed_by_label;
     int failed = 0;
     int done = 0;
@@ -175,7 +182,12 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
             break;
         }
         std::shuffle(order.begin(), order.end(), shuffle);
-        std::vector<std::pair<std::size_t, std::string>> this_round;  // set-up, results file
+        struct taken_run {
+            std::size_t set_up;
+            std::string file;
+            compare::run_results read;
+        };
+        std::vector<taken_run> this_round;
         for (std::size_t place = 0; place < order.size() && !state.interrupted.load(); ++place) {
             const set_up& each = given.set_ups[order[place]];
             if (on_terminal) {
@@ -203,7 +215,8 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
             }
             ++done;
             std::string results_file;
-            const std::string failure = run_failure(run, each.folder, before, results_file);
+            compare::run_results read_run;
+            const std::string failure = run_failure(run, each.folder, before, results_file, read_run);
             if (!failure.empty()) {
                 ++failed;
                 ++failed_by_label[each.label];
@@ -212,18 +225,19 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
                 keep_left(each.folder, before, "its run failed");
                 continue;
             }
-            this_round.emplace_back(order[place], results_file);
+            this_round.push_back({order[place], results_file, std::move(read_run)});
         }
         if (state.interrupted.load()) {
             errors << "strovane-rounds: interrupted in round " << round << "; its runs are left out";
-            for (const auto& [index, file] : this_round) {
-                errors << (&file == &this_round.front().second ? ": " : ", ") << shown(file);
+            for (const taken_run& taken : this_round) {
+                errors << (&taken == &this_round.front() ? ": " : ", ") << shown(taken.file);
             }
             errors << "\n";
             break;
         }
-        for (const auto& [index, file] : this_round) {
-            kept[index].push_back(file);
+        for (taken_run& taken : this_round) {
+            kept[taken.set_up].push_back(taken.file);
+            kept_runs[taken.set_up].runs.push_back(std::move(taken.read));
         }
         ++rounds_finished;
         // What the budget allows at the pace the first round set, said at once.
@@ -235,8 +249,8 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
                    << (allowed == 1 ? " round" : " rounds") << "\n";
         }
         if (given.smallest && rounds_finished == pilot_rounds) {
-            const rounds_plan plan = plan_rounds(given.set_ups, kept, given.reference, *given.smallest,
-                                                 given.budget_seconds, seconds_since_start(), rounds_finished);
+            const rounds_plan plan = plan_rounds(kept_runs, given.reference, *given.smallest, given.budget_seconds,
+                                                 seconds_since_start(), rounds_finished);
             errors << "strovane-rounds: " << plan.told << "\n" << std::flush;
             rounds = plan.rounds;
         }
