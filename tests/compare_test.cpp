@@ -314,12 +314,19 @@ TEST_F(CompareReading, ALaterLayoutsMeasureIsNamedAndItsFiguresLeftOut) {
     std::string later = one_thread->results;
     const std::string team = layout::form_of(layout::line::team_part).prefix;
     later.insert(later.find(team), "Time of 4 KiB reads: 0.25 secs.\nThe system could read 4 KiB 4096 Times/sec.\n\n");
+    // A later measure after the small reads, its rate on a line of a known
+    // form: never read as the small reads' figure.
+    const std::string bulk = layout::form_of(layout::line::bulk_heading).prefix;
+    later.insert(later.find(bulk),
+                 "The system spent: 0.25 Secs. to Read in 4 KiB blocks.\nIt was: 999 Millions "
+                 "Accesses/sec.\n\n");
     later += "Thread:0 Time of 4 KiB reads: 0.5 secs.\nThread:1 Time of 4 KiB reads: 0.75 secs.\n";
     const compare::reading result = read_text("later.txt", later);
     EXPECT_TRUE(result.usable);
     EXPECT_TRUE(result.problems.empty()) << result.problems.front();
     EXPECT_EQ(result.run.unread,
-              (std::vector<std::string>{"Time of # KiB reads: # secs.", "The system could read # KiB # Times/sec."}));
+              (std::vector<std::string>{"The system spent: # Secs. to Read in # KiB blocks.",
+                                        "Time of # KiB reads: # secs.", "The system could read # KiB # Times/sec."}));
     const compare::reading known = read_text("known.txt", one_thread->results);
     EXPECT_TRUE(known.run.unread.empty());
     EXPECT_EQ(result.run.figures, known.run.figures);
@@ -333,7 +340,8 @@ TEST_F(CompareReading, ALaterLayoutsMeasureIsNamedAndItsFiguresLeftOut) {
         "are left out of this table"))
         << notes;
     EXPECT_TRUE(test_support::contains(
-        compare::json_export(table), "\"unread\": [\n    {\"line\": \"Time of # KiB reads: # secs.\", \"files\": 1},"))
+        compare::json_export(table),
+        "\"unread\": [\n    {\"line\": \"The system spent: # Secs. to Read in # KiB blocks.\", \"files\": 1},"))
         << compare::json_export(table);
 }
 

@@ -372,6 +372,10 @@ void results_parser::unread(const std::string& text) {
     if (rest.find_first_of("0123456789") == std::string::npos) {
         return;  // no figure: nothing is left out
     }
+    // The lines after it are that measure's until a line of the layout
+    // says otherwise: none of them is read as the last measure's figure.
+    time_line_.reset();
+    improvement_.reset();
     std::string name;
     for (std::size_t at = 0; at < rest.size();) {
         if (rest[at] >= '0' && rest[at] <= '9') {
