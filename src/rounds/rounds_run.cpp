@@ -128,7 +128,8 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
     }
     interrupt_state state;
     call_on_interrupt(on_interrupt, &state);
-    // The results files an interrupted run left in its folder.
+    // The results files that a run left out of the comparison left in its
+    // folder: an interrupted run's, a failed run's.
     std::vector<left_file> left_behind;
     const auto keep_left = [&](const std::string& folder, const results_files& before, const char* why) {
         for (const std::string& file : results_files_since(folder, before)) {
@@ -177,8 +178,8 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
         if (given.budget_seconds && rounds_finished >= 1 &&
             seconds_since_start() * (rounds_finished + 1) / rounds_finished > *given.budget_seconds) {
             errors << "strovane-rounds: the budget of " << duration_text(*given.budget_seconds)
-                   << " ends before another round would; " << rounds_finished << " rounds run of " << rounds
-                   << " planned\n";
+                   << " ends before another round would; " << rounds_finished
+                   << (rounds_finished == 1 ? " round" : " rounds") << " run of " << rounds << " planned\n";
             break;
         }
         std::shuffle(order.begin(), order.end(), shuffle);
