@@ -100,7 +100,7 @@ protected:
 #pragma omp parallel
         parallel_handling_body(team_run, sinks, small_work.handling_iterations);
 #pragma omp parallel
-        parallel_speed_body(team_run, sinks, small_access_counts, small_work.bulk_bytes);
+        parallel_speed_body(team_run, sinks, test_support::small_run);
     }
 
     test_support::single_figures single_rates() const {

@@ -72,7 +72,7 @@ int run_sequence(const run_counts& counts, std::ostream& console, std::ostream& 
     diagnose_parallel_handling(*run);
 
 #pragma omp parallel
-    parallel_speed_body(*run, sinks, counts.access, counts.bulk_bytes);
+    parallel_speed_body(*run, sinks, counts);
     diagnose_parallel_access(*run);
     diagnose_parallel_bulk(*run);
     run->status_line.stop();

@@ -30,8 +30,9 @@ phase_work access_work(const measured_figures& single, const access_counts& coun
 
 }  // namespace
 
-void parallel_access_body(run_state& run, const report_sinks& sinks, const access_counts& counts,
+void parallel_access_body(run_state& run, const report_sinks& sinks, const run_counts& all,
                           char (&thread_scratch_file_name)[thread_file_name_size]) {
+    const access_counts& counts = all.access;
 #pragma omp single
     {
         report_section_heading(sinks, layout::section::access, true);

@@ -7,8 +7,9 @@
 
 namespace strovane {
 
-void parallel_bulk_body(run_state& run, const report_sinks& sinks, std::uint64_t counted_bytes,
+void parallel_bulk_body(run_state& run, const report_sinks& sinks, const run_counts& all,
                         const char* thread_scratch_file_name) {
+    const std::uint64_t counted_bytes = all.bulk_bytes;
 #pragma omp single
     report_section_heading(sinks, layout::section::bulk, true);
 
@@ -58,11 +59,10 @@ void diagnose_parallel_bulk(run_state& run) {
 
 // The speed tests of a team: the small accesses, then the bulk copy, in one
 // region.
-void parallel_speed_body(run_state& run, const report_sinks& sinks, const access_counts& counts,
-                         std::uint64_t bulk_counted_bytes) {
+void parallel_speed_body(run_state& run, const report_sinks& sinks, const run_counts& counts) {
     char thread_scratch_file_name[thread_file_name_size];
     parallel_access_body(run, sinks, counts, thread_scratch_file_name);
-    parallel_bulk_body(run, sinks, bulk_counted_bytes, thread_scratch_file_name);
+    parallel_bulk_body(run, sinks, counts, thread_scratch_file_name);
 }
 
 }  // namespace strovane

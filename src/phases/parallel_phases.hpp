@@ -11,19 +11,20 @@
 namespace strovane {
 
 // Bodies of the two parallel regions, run once by every thread of a team of
-// `run.team_size`. Each section of a body ends with the team's summary.
+// `run.team_size`. Each section of a body ends with the team's summary. The
+// speed region takes the run's counts whole, so that a measure of the team
+// with a count of its own reaches its phase with no new parameter.
 
 void parallel_handling_body(run_state& run, const report_sinks& sinks, std::uint64_t iterations);
 
-void parallel_speed_body(run_state& run, const report_sinks& sinks, const access_counts& counts,
-                         std::uint64_t bulk_counted_bytes);
+void parallel_speed_body(run_state& run, const report_sinks& sinks, const run_counts& counts);
 
 // The two halves of the second region's body. The scratch file name is
 // formed by the first half, inside its timed write phase, and read by the
 // second; the buffer is the thread's own.
-void parallel_access_body(run_state& run, const report_sinks& sinks, const access_counts& counts,
+void parallel_access_body(run_state& run, const report_sinks& sinks, const run_counts& all,
                           char (&thread_scratch_file_name)[thread_file_name_size]);
-void parallel_bulk_body(run_state& run, const report_sinks& sinks, std::uint64_t counted_bytes,
+void parallel_bulk_body(run_state& run, const report_sinks& sinks, const run_counts& all,
                         const char* thread_scratch_file_name);
 
 // The end of a section in a region, reached by every thread of the team
