@@ -33,14 +33,14 @@ struct rounds_plan {
     std::string told;
 };
 
-// From the runs so far (`runs`: each set-up's column, as read when its run
+// From the runs so far (`columns`: each set-up's column, as read when its run
 // was taken, in the set-ups' order), how many
 // rounds in all the rank test of the overall score needs to show a
 // difference of `smallest` between the reference set-up and each other one
 // with the wanted chance, at this pace (`seconds_so_far` over
 // `rounds_so_far`); capped by `budget_seconds` where given, and then what
 // the capped rounds can show. Never fewer than `rounds_so_far`.
-rounds_plan plan_rounds(const std::vector<compare::column>& runs, std::size_t reference, double smallest,
+rounds_plan plan_rounds(const std::vector<compare::column>& columns, std::size_t reference, double smallest,
                         std::optional<double> budget_seconds, double seconds_so_far, int rounds_so_far);
 
 }  // namespace strovane::rounds
