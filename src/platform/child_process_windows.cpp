@@ -191,21 +191,39 @@ outcome run_in(const std::string& program, const std::vector<std::string>& argum
     // Past the end, no more than a full pipe's worth: a writer left behind
     // cannot keep the reading going.
     std::size_t read_after_end = 0;
+    // Every writer gone: what the pipe still holds is read to its end, which
+    // no writer can hold up (Wine says so while data is still in the pipe).
+    bool writers_gone = false;
+    int quiet_after_end = 0;  // looks, 10 ms apart, that found nothing since the end
     while (read_after_end <= most_output + 65536) {
         DWORD available = 0;
-        if (!PeekNamedPipe(read_end, nullptr, 0, nullptr, &available, nullptr)) {
-            break;  // every writer gone
-        }
-        if (available == 0) {
-            if (ended) {
+        if (!writers_gone && !PeekNamedPipe(read_end, nullptr, 0, nullptr, &available, nullptr)) {
+            if (GetLastError() != ERROR_BROKEN_PIPE) {
                 break;
+            }
+            writers_gone = true;
+        }
+        if (!writers_gone && available == 0) {
+            // Ended, the program's own end of the pipe closes with it and the
+            // pipe then reports its writers gone; until it does, what it
+            // wrote last may still be on its way. Only a process it left
+            // holding the pipe keeps it open: that is waited for no longer
+            // than a short quiet spell.
+            if (ended) {
+                if (quiet_after_end >= 50) {
+                    break;
+                }
+                ++quiet_after_end;
+                Sleep(10);
+                continue;
             }
             ended = WaitForSingleObject(child.hProcess, 100) == WAIT_OBJECT_0;
             continue;
         }
+        quiet_after_end = 0;
+        const DWORD asked = writers_gone || available > sizeof buffer ? sizeof buffer : available;
         DWORD got = 0;
-        if (!ReadFile(read_end, buffer, available < sizeof buffer ? available : sizeof buffer, &got, nullptr) ||
-            got == 0) {
+        if (!ReadFile(read_end, buffer, asked, &got, nullptr) || got == 0) {
             break;
         }
         read_after_end += ended ? got : 0;
