@@ -142,10 +142,9 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
     std::mt19937 shuffle(seed());
     std::vector<std::size_t> order(given.set_ups.size());
     std::iota(order.begin(), order.end(), 0);
-    // The compared runs by set-up, and the failures by set-up.
-    std::vector<std::vector<std::string>> kept(given.set_ups.size());
-    // The same runs as read when each was taken, a column per set-up: what
-    // the plan is made from.
+    // The compared runs, a column per set-up, each run as read when it was
+    // taken (its file among its figures): what the plan is made from and the
+    // comparison is given. The failures by set-up.
     std::vector<compare::column> kept_runs;
     for (const set_up& each : given.set_ups) {
         kept_runs.push_back({each.label, {}});
@@ -185,8 +184,7 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
         std::shuffle(order.begin(), order.end(), shuffle);
         struct taken_run {
             std::size_t set_up;
-            std::string file;
-            compare::run_results read;
+            compare::run_results read;  // its file among its figures
         };
         std::vector<taken_run> this_round;
         for (std::size_t place = 0; place < order.size() && !state.interrupted.load(); ++place) {
@@ -226,18 +224,17 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
                 keep_left(each.folder, before, "its run failed");
                 continue;
             }
-            this_round.push_back({order[place], results_file, std::move(read_run)});
+            this_round.push_back({order[place], std::move(read_run)});
         }
         if (state.interrupted.load()) {
             errors << "strovane-rounds: interrupted in round " << round << "; its runs are left out";
             for (const taken_run& taken : this_round) {
-                errors << (&taken == &this_round.front() ? ": " : ", ") << shown(taken.file);
+                errors << (&taken == &this_round.front() ? ": " : ", ") << shown(taken.read.file);
             }
             errors << "\n";
             break;
         }
         for (taken_run& taken : this_round) {
-            kept[taken.set_up].push_back(taken.file);
             kept_runs[taken.set_up].runs.push_back(std::move(taken.read));
         }
         ++rounds_finished;
@@ -265,8 +262,8 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
     compared.push_back("--");
     std::size_t runs = 0;
     for (std::size_t index = 0; index < given.set_ups.size(); ++index) {
-        for (const std::string& file : kept[index]) {
-            compared.push_back(given.set_ups[index].label + "=" + file);
+        for (const compare::run_results& run : kept_runs[index].runs) {
+            compared.push_back(given.set_ups[index].label + "=" + run.file);
             ++runs;
         }
     }
