@@ -52,11 +52,7 @@ std::string shown_location(const std::string& file) {
     if (folder == nullptr) {
         return file;
     }
-    std::string location = folder.get();
-    if (!location.empty() && location.back() != '/' && location.back() != system_file::path_separator) {
-        location += system_file::path_separator;
-    }
-    return location + file;
+    return system_file::path_in(folder.get(), file);
 }
 
 // Whether every file to write may be written: none is an input, a results

@@ -19,6 +19,13 @@ std::int64_t again_while_interrupted(Call call) {
 
 }  // namespace
 
+std::string path_in(const std::string& folder, const std::string& name) {
+    if (folder.empty() || folder.back() == '/' || folder.back() == path_separator) {
+        return folder + name;
+    }
+    return folder + path_separator + name;
+}
+
 bool reparse_point_is_link(std::uint32_t attributes, std::uint32_t reparse_tag) {
     constexpr std::uint32_t reparse_point_attribute = 0x400;  // FILE_ATTRIBUTE_REPARSE_POINT
     constexpr std::uint32_t name_surrogate_bit = 0x20000000;  // IsReparseTagNameSurrogate

@@ -137,6 +137,10 @@ std::vector<std::string> file_names_in(const std::string& utf8_folder);
 int hold_folder(const char* utf8_folder, const char* lock_name);
 void release_folder(int handle);
 
+// `name` in `folder`: the two joined by the path separator, unless the
+// folder already ends with one (either one, on Windows).
+std::string path_in(const std::string& folder, const std::string& name);
+
 // Whether the name stands for a device whatever folder it is in: Windows'
 // reserved names (NUL, CON, COM1, aux.txt on older systems). On POSIX a
 // device is a file of its own kind, which the opens refuse.

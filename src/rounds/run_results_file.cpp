@@ -8,13 +8,6 @@ namespace {
 
 std::string shown(const std::string& text) { return terminal_safe(text, shown_name_bytes); }
 
-std::string in_folder(const std::string& folder, const std::string& name) {
-    if (folder.empty() || folder.back() == '/' || folder.back() == system_file::path_separator) {
-        return folder + name;
-    }
-    return folder + system_file::path_separator + name;
-}
-
 // The last name on the report's path line, after either separator: "" where
 // the report has no such line.
 std::string named_file_name(const std::string& report) {
@@ -37,7 +30,7 @@ results_files results_files_in(const std::string& folder) {
     results_files found;
     for (const std::string& name : system_file::file_names_in(folder)) {
         if (compare::is_results_file_name(name)) {
-            found[name] = system_file::identity_of_named(in_folder(folder, name).c_str());
+            found[name] = system_file::identity_of_named(system_file::path_in(folder, name).c_str());
         }
     }
     return found;
@@ -52,7 +45,7 @@ std::vector<std::string> results_files_since(const std::string& folder, const re
         const bool same =
             earlier != before.end() && (!identity.known || !earlier->second.known || identity == earlier->second);
         if (!same) {
-            appeared.push_back(in_folder(folder, name));
+            appeared.push_back(system_file::path_in(folder, name));
         }
     }
     return appeared;
@@ -74,7 +67,7 @@ std::string run_results_file(const std::string& folder, const results_files& bef
                " results files appeared in its folder during the run (another program running there?); none is "
                "taken";
     }
-    if (appeared.front() != in_folder(folder, named)) {
+    if (appeared.front() != system_file::path_in(folder, named)) {
         return "its report names \"" + shown(named) + "\", but the results file that appeared in its folder is " +
                shown(appeared.front()) + "; neither is taken";
     }
