@@ -143,28 +143,48 @@ TEST_F(Rounds, RunsEachFolderOnceARoundInterleavedAndComparesExactlyThoseRuns) {
 
 // On a terminal, before each run: the round, the folder, the runs done and
 // failed, and the time left once a run has set the pace.
-// A plan: a pilot of 5 rounds, the plan told, then as many rounds in all as
-// it says or the budget allows; the table at the end with the runs each
-// figure needs for the difference asked for.
-TEST_F(Rounds, APlanRunsItsPilotThenTheRoundsItFinds) {
+// A difference to tell: the looks planned after the first round, the
+// overall score looked at after each round from the first look on, and a
+// stop as soon as it is answered. Two folders of one file system against a
+// threefold difference read the same within x3 (or, on a machine whose
+// folders do differ threefold, beyond the noise) by the last round allowed;
+// the rounds record is named and the table compares the rounds round by
+// round at the level a look spends.
+TEST_F(Rounds, ADifferenceToTellStopsOnceAnswered) {
     rounds_setup setup({"a", "b"});
     const program_run run = test_support::run_strovane_rounds(
-        setup.start({"--smallest", "x3", "--budget", "10m", setup.folders[0], setup.folders[1]}));
+        setup.start({"--smallest", "x3", "--rounds", "12", setup.folders[0], setup.folders[1]}));
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.exit_status, 0) << run.standard_error;
-    const std::size_t told = run.standard_error.find("strovane-rounds: to tell x3.00 overall: about ");
-    ASSERT_NE(told, std::string::npos) << run.standard_error;
-    const int planned =
-        std::atoi(run.standard_error.c_str() + told + std::strlen("strovane-rounds: to tell x3.00 overall: about "));
-    // A threefold difference needs few runs, and never fewer than the pilot's.
-    const int rounds = std::max(planned, 5);
-    EXPECT_NE(run.standard_error.find(std::to_string(rounds) + " rounds of 2 folders, " + std::to_string(2 * rounds) +
-                                      " runs compared"),
+    EXPECT_NE(run.standard_error.find("strovane-rounds: the overall score is looked at after each round from round 8 "
+                                      "to round 12, each look at p < 0.01 (0.05 over 5 looks), "),
               std::string::npos)
         << run.standard_error;
+    EXPECT_NE(run.standard_error.find("strovane-rounds: after 2 rounds, b against a: cannot tell yet (the looks "
+                                      "start at round 8); about "),
+              std::string::npos)
+        << run.standard_error;
+    const std::size_t answered = run.standard_error.find("strovane-rounds: answered after ");
+    ASSERT_NE(answered, std::string::npos) << run.standard_error;
+    const int rounds = std::atoi(run.standard_error.c_str() + answered + std::strlen("strovane-rounds: answered after "));
+    EXPECT_GE(rounds, 8);
+    EXPECT_LE(rounds, 12);
     EXPECT_EQ(results_in(setup.folders[0]).size(), static_cast<std::size_t>(rounds));
-    EXPECT_NE(run.standard_output.find("  x3.00 needs"), std::string::npos) << run.standard_output;
-    EXPECT_NE(run.standard_output.find("To show x3.00 overall 80 % of the time: "), std::string::npos)
+    EXPECT_TRUE(run.standard_error.find("b against a: the same within x3.00, x") != std::string::npos ||
+                run.standard_error.find("b against a: beyond the noise, x") != std::string::npos)
+        << run.standard_error;
+    // The record, in the folder the program was started in, named.
+    const std::size_t named = run.standard_error.find("strovane-rounds: the rounds record is in ");
+    ASSERT_NE(named, std::string::npos) << run.standard_error;
+    const std::string record =
+        run.standard_error.substr(named + std::strlen("strovane-rounds: the rounds record is in "),
+                                  run.standard_error.find(" (strovane-compare --rounds", named) - named -
+                                      std::strlen("strovane-rounds: the rounds record is in "));
+    EXPECT_EQ(std::filesystem::path(record).parent_path(), std::filesystem::path(setup.directory.path()));
+    EXPECT_EQ(test_support::read_file(record).rfind("strovane-rounds record\n", 0), 0u);
+    // Compared round by round, at the level of one look.
+    EXPECT_NE(run.standard_output.find(" r=" + std::to_string(rounds)), std::string::npos) << run.standard_output;
+    EXPECT_NE(run.standard_output.find("each test here is held to p < 0.01"), std::string::npos)
         << run.standard_output;
 }
 
@@ -243,12 +263,7 @@ TEST_F(Rounds, RefusesWhatItCannotRunBeforeRunningAnything) {
          [](const rounds_setup& s) {
              return std::vector<std::string>{"--budget", "45m", s.folders[0], s.folders[1]};
          },
-         "--budget caps the rounds that --smallest plans"},
-        {"a count and a plan",
-         [](const rounds_setup& s) {
-             return std::vector<std::string>{"--rounds", "3", "--smallest", "x1.05", s.folders[0], s.folders[1]};
-         },
-         "give one of them"},
+         "--budget caps the rounds that --smallest looks at"},
         {"a plan for one folder",
          [](const rounds_setup& s) {
              return std::vector<std::string>{"--smallest", "x1.05", s.folders[0]};
@@ -551,9 +566,9 @@ TEST_F(Rounds, AnInterruptedRunsFileIsNamedAndLeftOut) {
     EXPECT_NE(run.standard_error.find("0 runs compared"), std::string::npos) << run.standard_error;
 }
 
-// A budget holds from the first round, pilot or not: runs of at least 3 s
-// make a round of two folders 6 s or more, so a budget of 8 s allows one
-// round, which is said after it, and a second is never begun. The
+// A budget holds from the first round: runs of at least 3 s make a round of
+// two folders 6 s or more, so a budget of 8 s allows one round, which is
+// said after it, with what one round can tell, and a second is never begun. The
 // difference is repeated as it was understood, a bare number as a ratio.
 TEST_F(Rounds, ABudgetHoldsFromTheFirstRound) {
     rounds_setup setup({"a", "b"});
@@ -571,7 +586,8 @@ TEST_F(Rounds, ABudgetHoldsFromTheFirstRound) {
         0u)
         << run.standard_error;
     EXPECT_NE(run.standard_error.find(" a round, 8 s allow 1 round\n"), std::string::npos) << run.standard_error;
-    EXPECT_NE(run.standard_error.find("the budget of 8 s ends before another round would"), std::string::npos)
+    EXPECT_NE(run.standard_error.find("strovane-rounds: 1 round is too few for a decision with its error held"),
+              std::string::npos)
         << run.standard_error;
     EXPECT_NE(run.standard_error.find("1 round of 2 folders, 2 runs compared"), std::string::npos)
         << run.standard_error;
@@ -604,83 +620,67 @@ TEST_F(Rounds, ASecondInTheSameFolderIsRefused) {
     EXPECT_EQ(run.exit_status, 130) << run.standard_error;
 }
 
-// The plan from a pilot whose scores have a known spread: 5 runs of each
-// set-up whose file-handling figure alone varies, the score (the geometric
-// mean of the rates) with it. The rounds it plans for x1.05 against a
-// simulation written here: both sides' scores drawn again with replacement,
-// one moved by the ratio either way, the rank test run on each draw; the
-// fewest runs each that reach 80 % at p < 0.05, either way.
-TEST(RoundsPlan, PlansWhatASimulationOfThePilotFinds) {
-    test_support::scratch_directory directory;
-    const std::vector<std::string> made = test_support::small_results_files(directory, 1);
-    ASSERT_EQ(made.size(), 1u);
-    const std::string original = test_support::read_file(made[0]);
-    const std::string handling_line = "The system could process  ";
-    const std::size_t line_start = original.find("\n" + handling_line) + 1;
-    const std::size_t line_end = original.find('\n', line_start);
-    ASSERT_NE(line_start, 0u);
-    const std::vector<std::vector<double>> handling = {{600, 900, 1000, 1300, 2200}, {700, 950, 1100, 1500, 2500}};
-    std::vector<compare::column> kept = {{"a", {}}, {"b", {}}};
-    std::vector<std::vector<double>> log_scores(2);
-    const int rates = compare::figure_count - compare::figures_of_kind(compare::aggregate::improvement);
-    for (std::size_t side = 0; side < 2; ++side) {
-        for (const double value : handling[side]) {
-            const std::string file =
-                directory.file("run" + std::to_string(side) + "_" + std::to_string(value) + ".txt");
-            std::ofstream(file, std::ios::binary) << original.substr(0, line_start) << handling_line << value
-                                                  << " Files/sec." << original.substr(line_end);
-            const compare::reading read = compare::read_results_file(file);
-            ASSERT_TRUE(read.usable && read.problems.empty());
-            kept[side].runs.push_back(read.run);
-            // The other rates are the same in every run: the score's log
-            // moves by this one's over the rates.
-            log_scores[side].push_back(std::log(value) / rates);
-        }
-        // The spread alone, about the side's median (the third of five).
-        const double median = log_scores[side][2];
-        for (double& value : log_scores[side]) {
-            value -= median;
-        }
-    }
-    // The simulation: the runs each needs for x1.05, found by trying counts.
-    std::mt19937_64 engine(5);
-    const auto uniform = [&] { return static_cast<double>(engine() >> 11U) * 0x1.0p-53; };
-    const auto simulated_power = [&](int runs, double log_ratio) {
-        int found = 0;
-        constexpr int draws = 2000;
-        for (int draw = 0; draw < draws; ++draw) {
-            std::vector<double> first(static_cast<std::size_t>(runs));
-            std::vector<double> other(static_cast<std::size_t>(runs));
-            // A run drawn twice is two runs that differ by a hair: the runs
-            // to come are measured, never tied.
-            for (double& value : first) {
-                value = log_scores[0][static_cast<std::size_t>(uniform() * 5.0)] + 1e-9 * uniform();
-            }
-            for (double& value : other) {
-                value = log_scores[1][static_cast<std::size_t>(uniform() * 5.0)] + log_ratio + 1e-9 * uniform();
-            }
-            found += compare::mann_whitney_p(first, other) < 0.05 ? 1 : 0;
-        }
-        return static_cast<double>(found) / draws;
+// The looks keep their error over all of them, against a simulation
+// written here: rounds whose two set-ups drift together (the round's load
+// moves both) and whose round's log ratio is the true one plus noise with
+// heavy tails (Laplace), looked at after every round as strovane-rounds
+// looks, the first answer taken. Of 2000 comparisons of one set-up against
+// itself, at most 5 % say "beyond the noise" (3 standard errors of slack);
+// of 2000 whose true ratio is x1.25, at most 5 % say "the same within
+// x1.10"; and a true ratio of 1 with little noise is mostly answered the
+// same, so that the looks do answer.
+TEST(RoundsLooks, KeepTheirErrorOverEveryLook) {
+    const rounds::look_plan looks = rounds::plan_looks(20);
+    // The first round whose test can reach the look's part of 0.05.
+    // 9 rounds all one way give 2 / 512, within 0.05 over the 12 looks.
+    EXPECT_EQ(looks.first_look, 9);
+    EXPECT_NEAR(looks.level, 0.05 / 12, 1e-15);
+    EXPECT_GT(rounds::plan_looks(5).first_look, 5);
+    std::mt19937_64 engine(11);
+    const auto uniform = [&] { return (static_cast<double>(engine() >> 11U) + 0.5) * 0x1.0p-53; };
+    const auto laplace = [&](double scale) {
+        const double u = uniform() - 0.5;
+        return -scale * (u < 0 ? -1.0 : 1.0) * std::log(1.0 - 2.0 * std::abs(u));
     };
-    const auto enough = [&](int runs) {
-        return std::min(simulated_power(runs, std::log(1.05)), simulated_power(runs, -std::log(1.05))) >= 0.8;
+    struct answers {
+        int beyond = 0;
+        int same = 0;
     };
-    int simulated = 2;
-    while (!enough(simulated) && simulated < 400) {
-        simulated += simulated < 20 ? 1 : simulated / 10;
-    }
-    const rounds::rounds_plan plan = rounds::plan_rounds(kept, 0, 1.05, std::nullopt, 100.0, 5);
-    EXPECT_NEAR(plan.rounds, simulated, std::max(2.0, 0.15 * simulated)) << plan.told;
-    EXPECT_EQ(plan.told, "to tell x1.05 overall: about " + std::to_string(plan.rounds) + " rounds, " +
-                             rounds::duration_text(20.0 * plan.rounds) + " at this pace")
-        << plan.told;
-
-    // A budget of fewer rounds: as many as it allows, and what they show.
-    const rounds::rounds_plan capped = rounds::plan_rounds(kept, 0, 1.05, 360.0, 300.0, 5);
-    EXPECT_EQ(capped.rounds, 6) << capped.told;
-    EXPECT_NE(capped.told.find("; 6 min allow 6 rounds, which tell differences from about x"), std::string::npos)
-        << capped.told;
+    constexpr int comparisons = 2000;
+    const auto simulate = [&](double true_log_ratio, double noise) {
+        answers counted;
+        for (int comparison = 0; comparison < comparisons; ++comparison) {
+            std::vector<double> first;
+            std::vector<double> other;
+            for (int round = 1; round <= looks.most_rounds; ++round) {
+                const double drift = 0.5 * laplace(1.0);
+                first.push_back(drift + laplace(noise));
+                other.push_back(drift + true_log_ratio + laplace(noise));
+                if (round < looks.first_look) {
+                    continue;
+                }
+                std::vector<double> log_ratios;
+                for (std::size_t at = 0; at < first.size(); ++at) {
+                    log_ratios.push_back(other[at] - first[at]);
+                }
+                const rounds::look seen = rounds::look_at(log_ratios, 1.10, looks.level);
+                if (seen.outcome != rounds::look_outcome::undecided) {
+                    counted.beyond += seen.outcome == rounds::look_outcome::beyond_noise ? 1 : 0;
+                    counted.same += seen.outcome == rounds::look_outcome::same_within ? 1 : 0;
+                    break;
+                }
+            }
+        }
+        return counted;
+    };
+    const double slack = 3.0 * std::sqrt(0.05 * 0.95 / comparisons);
+    const answers alike = simulate(0.0, 0.05);
+    EXPECT_LE(alike.beyond, (0.05 + slack) * comparisons) << alike.beyond;
+    const answers apart = simulate(std::log(1.25), 0.05);
+    EXPECT_LE(apart.same, (0.05 + slack) * comparisons) << apart.same;
+    EXPECT_GT(apart.beyond, comparisons / 2) << apart.beyond;
+    const answers quiet = simulate(0.0, 0.01);
+    EXPECT_GT(quiet.same, comparisons * 8 / 10) << quiet.same;
 }
 
 // A budget as a command line gives it: hours, minutes and seconds, each

@@ -23,7 +23,7 @@ namespace {
 
 const std::string usage =
     "usage: strovane-compare " + output_options_text() + " [--baseline LABEL] [--smallest xR]\n" +
-    "                        [--] [LABEL=]RESULTS_FILE...\n"
+    "                        [--rounds RECORD] [--] [LABEL=]RESULTS_FILE...\n"
     "       strovane-compare --help | --version\n"
     "Sets results files of strovane side by side: a table on standard output (as Markdown with\n"
     "--markdown) and, with --html, a page with the table and bar charts; --csv and --json export every\n"
@@ -33,7 +33,8 @@ const std::string usage =
     "the difference is beyond the run-to-run noise (5 runs a label are recommended). A file whose\n"
     "name starts with '-' is given after --. Under the table a note tells the smallest difference\n"
     "these runs could show; --smallest xR (a ratio, or a percentage such as 5%) adds the runs a\n"
-    "label each figure would need to show a difference of that size.\n";
+    "label each figure would need to show a difference of that size. --rounds names the rounds record\n"
+    "strovane-rounds wrote: its runs (where no file is given) are compared round by round again.\n";
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -140,6 +141,17 @@ std::optional<int> read_arguments(const std::vector<std::string>& arguments, set
             given.baseline_given = true;
             continue;
         }
+        if (argument == "--rounds") {
+            if (index + 1 >= arguments.size() || arguments[index + 1].empty() || !given.rounds_record.empty()) {
+                errors << "strovane-compare: --rounds "
+                       << (given.rounds_record.empty() ? "needs the rounds record strovane-rounds wrote"
+                                                       : "given twice")
+                       << "\n";
+                return bad_input;
+            }
+            given.rounds_record = arguments[++index];
+            continue;
+        }
         if (argument == "--smallest") {
             const std::optional<double> ratio =
                 index + 1 < arguments.size() ? ratio_argument(arguments[index + 1]) : std::nullopt;
@@ -205,7 +217,7 @@ std::optional<int> read_arguments(const std::vector<std::string>& arguments, set
             }
         }
     }
-    if (given.inputs.empty()) {
+    if (given.inputs.empty() && given.rounds_record.empty()) {
         if (!given.problems) {
             errors << usage;
         }

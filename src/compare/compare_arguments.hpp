@@ -35,6 +35,9 @@ struct settings {
     bool baseline_given = false;
     // The difference, as a ratio above 1, whose runs needed each cell tells.
     std::optional<double> smallest;
+    // A rounds record of strovane-rounds: the runs' rounds, and the runs
+    // themselves where no file is given.
+    std::string rounds_record;
     std::vector<std::pair<std::string, std::string>> inputs;  // label, path
     // Something was refused and told already; the run ends with bad_input.
     bool problems = false;

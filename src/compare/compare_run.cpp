@@ -14,6 +14,7 @@
 #include "compare/outputs/output_file.hpp"
 #include "compare/reading/file_arguments.hpp"
 #include "compare/reading/results_reading.hpp"
+#include "compare/reading/rounds_record.hpp"
 #include "compare/renderers/text_table.hpp"
 #include "platform/process.hpp"
 #include "platform/system_file.hpp"
@@ -197,6 +198,29 @@ int compare(const std::vector<std::string>& arguments, bool own_console, std::os
     if (const std::optional<int> status = read_arguments(arguments, given, console, errors)) {
         return *status;
     }
+    // A rounds record names its runs where no file is given.
+    std::optional<rounds_record> record;
+    if (!given.rounds_record.empty()) {
+        std::string problem;
+        record = read_rounds_record(given.rounds_record, problem);
+        if (!record) {
+            errors << "strovane-compare: " << problem << '\n';
+            if (given.inputs.empty()) {
+                return bad_input;
+            }
+            errors << "strovane-compare: the runs are compared as two samples\n";
+            given.problems = true;
+        } else if (given.inputs.empty()) {
+            for (const recorded_run& run : record->runs) {
+                given.inputs.emplace_back(run.label, run.file);
+            }
+            if (given.inputs.empty()) {
+                errors << "strovane-compare: " << terminal_safe(given.rounds_record, shown_name_bytes)
+                       << ": the rounds record names no run\n";
+                return bad_input;
+            }
+        }
+    }
     // Files dropped on the program in Explorer: the page goes beside the
     // first of them, under a name that is free, since a window that closes
     // at the end is no place for the table alone.
@@ -211,7 +235,18 @@ int compare(const std::vector<std::string>& arguments, bool own_console, std::os
     }
     drop_repeated_files(given, identities, errors);
 
-    const std::vector<std::pair<std::string, run_results>> labelled_runs = read_runs(given, errors);
+    std::vector<std::pair<std::string, run_results>> labelled_runs = read_runs(given, errors);
+    if (record && !labelled_runs.empty()) {
+        const std::vector<std::string> disagreements = take_rounds(*record, given.rounds_record, labelled_runs);
+        for (const std::string& disagreement : disagreements) {
+            errors << "strovane-compare: " << disagreement << '\n';
+        }
+        if (!disagreements.empty()) {
+            errors << "strovane-compare: the rounds record does not match its runs; they are compared as two "
+                      "samples\n";
+            given.problems = true;
+        }
+    }
     if (!labelled_runs.empty()) {
         std::vector<column> columns = columns_of(labelled_runs);
         if (given.baseline_given && !put_first(columns, given.baseline)) {
@@ -224,7 +259,10 @@ int compare(const std::vector<std::string>& arguments, bool own_console, std::os
             return bad_input;
         }
         tell_when_labels_would_help(given, columns.size(), errors);
-        const comparison_table table = make_table(std::move(columns), given.smallest);
+        // Rounds looked at as they ran hold every test to what one look may
+        // spend, whether or not the record still matches its runs.
+        const double level = record && record->looked_level ? std::min(noise_level, *record->looked_level) : noise_level;
+        const comparison_table table = make_table(std::move(columns), given.smallest, level);
         const auto asked = std::find_if(given.outputs.begin(), given.outputs.end(),
                                         [](const output& each) { return each.to_standard_output; });
         console << (asked != given.outputs.end() ? asked->kind->render(table) : text_table(table, table_width()));

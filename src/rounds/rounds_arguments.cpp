@@ -17,7 +17,7 @@ namespace strovane::rounds {
 namespace {
 
 const std::string usage =
-    "usage: strovane-rounds [--rounds N | --smallest xR [--budget TIME]] [--benchmark PATH]\n"
+    "usage: strovane-rounds [--rounds N] [--smallest xR [--budget TIME]] [--benchmark PATH]\n"
     "                       " +
     compare::output_options_text() +
     " [--baseline LABEL]\n"
@@ -28,11 +28,13 @@ const std::string usage =
     " rounds\nunless --rounds says otherwise, then compares the runs as strovane-compare does: a column per folder,\n"
     "labelled by the folder's last name or by LABEL. The benchmark is the strovane beside this program, or\n"
     "PATH. Each run's results file is the one it names; older ones in the folders are left out.\n"
-    "--smallest xR (a ratio such as x1.05, or a percentage such as 5%) runs " +
-    std::to_string(pilot_rounds) +
-    " rounds first, then as many in all\n"
-    "as the overall score needs to show a difference of that size (80 % of the time, at p < 0.05);\n"
-    "--budget TIME (45m, 2h, 1h30m) caps them by the time they take in all.\n";
+    "--smallest xR (a ratio such as x1.05, or a percentage such as 5%) looks at the overall score after\n"
+    "each round and stops as soon as it is beyond the noise or the same within xR, the chance of a wrong\n"
+    "answer over all the looks held at 5 %; at most " +
+    std::to_string(default_most_rounds) +
+    " rounds, or N, or as many as --budget TIME (45m, 2h, 1h30m)\n"
+    "allows at the pace of the first round. The runs' rounds go to a rounds record in this folder, which\n"
+    "strovane-compare --rounds reads.\n";
 
 std::string shown(const std::string& text) { return terminal_safe(text, shown_name_bytes); }
 
@@ -195,16 +197,16 @@ std::optional<int> read_rounds_arguments(const std::vector<std::string>& argumen
         errors << usage;
         return bad_input;
     }
-    if (given.smallest && rounds_given) {
-        errors << "strovane-rounds: --rounds and --smallest both say how many rounds to run; give one of them\n";
-        return bad_input;
+    // With a difference to tell, --rounds is the most the looks may run.
+    if (given.smallest && !rounds_given) {
+        given.rounds = default_most_rounds;
     }
     if (given.budget_seconds && !given.smallest) {
-        errors << "strovane-rounds: --budget caps the rounds that --smallest plans; give --smallest too\n";
+        errors << "strovane-rounds: --budget caps the rounds that --smallest looks at; give --smallest too\n";
         return bad_input;
     }
     if (given.smallest && folders.size() < 2) {
-        errors << "strovane-rounds: --smallest plans rounds to tell two set-ups apart; give two folders or more\n";
+        errors << "strovane-rounds: --smallest looks at rounds to tell two set-ups apart; give two folders or more\n";
         return bad_input;
     }
     if (given.benchmark.empty()) {

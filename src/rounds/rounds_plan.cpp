@@ -3,28 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include "compare/model/comparison.hpp"
 #include "compare/reading/column.hpp"
 #include "compare/renderers/number_format.hpp"
-#include "compare/statistics/detectable_difference.hpp"
 #include "compare/statistics/mann_whitney.hpp"
-#include "platform/terminal.hpp"
+#include "compare/statistics/signed_rank.hpp"
 
 namespace strovane::rounds {
-namespace {
-
-// A plan needs a spread to go by: a pilot's label with fewer scored runs
-// than this has none worth the name.
-constexpr int fewest_runs_to_plan = 3;
-
-// Appended: GCC 12 warns falsely (-Wrestrict) on a literal put before a
-// temporary string.
-}  // namespace
 
 std::string ratio_shown(double ratio) { return std::string("x").append(compare::ratio_text(ratio)); }
-
-namespace {}  // namespace
 
 std::string duration_text(double seconds) {
     const long long whole = std::llround(std::max(0.0, seconds));
@@ -72,63 +61,50 @@ std::optional<double> duration_argument(const std::string& text) {
     return seconds;
 }
 
-rounds_plan plan_rounds(const std::vector<compare::column>& columns, std::size_t reference, double smallest,
-                        std::optional<double> budget_seconds, double seconds_so_far, int rounds_so_far) {
-    rounds_plan plan{rounds_so_far, ""};
-    const compare::scored_rates scored = compare::rates_of_every_label(columns);
-    std::vector<std::vector<double>> scores;
-    for (std::size_t index = 0; index < columns.size(); ++index) {
-        scores.push_back(compare::scores_of(columns[index], scored));
-        if (static_cast<int>(scores.back().size()) < fewest_runs_to_plan) {
-            plan.told = "the runs so far are too few to plan from (" +
-                        terminal_safe(columns[index].label, shown_name_bytes) + " has " +
-                        std::to_string(scores.back().size()) + " with every rate); the rounds run are compared";
-            return plan;
+look_plan plan_looks(int most_rounds) {
+    look_plan plan{most_rounds + 1, most_rounds, compare::noise_level};
+    for (int first = 1; first <= most_rounds; ++first) {
+        const double level = compare::noise_level / (most_rounds - first + 1);
+        if (compare::rounds_can_reach(first, level)) {
+            plan.first_look = first;
+            plan.level = level;
+            break;
         }
-    }
-    const double pace = seconds_so_far / std::max(1, rounds_so_far);
-    // The rounds each other set-up needs against the reference; the most.
-    std::optional<int> needed = 0;
-    for (std::size_t index = 0; index < columns.size() && needed; ++index) {
-        if (index == reference) {
-            continue;
-        }
-        const std::optional<int> runs =
-            compare::runs_needed(scores[reference], scores[index], smallest, compare::noise_level);
-        needed = runs && *runs <= most_rounds ? std::optional<int>(std::max(*needed, *runs)) : std::nullopt;
-    }
-    const std::string wanted = "to tell " + ratio_shown(smallest) + " overall: ";
-    if (needed) {
-        plan.rounds = std::max(*needed, rounds_so_far);
-        plan.told = wanted + "about " + std::to_string(*needed) + (*needed == 1 ? " round, " : " rounds, ") +
-                    duration_text(pace * *needed) + " at this pace";
-    } else {
-        plan.told = wanted + "more than " + std::to_string(most_rounds) + " rounds at this spread";
-    }
-    if (budget_seconds) {
-        const int allowed = std::clamp(static_cast<int>(std::floor(*budget_seconds / std::max(pace, 1e-9))),
-                                       rounds_so_far, most_rounds);
-        if (!needed || *needed > allowed) {
-            plan.rounds = allowed;
-            // What the allowed rounds can show: the least of the set-ups' reach.
-            std::optional<double> shows = 1.0;
-            for (std::size_t index = 0; index < columns.size() && shows; ++index) {
-                if (index == reference) {
-                    continue;
-                }
-                const std::optional<double> ratio =
-                    compare::detectable_ratio(scores[reference], scores[index], allowed, allowed, compare::noise_level);
-                shows = ratio ? std::optional<double>(std::max(*shows, *ratio)) : std::nullopt;
-            }
-            plan.told += "; " + duration_text(*budget_seconds) + " allow " + std::to_string(allowed) +
-                         (allowed == 1 ? " round" : " rounds") +
-                         (shows ? ", which tell differences from about " + ratio_shown(*shows)
-                                : std::string(", too few to tell a difference"));
-        }
-    } else if (!needed) {
-        plan.told += "; the rounds run are compared (--budget runs as many as a time allows)";
     }
     return plan;
+}
+
+look look_at(const std::vector<double>& log_ratios, double smallest, double level) {
+    look result;
+    result.p_value = compare::signed_rank_p(log_ratios);
+    result.estimate = compare::estimate_ratio_by_rounds(log_ratios, level);
+    if (result.p_value < level) {
+        result.outcome = look_outcome::beyond_noise;
+    } else if (result.estimate && result.estimate->confidence >= 1.0 - level &&
+               result.estimate->low >= 1.0 / smallest && result.estimate->high <= smallest) {
+        result.outcome = look_outcome::same_within;
+    }
+    return result;
+}
+
+std::vector<double> score_ratios_by_round(const std::vector<compare::column>& columns, std::size_t reference,
+                                          std::size_t index) {
+    const compare::scored_rates scored = compare::rates_of_every_label(columns);
+    std::map<int, double> reference_scores;
+    for (const compare::run_results& run : columns[reference].runs) {
+        if (const std::optional<double> score = compare::run_score(run, scored)) {
+            reference_scores[run.round] = *score;
+        }
+    }
+    std::vector<double> log_ratios;
+    for (const compare::run_results& run : columns[index].runs) {
+        const std::optional<double> score = compare::run_score(run, scored);
+        const auto found = reference_scores.find(run.round);
+        if (score && found != reference_scores.end()) {
+            log_ratios.push_back(std::log(*score) - std::log(found->second));
+        }
+    }
+    return log_ratios;
 }
 
 }  // namespace strovane::rounds

@@ -6,13 +6,15 @@
 #include <vector>
 
 #include "compare/reading/column.hpp"
+#include "compare/statistics/ratio_estimate.hpp"
 
 #include "rounds/rounds_arguments.hpp"
 
 namespace strovane::rounds {
 
-// The rounds a plan is made from: enough to see each set-up's spread.
-inline constexpr int pilot_rounds = 5;
+// With a difference to tell, the most rounds run where neither --rounds nor
+// a budget says fewer.
+inline constexpr int default_most_rounds = 30;
 
 // "1 h 50 min", "45 min", "40 s".
 std::string duration_text(double seconds);
@@ -27,20 +29,35 @@ inline constexpr double shortest_budget = 1.0;
 inline constexpr double longest_budget = 1000.0 * 3600.0;
 std::optional<double> duration_argument(const std::string& text);
 
-// How many rounds to run in all, and the plan as told.
-struct rounds_plan {
-    int rounds = 0;
-    std::string told;
+// The looks at the overall score as the rounds run: after each round from
+// the first whose signed-rank test can reach the level one look spends, up
+// to the most rounds, each look spending an equal part of noise_level. The
+// chance of any wrong decision over all the looks stays within noise_level
+// whatever the looks have in common (Bonferroni over the looks): a wrong
+// "beyond the noise" needs some look's test wrong, a wrong "the same" some
+// look's interval, each at most its part. `first_look` beyond `most_rounds`
+// where no look could say anything.
+struct look_plan {
+    int first_look = 0;
+    int most_rounds = 0;
+    double level = 0.0;
 };
+look_plan plan_looks(int most_rounds);
 
-// From the runs so far (`columns`: each set-up's column, as read when its run
-// was taken, in the set-ups' order), how many
-// rounds in all the rank test of the overall score needs to show a
-// difference of `smallest` between the reference set-up and each other one
-// with the wanted chance, at this pace (`seconds_so_far` over
-// `rounds_so_far`); capped by `budget_seconds` where given, and then what
-// the capped rounds can show. Never fewer than `rounds_so_far`.
-rounds_plan plan_rounds(const std::vector<compare::column>& columns, std::size_t reference, double smallest,
-                        std::optional<double> budget_seconds, double seconds_so_far, int rounds_so_far);
+// What one look says of a set-up against the reference, from the rounds'
+// log ratios of their scores.
+enum class look_outcome { undecided, beyond_noise, same_within };
+struct look {
+    look_outcome outcome = look_outcome::undecided;
+    double p_value = 1.0;
+    std::optional<compare::ratio_estimate> estimate;  // at the look's level
+};
+look look_at(const std::vector<double>& log_ratios, double smallest, double level);
+
+// The rounds' log ratios of the overall score of column `index` to the
+// reference column's, over the rates every column has: one a round in which
+// both have a score.
+std::vector<double> score_ratios_by_round(const std::vector<compare::column>& columns, std::size_t reference,
+                                          std::size_t index);
 
 }  // namespace strovane::rounds

@@ -5,7 +5,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <memory>
 #include <map>
 #include <numeric>
 #include <optional>
@@ -13,7 +17,12 @@
 
 #include "compare/compare_run.hpp"
 #include "compare/reading/results_reading.hpp"
+#include "compare/reading/rounds_record.hpp"
+#include "compare/renderers/table_texts.hpp"
+#include "compare/statistics/rounds_power.hpp"
 #include "platform/child_process.hpp"
+#include "platform/clock.hpp"
+#include "platform/process.hpp"
 #include "platform/system_file.hpp"
 #include "platform/terminal.hpp"
 #include "rounds/rounds_arguments.hpp"
@@ -108,6 +117,158 @@ void tell_left_behind(const std::vector<left_file>& files, std::ostream& errors)
     }
 }
 
+
+// A run's file as a later strovane-compare, started anywhere, finds it: a
+// relative name is taken from the folder this program was started in.
+std::string absolute_path(const std::string& file) {
+    const bool windows = system_file::path_separator == '\\';
+    const bool absolute = (!file.empty() && (file[0] == '/' || (windows && file[0] == '\\'))) ||
+                          (windows && file.size() > 1 && file[1] == ':');
+    if (absolute) {
+        return file;
+    }
+    const std::unique_ptr<char, decltype(&std::free)> folder(take_working_directory(), &std::free);
+    return folder == nullptr ? file : system_file::path_in(folder.get(), file);
+}
+
+// The record of which run was made in which round, in a file of its own in
+// the folder this program was started in, under a name nothing stands
+// under: never over a file. "" where it cannot be written, told.
+std::string write_record(const compare::rounds_record& record, std::ostream& errors) {
+    const std::tm now = local_time(std::time(nullptr));
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H-%M-%S", &now);
+    const std::string text = compare::rounds_record_text(record);
+    for (int number = 1; number <= 100; ++number) {
+        // Appended: GCC 12 warns falsely (-Wrestrict) on a literal put
+        // before a temporary string.
+        std::string name = std::string("strovane-rounds-").append(stamp);
+        if (number > 1) {
+            name.append("-").append(std::to_string(number));
+        }
+        name.append(".txt");
+        const int handle = system_file::create_new_named(name.c_str(), 0644);
+        if (handle == system_file::no_handle) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            errors << "strovane-rounds: the rounds record cannot be written here (" << std::strerror(errno)
+                   << "); the runs are compared as two samples\n";
+            return "";
+        }
+        const bool written = system_file::write_all(handle, text.data(), static_cast<std::int64_t>(text.size()));
+        const int write_error = errno;
+        if (system_file::close(handle) != 0 || !written) {
+            system_file::remove_named(name.c_str());
+            errors << "strovane-rounds: the rounds record cannot be written here (" << std::strerror(write_error)
+                   << "); the runs are compared as two samples\n";
+            return "";
+        }
+        errors << "strovane-rounds: the rounds record is in " << shown(absolute_path(name))
+               << " (strovane-compare --rounds " << shown(name) << " compares its runs round by round again)\n";
+        return name;
+    }
+    errors << "strovane-rounds: no free name for the rounds record here; the runs are compared as two samples\n";
+    return "";
+}
+
+// A look's level as people write one: two figures that count ("0.01",
+// "0.0024").
+std::string level_text(double level) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2g", level);
+    return text;
+}
+
+// The looks as planned after the first round.
+void tell_looks(const look_plan& looks, std::ostream& errors) {
+    if (looks.first_look > looks.most_rounds) {
+        errors << "strovane-rounds: " << looks.most_rounds << (looks.most_rounds == 1 ? " round is" : " rounds are")
+               << " too few for a decision with its error held; the rounds run are compared\n";
+        return;
+    }
+    const int count = looks.most_rounds - looks.first_look + 1;
+    errors << "strovane-rounds: the overall score is looked at after each round from round " << looks.first_look
+           << " to round " << looks.most_rounds << ", each look at p < " << level_text(looks.level) << " (0.05 over " << count << (count == 1 ? " look" : " looks")
+           << "), so that a wrong answer over all of them stays within 5 %\n";
+}
+
+// What the looks said after a round: whether one was made, and whether
+// every set-up is answered.
+struct look_report {
+    bool looked = false;
+    bool answered = false;
+};
+
+std::string against(const rounds_settings& given, std::size_t index) {
+    return shown(given.set_ups[index].label) + " against " + shown(given.set_ups[given.reference].label);
+}
+
+look_report look_once(const std::vector<compare::column>& kept_runs, const rounds_settings& given,
+                      const look_plan& looks, int rounds_finished, std::ostream& errors) {
+    look_report report;
+    report.looked = rounds_finished >= looks.first_look && rounds_finished <= looks.most_rounds;
+    std::vector<std::string> answers;
+    std::vector<std::string> open;
+    for (std::size_t index = 0; index < kept_runs.size(); ++index) {
+        if (index == given.reference) {
+            continue;
+        }
+        const std::vector<double> log_ratios = score_ratios_by_round(kept_runs, given.reference, index);
+        const std::string lead =
+            "strovane-rounds: after " + std::to_string(rounds_finished) + " rounds, " + against(given, index) + ": ";
+        const look seen = look_at(log_ratios, *given.smallest, looks.level);
+        if (report.looked && seen.outcome != look_outcome::undecided) {
+            const std::string estimate = seen.estimate ? compare::estimate_text(*seen.estimate) : "x-";
+            answers.push_back(lead +
+                              (seen.outcome == look_outcome::beyond_noise
+                                   ? "beyond the noise, " + estimate + ", " + compare::p_text(seen.p_value)
+                                   : "the same within " + ratio_shown(*given.smallest) + ", " + estimate));
+            continue;
+        }
+        const std::optional<int> needed =
+            log_ratios.size() >= 2 ? compare::rounds_needed(log_ratios, *given.smallest, looks.level) : std::nullopt;
+        std::string expected = "the rounds still needed are told from the second";
+        if (log_ratios.size() >= 2) {
+            expected = needed ? "about " + std::to_string(std::max(*needed, looks.first_look)) +
+                                    " rounds in all expected to tell " + ratio_shown(*given.smallest)
+                              : "more rounds than can be planned expected to tell " + ratio_shown(*given.smallest);
+        }
+        open.push_back(lead + "cannot tell yet" +
+                       (rounds_finished < looks.first_look
+                            ? " (the looks start at round " + std::to_string(looks.first_look) + ")"
+                            : " (" + compare::p_text(seen.p_value) + ")") +
+                       "; " + expected);
+    }
+    report.answered = open.empty() && report.looked;
+    for (const std::string& line : report.answered ? answers : open) {
+        errors << line << "\n";
+    }
+    if (report.answered) {
+        errors << "strovane-rounds: answered after " << rounds_finished << " rounds; no more are run\n";
+    }
+    errors << std::flush;
+    return report;
+}
+
+// No answer by the last round the budget or the most rounds allowed: what
+// these rounds could show at the looks' level.
+void tell_cannot_tell(const std::vector<compare::column>& kept_runs, const rounds_settings& given,
+                      const look_plan& looks, std::ostream& errors) {
+    for (std::size_t index = 0; index < kept_runs.size(); ++index) {
+        if (index == given.reference) {
+            continue;
+        }
+        const std::vector<double> log_ratios = score_ratios_by_round(kept_runs, given.reference, index);
+        const std::optional<double> shows = compare::detectable_ratio_by_rounds(
+            log_ratios, static_cast<int>(log_ratios.size()), looks.level);
+        errors << "strovane-rounds: " << against(given, index) << ": cannot tell within "
+               << (given.budget_seconds ? std::string("the budget") : "the most rounds") << ": "
+               << (shows ? "these rounds show differences beyond about " + ratio_shown(*shows)
+                         : std::string("these rounds show no difference at the looks' level"))
+               << "\n";
+    }
+}
 }  // namespace
 
 int run_rounds(const std::vector<std::string>& arguments, std::ostream& console, std::ostream& errors) {
@@ -150,10 +311,15 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
         kept_runs.push_back({each.label, {}});
     }
     std::map<std::string, int> failed_by_label;
+    compare::rounds_record record;
     int failed = 0;
     int done = 0;
-    // A plan runs its pilot first, then as many rounds as it finds.
-    int rounds = given.smallest ? pilot_rounds : given.rounds;
+    // The most rounds; with a difference to tell, the looks at the overall
+    // score are planned after the first round, from what the budget allows.
+    int rounds = given.rounds;
+    std::optional<look_plan> looks;
+    bool looked = false;
+    bool answered = false;
     const auto folders = static_cast<int>(given.set_ups.size());
     const auto started = std::chrono::steady_clock::now();
     const auto seconds_since_start = [&] {
@@ -172,8 +338,8 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
                << "\n";
     }
     for (int round = 1; round <= rounds && !state.interrupted.load(); ++round) {
-        // A budget is kept as the rounds go, not only as the pilot's pace
-        // promised: a round that would end past it is not begun.
+        // A budget is kept as the rounds go, not only as the first round's
+        // pace promised: a round that would end past it is not begun.
         if (given.budget_seconds && rounds_finished >= 1 &&
             seconds_since_start() * (rounds_finished + 1) / rounds_finished > *given.budget_seconds) {
             errors << "strovane-rounds: the budget of " << duration_text(*given.budget_seconds)
@@ -185,6 +351,7 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
         struct taken_run {
             std::size_t set_up;
             compare::run_results read;  // its file among its figures
+            int place = 0;              // in the round's order, from 1
         };
         std::vector<taken_run> this_round;
         for (std::size_t place = 0; place < order.size() && !state.interrupted.load(); ++place) {
@@ -192,8 +359,7 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
             if (on_terminal) {
                 const double seconds = seconds_since_start();
                 const int planned = rounds * folders;
-                errors << "strovane-rounds: round " << round << " of " << rounds
-                       << (given.smallest && round <= pilot_rounds && rounds_finished < pilot_rounds ? " (pilot)" : "")
+                errors << "strovane-rounds: round " << round << (given.smallest ? " of at most " : " of ") << rounds
                        << ": " << shown(each.label) << " (" << done << " of " << planned << " runs done, " << failed
                        << " failed, "
                        << (done > 0 ? time_left(seconds / done * (planned - done)) : std::string("estimating")) << ")\n"
@@ -224,7 +390,8 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
                 keep_left(each.folder, before, "its run failed");
                 continue;
             }
-            this_round.push_back({order[place], std::move(read_run)});
+            read_run.round = round;
+            this_round.push_back({order[place], std::move(read_run), static_cast<int>(place) + 1});
         }
         if (state.interrupted.load()) {
             errors << "strovane-rounds: interrupted in round " << round << "; its runs are left out";
@@ -235,6 +402,8 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
             break;
         }
         for (taken_run& taken : this_round) {
+            record.runs.push_back({round, taken.place, given.set_ups[taken.set_up].label, taken.read.digest,
+                                   absolute_path(taken.read.file)});
             kept_runs[taken.set_up].runs.push_back(std::move(taken.read));
         }
         ++rounds_finished;
@@ -246,12 +415,25 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
                    << duration_text(*given.budget_seconds) << " allow " << allowed
                    << (allowed == 1 ? " round" : " rounds") << "\n";
         }
-        if (given.smallest && rounds_finished == pilot_rounds) {
-            const rounds_plan plan = plan_rounds(kept_runs, given.reference, *given.smallest, given.budget_seconds,
-                                                 seconds_since_start(), rounds_finished);
-            errors << "strovane-rounds: " << plan.told << "\n" << std::flush;
-            rounds = plan.rounds;
+        if (given.smallest && rounds_finished == 1) {
+            if (given.budget_seconds) {
+                const double pace = seconds_since_start();
+                rounds = std::max(1, std::min(rounds, static_cast<int>(std::floor(*given.budget_seconds / pace))));
+            }
+            looks = plan_looks(rounds);
+            tell_looks(*looks, errors);
         }
+        if (looks && looks->first_look <= looks->most_rounds && rounds_finished >= 2) {
+            const look_report report = look_once(kept_runs, given, *looks, rounds_finished, errors);
+            looked = looked || report.looked;
+            if (report.answered) {
+                answered = true;
+                break;
+            }
+        }
+    }
+    if (looks && looks->first_look <= looks->most_rounds && !answered && !state.interrupted.load()) {
+        tell_cannot_tell(kept_runs, given, *looks, errors);
     }
     // Nothing more to end: from here an interrupt ends the program as it
     // usually would, the comparison with it.
@@ -259,6 +441,16 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
     release();
     std::vector<std::string> compared = {"strovane-compare"};
     compared.insert(compared.end(), given.compare_options.begin(), given.compare_options.end());
+    if (looked && looks) {
+        record.looked_level = looks->level;
+    }
+    if (!record.runs.empty()) {
+        const std::string record_file = write_record(record, errors);
+        if (!record_file.empty()) {
+            compared.push_back("--rounds");
+            compared.push_back(record_file);
+        }
+    }
     compared.push_back("--");
     std::size_t runs = 0;
     for (std::size_t index = 0; index < given.set_ups.size(); ++index) {

@@ -112,9 +112,25 @@ std::optional<double> ratio_to_first(const std::vector<column>& columns, std::si
 
 namespace {
 
+// The mark of a tested cell by its p at the cell's level alone, and its
+// direction: the test's, which column's runs win most of the pairings (or
+// which way most of the rounds' Walsh averages lean). Medians can point the
+// other way (runs in two humps).
+void mark_by_p(table_cell& cell, double level) {
+    if (*cell.p_value >= level) {
+        cell.mark = verdict::within_noise;
+        return;
+    }
+    const bool higher = *cell.wins_share > 0.5;
+    const bool lower = *cell.wins_share < 0.5;
+    cell.mark = (higher && *cell.ratio > 1.0) || (lower && *cell.ratio < 1.0) ? verdict::beyond_noise
+                                                                              : verdict::beyond_noise_no_direction;
+}
+
 // The cell of a column's values against the first column's: its summary
 // and ratio of medians, the rank test and the verdict.
-table_cell cell_from(const std::vector<double>& first, const std::vector<double>& other, bool reference) {
+table_cell cell_from(const std::vector<double>& first, const std::vector<double>& other, bool reference,
+                     double level) {
     table_cell cell;
     cell.figures = summary_of(other);
     cell.ratio = ratio_of_medians(summary_of(first), cell.figures);
@@ -126,28 +142,23 @@ table_cell cell_from(const std::vector<double>& first, const std::vector<double>
     if (!first.empty() && !other.empty()) {
         cell.p_value = mann_whitney_p(first, other);
         cell.wins_share = second_wins_share(first, other);
-        cell.estimate = estimate_ratio(first, other, noise_level);
+        cell.estimate = estimate_ratio(first, other, level);
     }
+    cell.level = level;
     if (!cell.ratio || !cell.p_value) {
         cell.mark = verdict::none;
-    } else if (!runs_can_decide(cell.first_runs, cell.figures.runs)) {
+    } else if (!runs_can_reach(cell.first_runs, cell.figures.runs, level)) {
         cell.mark = verdict::too_few_runs;
-    } else if (*cell.p_value >= noise_level) {
-        cell.mark = verdict::within_noise;
     } else {
-        // The direction is the test's: which column's runs win most of the
-        // pairings. Medians can point the other way (runs in two humps).
-        const bool higher = *cell.wins_share > 0.5;
-        const bool lower = *cell.wins_share < 0.5;
-        cell.mark = (higher && *cell.ratio > 1.0) || (lower && *cell.ratio < 1.0) ? verdict::beyond_noise
-                                                                                  : verdict::beyond_noise_no_direction;
+        mark_by_p(cell, level);
     }
     return cell;
 }
 
-table_cell cell_of(const std::vector<column>& columns, std::size_t index, figure which) {
-    return cell_from(values_of(columns.front(), which), values_of(columns[index], which), index == 0);
+table_cell cell_of(const std::vector<column>& columns, std::size_t index, figure which, double level) {
+    return cell_from(values_of(columns.front(), which), values_of(columns[index], which), index == 0, level);
 }
+
 
 // The scores of a column's runs that have every rate; how many have not.
 std::vector<double> scores_of(const column& runs, const scored_rates& scored, int& without_score) {
@@ -179,23 +190,91 @@ bool held_together(const table_cell& cell) {
     return cell.p_value && cell.mark != verdict::none && cell.mark != verdict::too_few_runs;
 }
 
+// The rounds' log ratios of a column's value (a figure, a run's score) to
+// the first column's, one for each round in which both have it above 0;
+// and the first column's rounds with it that this column lacks.
+struct round_ratios {
+    std::vector<double> log_ratios;
+    int left_out = 0;
+};
+
+template <typename value_of_run>
+round_ratios ratios_by_round(const column& first, const column& other, value_of_run value) {
+    std::map<int, double> others;
+    for (const run_results& run : other.runs) {
+        const std::optional<double> taken = value(run);
+        if (run.round > 0 && taken && *taken > 0.0 && std::isfinite(*taken)) {
+            others[run.round] = *taken;
+        }
+    }
+    round_ratios result;
+    for (const run_results& run : first.runs) {
+        const std::optional<double> taken = value(run);
+        if (run.round <= 0 || !taken || !(*taken > 0.0) || !std::isfinite(*taken)) {
+            continue;
+        }
+        const auto found = others.find(run.round);
+        if (found == others.end()) {
+            ++result.left_out;
+            continue;
+        }
+        const double log_ratio = std::log(found->second) - std::log(*taken);
+        if (std::isfinite(log_ratio)) {
+            result.log_ratios.push_back(log_ratio);
+        }
+    }
+    return result;
+}
+
+round_ratios figure_by_round(const comparison_table& table, std::size_t index, figure which) {
+    return ratios_by_round(table.columns.front(), table.columns[index],
+                           [which](const run_results& run) { return run[which]; });
+}
+
+round_ratios score_by_round(const comparison_table& table, std::size_t index) {
+    return ratios_by_round(table.columns.front(), table.columns[index],
+                           [&table](const run_results& run) { return run_score(run, table.scored); });
+}
+
+// A tested cell compared again round by round where its rounds can reach
+// the level it is held to; marked by its p at `first_level`, as every cell
+// is before Holm's steps.
+void compare_by_rounds(table_cell& cell, const round_ratios& rounds, double first_level) {
+    const auto count = static_cast<int>(rounds.log_ratios.size());
+    if (cell.mark == verdict::reference || cell.mark == verdict::none || !compared_by_rounds(count, cell.level)) {
+        return;
+    }
+    cell.rounds = count;
+    cell.rounds_left_out = rounds.left_out;
+    cell.p_value = signed_rank_p(rounds.log_ratios);
+    cell.wins_share = positive_share(rounds.log_ratios);
+    cell.estimate = estimate_ratio_by_rounds(rounds.log_ratios, first_level);
+    mark_by_p(cell, first_level);
+}
+
 // What a column's runs could show against the first's, and what a
-// difference of `smallest` would need.
+// difference of `smallest` would need: from the rounds' ratios where the
+// cell was compared round by round.
 void tell_reach(table_cell& cell, const std::vector<double>& first, const std::vector<double>& other,
-                std::optional<double> smallest) {
+                const round_ratios& rounds, std::optional<double> smallest) {
     if (cell.mark == verdict::reference || cell.mark == verdict::none) {
         return;
     }
-    cell.detectable =
-        detectable_ratio(first, other, static_cast<int>(first.size()), static_cast<int>(other.size()), cell.level);
+    const bool by_rounds = cell.rounds > 0;
+    cell.detectable = by_rounds ? detectable_ratio_by_rounds(rounds.log_ratios, cell.rounds, cell.level)
+                                : detectable_ratio(first, other, static_cast<int>(first.size()),
+                                                   static_cast<int>(other.size()), cell.level);
     if (smallest) {
-        cell.runs_needed = runs_needed(first, other, *smallest, cell.level);
+        cell.runs_needed = by_rounds ? rounds_needed(rounds.log_ratios, *smallest, cell.level)
+                                     : runs_needed(first, other, *smallest, cell.level);
         // Within the noise, and its interval at the cell's own level (the
         // figures of a column held together as their marks are) inside
         // 1/R to R: the same within xR. An interval the runs allow only at
         // a lower level says nothing of the kind.
         if (cell.mark == verdict::within_noise) {
-            const std::optional<ratio_estimate> held = estimate_ratio(first, other, cell.level);
+            const std::optional<ratio_estimate> held = by_rounds
+                                                           ? estimate_ratio_by_rounds(rounds.log_ratios, cell.level)
+                                                           : estimate_ratio(first, other, cell.level);
             if (held && held->confidence >= 1.0 - cell.level && held->low >= 1.0 / *smallest &&
                 held->high <= *smallest) {
                 cell.mark = verdict::same_within;
@@ -209,8 +288,10 @@ column_summary summary_of(const comparison_table& table, std::size_t index) {
     int first_without_score = 0;
     const std::vector<double> first_scores = scores_of(table.columns.front(), table.scored, first_without_score);
     const std::vector<double> scores = scores_of(table.columns[index], table.scored, result.runs_without_score);
-    result.overall = cell_from(first_scores, scores, false);
-    tell_reach(result.overall, first_scores, scores, table.smallest);
+    result.overall = cell_from(first_scores, scores, false, table.level);
+    const round_ratios rounds = table.rounds_known ? score_by_round(table, index) : round_ratios{};
+    compare_by_rounds(result.overall, rounds, table.level);
+    tell_reach(result.overall, first_scores, scores, rounds, table.smallest);
     double log_sum = 0.0;
     for (int row = 0; row < figure_count; ++row) {
         const figure which = figure_at(row);
@@ -251,10 +332,17 @@ void hold_figures_together(comparison_table& table, std::size_t index) {
         }
     }
     const auto figures = static_cast<int>(tested.size());
-    for (table_cell* cell : tested) {
-        cell->level = figure_level(figures);
-        if (cell->mark != verdict::too_few_runs && !runs_can_reach(cell->first_runs, cell->figures.runs, cell->level)) {
-            cell->mark = verdict::too_few_for_figures;
+    for (int row = 0; row < figure_count; ++row) {
+        table_cell& cell = table.rows[static_cast<std::size_t>(row)][index];
+        if (!held_together(cell)) {
+            continue;
+        }
+        cell.level = figure_level(figures, table.level);
+        if (table.rounds_known) {
+            compare_by_rounds(cell, figure_by_round(table, index, figure_at(row)), table.level);
+        }
+        if (cell.rounds == 0 && !runs_can_reach(cell.first_runs, cell.figures.runs, cell.level)) {
+            cell.mark = verdict::too_few_for_figures;
         }
     }
     std::stable_sort(tested.begin(), tested.end(),
@@ -262,7 +350,7 @@ void hold_figures_together(comparison_table& table, std::size_t index) {
     bool passing = true;
     for (int step = 0; step < figures; ++step) {
         table_cell& cell = *tested[static_cast<std::size_t>(step)];
-        passing = passing && *cell.p_value < noise_level / (figures - step);
+        passing = passing && *cell.p_value < table.level / (figures - step);
         const bool beyond = cell.mark == verdict::beyond_noise || cell.mark == verdict::beyond_noise_no_direction;
         if (!passing && beyond) {
             cell.mark = verdict::within_noise;
@@ -272,14 +360,25 @@ void hold_figures_together(comparison_table& table, std::size_t index) {
 
 }  // namespace
 
-comparison_table make_table(std::vector<column> columns, std::optional<double> smallest) {
+bool compared_by_rounds(int rounds, double level) { return rounds_can_reach(rounds, level); }
+
+int fewest_rounds_for(double level) {
+    int rounds = 1;
+    while (rounds < 1000 && !compared_by_rounds(rounds, level)) {
+        ++rounds;
+    }
+    return rounds;
+}
+
+comparison_table make_table(std::vector<column> columns, std::optional<double> smallest, double level) {
     comparison_table table;
     table.smallest = smallest;
+    table.level = level;
     table.columns = std::move(columns);
     for (int index = 0; index < figure_count; ++index) {
         std::vector<table_cell> row;
         for (std::size_t c = 0; c < table.columns.size(); ++c) {
-            row.push_back(cell_of(table.columns, c, figure_at(index)));
+            row.push_back(cell_of(table.columns, c, figure_at(index), level));
         }
         table.rows.push_back(std::move(row));
     }
@@ -297,6 +396,9 @@ comparison_table make_table(std::vector<column> columns, std::optional<double> s
             }
         }
     }
+    table.rounds_known = std::any_of(table.columns.begin(), table.columns.end(), [](const column& each) {
+        return std::any_of(each.runs.begin(), each.runs.end(), [](const run_results& run) { return run.round > 0; });
+    });
     table.scored = rates_of_every_label(table.columns);
     table.order = order_of_runs(table.columns);
     bool undecided = false;
@@ -304,8 +406,9 @@ comparison_table make_table(std::vector<column> columns, std::optional<double> s
         hold_figures_together(table, c);
         for (int index = 0; index < figure_count; ++index) {
             const figure which = figure_at(index);
-            tell_reach(table.rows[static_cast<std::size_t>(index)][c], values_of(table.columns.front(), which),
-                       values_of(table.columns[c], which), smallest);
+            table_cell& cell = table.rows[static_cast<std::size_t>(index)][c];
+            tell_reach(cell, values_of(table.columns.front(), which), values_of(table.columns[c], which),
+                       cell.rounds > 0 ? figure_by_round(table, c, which) : round_ratios{}, smallest);
         }
         table.summaries[c] = summary_of(table, c);
         for (const auto& row : table.rows) {

@@ -10,7 +10,9 @@
 #include "compare/statistics/detectable_difference.hpp"
 #include "compare/statistics/mann_whitney.hpp"
 #include "compare/statistics/ratio_estimate.hpp"
+#include "compare/statistics/rounds_power.hpp"
 #include "compare/statistics/run_order.hpp"
+#include "compare/statistics/signed_rank.hpp"
 
 namespace strovane::compare {
 
@@ -53,7 +55,11 @@ enum class verdict {
 // against noise_level / m, the next against noise_level / (m - 1), and so
 // on while each passes, m the figures tested. The overall row is one test
 // and keeps noise_level. A lone difference needs the first step's level.
-inline double figure_level(int figures_tested) { return noise_level / std::max(1, figures_tested); }
+// `level`: noise_level, or less where rounds were looked at as they ran
+// (each look spends a part of it).
+inline double figure_level(int figures_tested, double level = noise_level) {
+    return level / std::max(1, figures_tested);
+}
 
 // One column's figure as every output shows it.
 struct table_cell {
@@ -79,7 +85,20 @@ struct table_cell {
     // The level the cell's p is held to alone: noise_level for the overall
     // row, figure_level for a figure.
     double level = noise_level;
+    // Compared round by round: the rounds in which both columns have the
+    // figure (0 where compared as two samples), and the reference's rounds
+    // left out for want of this column's run in them.
+    int rounds = 0;
+    int rounds_left_out = 0;
 };
+
+// Where the rounds of the runs are known, a cell is compared round by round
+// when its rounds can reach the level it is held to (the overall row from 6
+// rounds, fifteen figures held together from 10), and as two samples below:
+// a rule fixed by the counts alone, before any figure is seen.
+bool compared_by_rounds(int rounds, double level);
+// The fewest rounds compared round by round at `level`.
+int fewest_rounds_for(double level);
 
 // The rates a score is taken over: those every label has in a run of its
 // own, so that a label of an earlier layout, without a measure, is scored
@@ -152,6 +171,12 @@ struct comparison_table {
     std::vector<std::size_t> mixed_threads;
     // The difference whose runs needed each cell tells, where one was asked.
     std::optional<double> smallest;
+    // Whether the runs' rounds are known (a rounds record): each column is
+    // then compared with the first round by round where the rounds allow.
+    bool rounds_known = false;
+    // The level every test is held to: noise_level, or what one look of
+    // rounds looked at as they ran may spend.
+    double level = noise_level;
 
     const table_cell& cell(figure which, std::size_t column_index) const {
         return rows[static_cast<std::size_t>(static_cast<int>(which))][column_index];
@@ -159,6 +184,10 @@ struct comparison_table {
 };
 
 // `smallest`: a ratio above 1 whose runs needed each cell tells.
-comparison_table make_table(std::vector<column> columns, std::optional<double> smallest = std::nullopt);
+// `level`: noise_level, or what each look spends where the rounds were
+// looked at as they ran. Runs whose `round` is not 0 are compared round by
+// round.
+comparison_table make_table(std::vector<column> columns, std::optional<double> smallest = std::nullopt,
+                            double level = noise_level);
 
 }  // namespace strovane::compare

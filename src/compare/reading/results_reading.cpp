@@ -10,6 +10,7 @@
 #include <sstream>
 #include <utility>
 
+#include "compare/reading/content_digest.hpp"
 #include "platform/system_file.hpp"
 #include "platform/terminal.hpp"
 
@@ -530,7 +531,9 @@ reading read_results_file(const std::string& path) {
     }
     content.resize(static_cast<std::size_t>(got));
     std::istringstream text(content);
-    return read_results(path, text);
+    reading read = read_results(path, text);
+    read.run.digest = content_digest(content);
+    return read;
 }
 
 }  // namespace strovane::compare

@@ -24,6 +24,12 @@ struct run_results {
     // numbers shown as "#", up to `most_unread_named`. Their figures are
     // left out.
     std::vector<std::string> unread;
+    // The round of strovane-rounds the run was made in, from 1, where a
+    // rounds record says; 0 where its round is not known.
+    int round = 0;
+    // The 64-bit FNV-1a digest of the file's bytes as read: what a rounds
+    // record knows the run by.
+    std::uint64_t digest = 0;
 
     const std::optional<double>& operator[](figure which) const { return figures[static_cast<int>(which)]; }
 };

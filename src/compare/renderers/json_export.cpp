@@ -108,6 +108,7 @@ std::string json_export(const comparison_table& table) {
             ", \"ratio_to_first\": " + json_number(row.cell->ratio) +
             ", \"p_value\": " + json_number(row.cell->p_value) +
             ", \"first_runs\": " + (compared ? std::to_string(row.cell->first_runs) : "null") +
+            ", \"rounds\": " + (row.cell->rounds > 0 ? std::to_string(row.cell->rounds) : "null") +
             ", \"verdict\": " + (mark.empty() ? "null" : json_string(mark)) + ", \"ratio_estimate\": " +
             json_number(estimate ? std::optional<double>(estimate->estimate) : std::nullopt) +
             ", \"ratio_low\": " + json_number(estimate ? std::optional<double>(estimate->low) : std::nullopt) +
@@ -127,6 +128,7 @@ std::string json_export(const comparison_table& table) {
                 ", \"overall_verdict\": " + (overall_mark.empty() ? "null" : json_string(overall_mark)) +
                 ", \"overall_runs\": " + std::to_string(overall.figures.runs) +
                 ", \"first_overall_runs\": " + std::to_string(overall.first_runs) +
+                ", \"overall_rounds\": " + (overall.rounds > 0 ? std::to_string(overall.rounds) : "null") +
                 ", \"runs_without_every_rate\": " + std::to_string(summary.runs_without_score) +
                 ", \"geometric_mean_ratio\": " + json_number(summary.geometric_mean) +
                 ", \"rates\": " + std::to_string(summary.rates) + ", \"higher\": " + std::to_string(summary.higher) +

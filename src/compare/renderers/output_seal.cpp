@@ -29,15 +29,6 @@ std::string seal_line(const seal_form& form, std::string_view body) {
 
 }  // namespace
 
-std::uint64_t content_digest(std::string_view text) {
-    std::uint64_t digest = 0xcbf29ce484222325;  // the FNV offset basis
-    for (const char byte : text) {
-        digest ^= static_cast<unsigned char>(byte);
-        digest *= 0x100000001b3;  // the FNV prime
-    }
-    return digest;
-}
-
 std::string sealed(std::string_view start, const seal_form& form, std::string_view rest) {
     return std::string(start) + seal_line(form, rest) + std::string(rest);
 }

@@ -4,14 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "compare/reading/content_digest.hpp"
+
 namespace strovane::compare {
 
 // A page or JSON export carries a seal: right after its marker, a line with
 // a digest of everything after that line. A file whose seal no longer holds
 // was edited since it was written, and is the user's.
-
-// The 64-bit FNV-1a digest of `text`.
-std::uint64_t content_digest(std::string_view text);
 
 // How one kind of output holds its seal: the line's text before and after
 // the digest's 16 hex digits.

@@ -43,7 +43,10 @@ std::string ratio_with_verdict(const table_cell& cell, std::size_t column_index)
     // Literals go first as strings of their own: GCC 12 warns falsely
     // (-Wrestrict) on a literal put before a temporary string.
     std::string ratio = std::string("x") + ratio_text(*cell.ratio);
-    const std::string runs = "n=" + std::to_string(cell.first_runs) + "+" + std::to_string(cell.figures.runs);
+    // Compared round by round: the rounds, not the runs of each side.
+    const std::string runs = cell.rounds > 0 ? "r=" + std::to_string(cell.rounds)
+                                             : "n=" + std::to_string(cell.first_runs) + "+" +
+                                                   std::to_string(cell.figures.runs);
     switch (cell.mark) {
         case verdict::beyond_noise:
         case verdict::beyond_noise_no_direction:
@@ -64,9 +67,9 @@ std::string reach_text(const table_cell& cell, std::optional<double> smallest) {
     if (cell.mark == verdict::reference || cell.mark == verdict::none) {
         return "";
     }
-    std::string text =
-        cell.detectable ? std::string("these runs show differences from about x").append(ratio_text(*cell.detectable))
-                        : std::string("these runs show no difference");
+    const std::string these = cell.rounds > 0 ? "these rounds show " : "these runs show ";
+    std::string text = cell.detectable ? these + "differences from about x" + ratio_text(*cell.detectable)
+                                       : these + "no difference";
     if (smallest) {
         text.append("; ").append(needs_text(*smallest, cell));
     }
@@ -79,7 +82,7 @@ std::string needs_text(double smallest, const table_cell& cell) {
 
 std::string runs_needed_text(const table_cell& cell) {
     return (cell.runs_needed ? std::to_string(*cell.runs_needed) : "more than " + std::to_string(most_planned_runs)) +
-           " runs a label";
+           (cell.rounds > 0 ? " rounds" : " runs a label");
 }
 
 std::string mark_prefix(verdict mark) {
@@ -138,6 +141,28 @@ std::vector<std::string> table_notes(const comparison_table& table) {
         notes.push_back(
             "A figure is marked beyond the noise only where it holds with all the figures of its column tested "
             "together (Holm's step-down); each keeps its own p. The overall row is one test, at p < 0.05.");
+        if (table.rounds_known) {
+            notes.push_back(
+                "r: compared round by round (the runs' rounds from the rounds record): Wilcoxon's signed-rank test of "
+                "each round's ratio, the estimate the median of their Walsh averages; where the rounds can reach the "
+                "level a cell is held to (overall from " +
+                std::to_string(fewest_rounds_for(table.level)) + " rounds), otherwise as two samples (n).");
+            for (std::size_t c = 1; c < table.columns.size(); ++c) {
+                const int left_out = table.summaries[c].overall.rounds_left_out;
+                if (left_out > 0) {
+                    notes.push_back(terminal_safe(table.columns[c].label, shown_name_bytes) + ": " +
+                                    std::to_string(left_out) + (left_out == 1 ? " round" : " rounds") +
+                                    " of the first column left out of its pairs, its own run of the round missing.");
+                }
+            }
+        }
+        if (table.level < noise_level) {
+            char level[32];
+            std::snprintf(level, sizeof level, "%.2g", table.level);
+            notes.push_back(std::string("The rounds were looked at as they ran: each test here is held to p < ") +
+                            level +
+                            ", the part of 0.05 one look may spend, so that all the looks together keep 0.05.");
+        }
         const int rates = scored_count(table.scored);
         notes.push_back("overall: each run's score, the geometric mean of its " + std::to_string(rates) +
                         " rates, against the first column's by the same test; then how many rates differ beyond the "

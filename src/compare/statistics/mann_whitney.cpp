@@ -10,29 +10,6 @@
 namespace strovane::compare {
 namespace {
 
-// Each value's rank among all of them, doubled so that a mid-rank is a
-// whole number: a tie over positions i..j (from 1) ranks i + j.
-std::vector<long long> doubled_ranks(const std::vector<double>& values) {
-    std::vector<std::size_t> order(values.size());
-    for (std::size_t index = 0; index < order.size(); ++index) {
-        order[index] = index;
-    }
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
-    std::vector<long long> ranks(values.size());
-    for (std::size_t start = 0; start < order.size();) {
-        std::size_t end = start;
-        while (end + 1 < order.size() && values[order[end + 1]] == values[order[start]]) {
-            ++end;
-        }
-        const auto doubled = static_cast<long long>(start) + 1 + static_cast<long long>(end) + 1;
-        for (std::size_t at = start; at <= end; ++at) {
-            ranks[order[at]] = doubled;
-        }
-        start = end + 1;
-    }
-    return ranks;
-}
-
 // The doubled ranks of `side` followed by `rest`, pooled, and the sum of
 // `side`'s.
 struct pooled_ranks {
@@ -43,7 +20,7 @@ struct pooled_ranks {
 pooled_ranks pool(const std::vector<double>& side, const std::vector<double>& rest) {
     std::vector<double> pooled = side;
     pooled.insert(pooled.end(), rest.begin(), rest.end());
-    pooled_ranks result{doubled_ranks(pooled), 0};
+    pooled_ranks result{doubled_ranks_of(pooled), 0};
     for (std::size_t index = 0; index < side.size(); ++index) {
         result.side_sum += result.ranks[index];
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "compare/statistics/rank_sums.hpp"
 
@@ -32,6 +33,87 @@ double normal_point(double tail) {
         (both_tails(middle) / 2.0 > tail ? low : high) = middle;
     }
     return (low + high) / 2.0;
+}
+
+std::vector<long long> doubled_ranks_of(const std::vector<double>& values) {
+    std::vector<std::size_t> order(values.size());
+    for (std::size_t index = 0; index < order.size(); ++index) {
+        order[index] = index;
+    }
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
+    std::vector<long long> ranks(values.size());
+    for (std::size_t start = 0; start < order.size();) {
+        std::size_t end = start;
+        while (end + 1 < order.size() && values[order[end + 1]] == values[order[start]]) {
+            ++end;
+        }
+        const auto doubled = static_cast<long long>(start) + 1 + static_cast<long long>(end) + 1;
+        for (std::size_t at = start; at <= end; ++at) {
+            ranks[order[at]] = doubled;
+        }
+        start = end + 1;
+    }
+    return ranks;
+}
+
+bool exact_signed_test_for(std::size_t rounds) {
+    // Each doubled rank runs once through the sums reached so far, at most
+    // rounds (rounds + 1) of them.
+    const auto n = static_cast<double>(rounds);
+    return n * n * (n + 1.0) <= largest_exact_cost;
+}
+
+rank_null rank_null::of_signed_ranks(const std::vector<long long>& doubled_ranks) {
+    rank_null null;
+    double sum = 0.0;
+    double squares = 0.0;
+    for (const long long doubled : doubled_ranks) {
+        sum += static_cast<double>(doubled);
+        squares += static_cast<double>(doubled) * static_cast<double>(doubled);
+    }
+    if (exact_signed_test_for(doubled_ranks.size())) {
+        long long step = 0;
+        for (const long long doubled : doubled_ranks) {
+            step = std::gcd(step, doubled);
+        }
+        step = step > 0 ? step : 1;
+        long long largest = 0;
+        for (const long long doubled : doubled_ranks) {
+            largest += doubled / step;
+        }
+        std::vector<double> ways(static_cast<std::size_t>(largest + 1), 0.0);
+        ways[0] = 1.0;
+        long long reached = 0;
+        for (const long long doubled : doubled_ranks) {
+            const long long rank = doubled / step;
+            for (long long at = reached; at >= 0; --at) {
+                ways[static_cast<std::size_t>(at + rank)] += ways[static_cast<std::size_t>(at)];
+            }
+            reached += rank;
+        }
+        // A doubled rank sum D is W+ = D / 2.
+        null.u_per_step_ = static_cast<double>(step) / 2.0;
+        null.u_at_lowest_ = 0.0;
+        null.at_most_.resize(ways.size());
+        double running = 0.0;
+        for (std::size_t index = 0; index < ways.size(); ++index) {
+            running += ways[index];
+            null.at_most_[index] = running;
+        }
+        null.total_ = running;
+        return null;
+    }
+    null.mean_ = sum / 4.0;
+    null.variance_ = squares / 16.0;
+    return null;
+}
+
+rank_null rank_null::signed_untied(std::size_t rounds) {
+    std::vector<long long> ranks(rounds);
+    for (std::size_t index = 0; index < rounds; ++index) {
+        ranks[index] = 2 * (static_cast<long long>(index) + 1);
+    }
+    return of_signed_ranks(ranks);
 }
 
 rank_null rank_null::of_ranks(const std::vector<long long>& doubled_ranks, std::size_t drawn) {

@@ -19,6 +19,15 @@ double untied_u_variance(double first_runs, double second_runs);
 // The normal curve's point with `tail` beyond it, on one side.
 double normal_point(double tail);
 
+// Each value's rank among all of them, doubled so that a mid-rank is a
+// whole number: a tie over positions i..j (from 1) ranks i + j.
+std::vector<long long> doubled_ranks_of(const std::vector<double>& values);
+
+// Whether the exact table of a signed-rank sum over `rounds` differences
+// costs at most `largest_exact_cost` steps, ties and all: the same rule's
+// bound, for the rounds' test. Up to about 360 rounds.
+bool exact_signed_test_for(std::size_t rounds);
+
 // The null distribution of a rank statistic, U (the pairings a side wins, a
 // tie counting half), where every arrangement of the runs is as likely:
 // exact, tabled once from the rank sums of the smaller side, where
@@ -33,6 +42,17 @@ public:
     static rank_null of_ranks(const std::vector<long long>& doubled_ranks, std::size_t drawn);
     // For `drawn` runs against `rest` with no ties.
     static rank_null untied(int drawn, int rest);
+    // The signed-rank statistic W+, the ranks of the positive differences
+    // summed (by the doubled ranks of the differences' sizes), where each
+    // difference is as likely either way: exact where
+    // `exact_signed_test_for`, otherwise the normal curve of its mean and
+    // variance, ties and all. W+ is also how many of the Walsh averages
+    // (every pair of differences averaged, each with itself too) are above
+    // 0, a zero counting half, so that its table gives their interval's
+    // ranks as U's gives the pairings'.
+    static rank_null of_signed_ranks(const std::vector<long long>& doubled_ranks);
+    // For `rounds` differences with no ties and no zero.
+    static rank_null signed_untied(std::size_t rounds);
 
     // Twice the smaller tail at `u` (at most 1): the arrangements with U at
     // most `u` or at least `u`, whichever are fewer. A `u` between two

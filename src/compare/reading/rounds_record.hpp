@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "compare/reading/results_reading.hpp"
+
+namespace strovane::compare {
+
+// Which run strovane-rounds made in which round: what lets a later
+// comparison of the same runs compare them round by round again, and give
+// the same table. A text file of the program's own, a line a run, sealed
+// by a digest of what stands above its last line.
+struct recorded_run {
+    int round = 0;  // from 1
+    int place = 0;  // its place in the round's order, from 1
+    std::string label;
+    std::uint64_t digest = 0;  // of the results file's bytes (`run_results::digest`)
+    std::string file;
+};
+
+struct rounds_record {
+    // Where the rounds were looked at as they ran, the level each test is
+    // held to: the part of the usual level that one look may spend.
+    std::optional<double> looked_level;
+    std::vector<recorded_run> runs;
+};
+
+// A record is a line a run: 100,000 runs pass no megabyte by much.
+inline constexpr std::size_t largest_rounds_record = 16 * 1024 * 1024;
+inline constexpr std::size_t most_recorded_runs = 100000;
+
+// The first line of every record, by which it is known for one.
+inline constexpr char rounds_record_start[] = "strovane-rounds record\n";
+
+std::string rounds_record_text(const rounds_record& record);
+
+// A record read from its text; none, with the reason (naming `file` and
+// the line) in `problem`, where it is no record this program wrote or it
+// was changed since.
+std::optional<rounds_record> parse_rounds_record(const std::string& file, const std::string& text,
+                                                 std::string& problem);
+// Reads only a regular file of at most `largest_rounds_record` bytes.
+std::optional<rounds_record> read_rounds_record(const std::string& file, std::string& problem);
+
+// Each run's round from the record, where the record and the runs agree:
+// every recorded run among them by its digest and under its label, each in
+// one round, no label twice in a round, and no run that the record lacks.
+// Otherwise no round is set, and each disagreement is named in the result.
+std::vector<std::string> take_rounds(const rounds_record& record, const std::string& file,
+                                     std::vector<std::pair<std::string, run_results>>& labelled_runs);
+
+}  // namespace strovane::compare
