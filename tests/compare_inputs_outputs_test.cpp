@@ -580,8 +580,13 @@ TEST(CompareOutputs, AnOutputReplacesOnlyAFileThatStartsAsItsOwnKind) {
     edited_json.insert(edited_json.find("[]") + 1, "\"mine\"");
     const std::string sealed_csv = compare::sealed_at_end(
         std::string(compare::csv_header) + "\r\n" + row + ",,,reference,,,,\r\n", compare::csv_seal);
+    const auto earlier_csv = [&](const compare::csv_form& form) {
+        return compare::sealed_at_end(std::string(form.header) + "\r\n" + row + ",,,reference,,,,\r\n", form.seal);
+    };
     const start_case cases[] = {
         {"a CSV export", "--csv", sealed_csv, true},
+        {"a CSV export of a version before the runs' reach", "--csv", earlier_csv(compare::earlier_csv_forms[0]), true},
+        {"a CSV export of a version before the rounds", "--csv", earlier_csv(compare::earlier_csv_forms[1]), true},
         {"a CSV export of an earlier version, without a seal", "--csv", header + "\r\n" + row + "\r\n", false},
         {"notes quoting the CSV header", "--csv", "my notes\n" + header + "\n", false},
         {"a hand-made table that starts with the header's columns", "--csv", header + ",my notes\r\n", false},

@@ -128,7 +128,7 @@ TEST(CompareRoundsRecord, ARecordThatDoesNotMatchItsRunsIsToldAndTheRunsCompared
              std::ofstream(s.fast[3], std::ios::app) << "\n";
              return std::vector<std::string>{"--rounds", record};
          },
-         "round 4, fast: " },
+         "round 4, fast: "},
         {"the record edited",
          [](rounds_setup& s) {
              std::string text = compare::rounds_record_text(s.record);

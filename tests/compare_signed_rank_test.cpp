@@ -112,7 +112,7 @@ TEST(SignedRank, RoundsReachWhatAllOfOneSignGives) {
         bool reaches;
     };
     const reach_case cases[] = {
-        {0, 0.05, false}, {1, 0.5, false},       {5, 0.05, false},       {6, 0.05, true},
+        {0, 0.05, false},      {1, 0.5, false},       {5, 0.05, false},      {6, 0.05, true},
         {9, 0.05 / 15, false}, {10, 0.05 / 15, true}, {8, 0.0078125, false}, {9, 0.0078125, true},
     };
     for (const reach_case& each : cases) {
@@ -158,8 +158,8 @@ TEST(SignedRank, WalshIntervalAgreesWithABruteForce) {
                 ++k;
             }
             const std::size_t count = averages.size();
-            const double middle = count % 2 == 1 ? averages[count / 2]
-                                                 : (averages[count / 2 - 1] + averages[count / 2]) / 2.0;
+            const double middle =
+                count % 2 == 1 ? averages[count / 2] : (averages[count / 2 - 1] + averages[count / 2]) / 2.0;
             const auto estimate = compare::estimate_ratio_by_rounds(logs, level);
             ASSERT_TRUE(estimate.has_value());
             EXPECT_NEAR(estimate->estimate, std::exp(middle), 1e-12);

@@ -166,7 +166,8 @@ TEST_F(Rounds, ADifferenceToTellStopsOnceAnswered) {
         << run.standard_error;
     const std::size_t answered = run.standard_error.find("strovane-rounds: answered after ");
     ASSERT_NE(answered, std::string::npos) << run.standard_error;
-    const int rounds = std::atoi(run.standard_error.c_str() + answered + std::strlen("strovane-rounds: answered after "));
+    const int rounds =
+        std::atoi(run.standard_error.c_str() + answered + std::strlen("strovane-rounds: answered after "));
     EXPECT_GE(rounds, 8);
     EXPECT_LE(rounds, 12);
     EXPECT_EQ(results_in(setup.folders[0]).size(), static_cast<std::size_t>(rounds));
@@ -184,8 +185,7 @@ TEST_F(Rounds, ADifferenceToTellStopsOnceAnswered) {
     EXPECT_EQ(test_support::read_file(record).rfind("strovane-rounds record\n", 0), 0u);
     // Compared round by round, at the level of one look.
     EXPECT_NE(run.standard_output.find(" r=" + std::to_string(rounds)), std::string::npos) << run.standard_output;
-    EXPECT_NE(run.standard_output.find("each test here is held to p < 0.01"), std::string::npos)
-        << run.standard_output;
+    EXPECT_NE(run.standard_output.find("each test here is held to p < 0.01"), std::string::npos) << run.standard_output;
 }
 
 TEST_F(Rounds, ATerminalShowsWhereTheRoundsStand) {

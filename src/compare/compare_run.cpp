@@ -261,7 +261,8 @@ int compare(const std::vector<std::string>& arguments, bool own_console, std::os
         tell_when_labels_would_help(given, columns.size(), errors);
         // Rounds looked at as they ran hold every test to what one look may
         // spend, whether or not the record still matches its runs.
-        const double level = record && record->looked_level ? std::min(noise_level, *record->looked_level) : noise_level;
+        const double level =
+            record && record->looked_level ? std::min(noise_level, *record->looked_level) : noise_level;
         const comparison_table table = make_table(std::move(columns), given.smallest, level);
         const auto asked = std::find_if(given.outputs.begin(), given.outputs.end(),
                                         [](const output& each) { return each.to_standard_output; });

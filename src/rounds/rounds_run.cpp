@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <memory>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <random>
@@ -117,7 +117,6 @@ void tell_left_behind(const std::vector<left_file>& files, std::ostream& errors)
     }
 }
 
-
 // A run's file as a later strovane-compare, started anywhere, finds it: a
 // relative name is taken from the folder this program was started in.
 std::string absolute_path(const std::string& file) {
@@ -189,7 +188,8 @@ void tell_looks(const look_plan& looks, std::ostream& errors) {
     }
     const int count = looks.most_rounds - looks.first_look + 1;
     errors << "strovane-rounds: the overall score is looked at after each round from round " << looks.first_look
-           << " to round " << looks.most_rounds << ", each look at p < " << level_text(looks.level) << " (0.05 over " << count << (count == 1 ? " look" : " looks")
+           << " to round " << looks.most_rounds << ", each look at p < " << level_text(looks.level) << " (0.05 over "
+           << count << (count == 1 ? " look" : " looks")
            << "), so that a wrong answer over all of them stays within 5 %\n";
 }
 
@@ -199,6 +199,14 @@ struct look_report {
     bool looked = false;
     bool answered = false;
 };
+
+std::size_t set_up_index(const rounds_settings& given, const std::string& label) {
+    const auto found = std::find_if(given.set_ups.begin(), given.set_ups.end(),
+                                    [&](const set_up& each) { return each.label == label; });
+    // The reference first.
+    const auto index = static_cast<std::size_t>(found - given.set_ups.begin());
+    return index == given.reference ? 0 : index + 1;
+}
 
 std::string against(const rounds_settings& given, std::size_t index) {
     return shown(given.set_ups[index].label) + " against " + shown(given.set_ups[given.reference].label);
@@ -220,10 +228,9 @@ look_report look_once(const std::vector<compare::column>& kept_runs, const round
         const look seen = look_at(log_ratios, *given.smallest, looks.level);
         if (report.looked && seen.outcome != look_outcome::undecided) {
             const std::string estimate = seen.estimate ? compare::estimate_text(*seen.estimate) : "x-";
-            answers.push_back(lead +
-                              (seen.outcome == look_outcome::beyond_noise
-                                   ? "beyond the noise, " + estimate + ", " + compare::p_text(seen.p_value)
-                                   : "the same within " + ratio_shown(*given.smallest) + ", " + estimate));
+            answers.push_back(lead + (seen.outcome == look_outcome::beyond_noise
+                                          ? "beyond the noise, " + estimate + ", " + compare::p_text(seen.p_value)
+                                          : "the same within " + ratio_shown(*given.smallest) + ", " + estimate));
             continue;
         }
         const std::optional<int> needed =
@@ -260,8 +267,8 @@ void tell_cannot_tell(const std::vector<compare::column>& kept_runs, const round
             continue;
         }
         const std::vector<double> log_ratios = score_ratios_by_round(kept_runs, given.reference, index);
-        const std::optional<double> shows = compare::detectable_ratio_by_rounds(
-            log_ratios, static_cast<int>(log_ratios.size()), looks.level);
+        const std::optional<double> shows =
+            compare::detectable_ratio_by_rounds(log_ratios, static_cast<int>(log_ratios.size()), looks.level);
         errors << "strovane-rounds: " << against(given, index) << ": cannot tell within "
                << (given.budget_seconds ? std::string("the budget") : "the most rounds") << ": "
                << (shows ? "these rounds show differences beyond about " + ratio_shown(*shows)
@@ -444,6 +451,12 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
     if (looked && looks) {
         record.looked_level = looks->level;
     }
+    // The record lists the set-ups in their order, so that a later
+    // comparison of it alone sets the others against the same first one.
+    std::stable_sort(record.runs.begin(), record.runs.end(),
+                     [&](const compare::recorded_run& one, const compare::recorded_run& other) {
+                         return set_up_index(given, one.label) < set_up_index(given, other.label);
+                     });
     if (!record.runs.empty()) {
         const std::string record_file = write_record(record, errors);
         if (!record_file.empty()) {

@@ -129,8 +129,7 @@ void mark_by_p(table_cell& cell, double level) {
 
 // The cell of a column's values against the first column's: its summary
 // and ratio of medians, the rank test and the verdict.
-table_cell cell_from(const std::vector<double>& first, const std::vector<double>& other, bool reference,
-                     double level) {
+table_cell cell_from(const std::vector<double>& first, const std::vector<double>& other, bool reference, double level) {
     table_cell cell;
     cell.figures = summary_of(other);
     cell.ratio = ratio_of_medians(summary_of(first), cell.figures);
@@ -158,7 +157,6 @@ table_cell cell_from(const std::vector<double>& first, const std::vector<double>
 table_cell cell_of(const std::vector<column>& columns, std::size_t index, figure which, double level) {
     return cell_from(values_of(columns.front(), which), values_of(columns[index], which), index == 0, level);
 }
-
 
 // The scores of a column's runs that have every rate; how many have not.
 std::vector<double> scores_of(const column& runs, const scored_rates& scored, int& without_score) {

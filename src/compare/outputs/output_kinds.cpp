@@ -1,5 +1,8 @@
 #include "compare/outputs/output_kinds.hpp"
 
+#include <algorithm>
+#include <iterator>
+
 #include "compare/renderers/csv_export.hpp"
 #include "compare/renderers/html_page.hpp"
 #include "compare/renderers/json_export.hpp"
@@ -19,9 +22,12 @@ bool is_own_json(const std::string& content) { return seal_holds(content, json_s
 // A CSV's seal is its last row, so that its header stays the first line.
 // One an earlier version wrote, with fewer fields, is as much its own.
 bool is_own_csv(const std::string& content) {
-    return (content.rfind(std::string(csv_header) + "\r\n", 0) == 0 && end_seal_holds(content, csv_seal)) ||
-           (content.rfind(std::string(earlier_csv_header) + "\r\n", 0) == 0 &&
-            end_seal_holds(content, earlier_csv_seal));
+    if (content.rfind(std::string(csv_header) + "\r\n", 0) == 0 && end_seal_holds(content, csv_seal)) {
+        return true;
+    }
+    return std::any_of(std::begin(earlier_csv_forms), std::end(earlier_csv_forms), [&](const csv_form& form) {
+        return content.rfind(std::string(form.header) + "\r\n", 0) == 0 && end_seal_holds(content, form.seal);
+    });
 }
 
 }  // namespace
@@ -29,7 +35,8 @@ bool is_own_csv(const std::string& content) {
 const std::vector<output_kind>& output_kinds() {
     static const std::vector<output_kind> kinds = {
         {"--html", "PAGE", "page", {page_start, is_own_page}, html_page},
-        {"--csv", "FILE", "CSV export", {csv_header, is_own_csv}, csv_export},
+        // Every version's header starts with the first version's fields.
+        {"--csv", "FILE", "CSV export", {earlier_csv_forms[0].header, is_own_csv}, csv_export},
         {"--json", "FILE", "JSON export", {json_start, is_own_json}, json_export},
         {"--markdown", nullptr, "Markdown table", {"", nullptr}, markdown_export},
     };

@@ -110,16 +110,16 @@ std::optional<rounds_record> parse_rounds_record(const std::string& file, const 
     }
     const std::size_t seal_at = text.rfind(std::string("\n") + seal_lead);
     const std::string seal = seal_at == std::string::npos ? "" : text.substr(seal_at + 1);
-    const std::optional<std::uint64_t> sealed =
-        seal.size() == std::strlen(seal_lead) + 17 && seal.back() == '\n'
-            ? hex_value(seal.substr(std::strlen(seal_lead), 16))
-            : std::nullopt;
+    const std::optional<std::uint64_t> sealed = seal.size() == std::strlen(seal_lead) + 17 && seal.back() == '\n'
+                                                    ? hex_value(seal.substr(std::strlen(seal_lead), 16))
+                                                    : std::nullopt;
     if (!sealed || *sealed != content_digest(std::string_view(text).substr(0, seal_at + 1))) {
         problem = shown + ": the rounds record was changed since strovane-rounds wrote it (its seal does not hold)";
         return std::nullopt;
     }
     rounds_record record;
-    std::istringstream lines(text.substr(std::strlen(rounds_record_start), seal_at + 1 - std::strlen(rounds_record_start)));
+    std::istringstream lines(
+        text.substr(std::strlen(rounds_record_start), seal_at + 1 - std::strlen(rounds_record_start)));
     std::string line;
     int number = 1;
     while (std::getline(lines, line)) {
@@ -155,8 +155,8 @@ std::optional<rounds_record> parse_rounds_record(const std::string& file, const 
         const std::optional<std::string> label_text = text_of(label);
         const std::optional<std::uint64_t> digest_value = hex_value(digest);
         const std::optional<std::string> name_text = text_of(name);
-        if (lead + " " != run_lead || !round_number || !place_number || !label_text || !digest_value ||
-            !name_text || name_text->empty() || (fields >> extra)) {
+        if (lead + " " != run_lead || !round_number || !place_number || !label_text || !digest_value || !name_text ||
+            name_text->empty() || (fields >> extra)) {
             return refuse("not a run of the record");
         }
         if (record.runs.size() >= most_recorded_runs) {

@@ -69,7 +69,8 @@ std::string csv_export(const comparison_table& table) {
                "," + (row.cell->p_value ? exact_text(*row.cell->p_value) : "") + "," +
                (compared ? std::to_string(row.cell->first_runs) : "") + "," + verdict_name(row.cell->mark) + "," +
                estimate_fields(row.cell->estimate) + "," + reach_fields(*row.cell) + "," +
-               overall_fields(table, *row.label) + "\r\n";
+               overall_fields(table, *row.label) + "," +
+               (row.cell->rounds > 0 ? std::to_string(row.cell->rounds) : "") + "\r\n";
     }
     return sealed_at_end(csv, csv_seal);
 }

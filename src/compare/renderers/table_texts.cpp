@@ -44,9 +44,9 @@ std::string ratio_with_verdict(const table_cell& cell, std::size_t column_index)
     // (-Wrestrict) on a literal put before a temporary string.
     std::string ratio = std::string("x") + ratio_text(*cell.ratio);
     // Compared round by round: the rounds, not the runs of each side.
-    const std::string runs = cell.rounds > 0 ? "r=" + std::to_string(cell.rounds)
-                                             : "n=" + std::to_string(cell.first_runs) + "+" +
-                                                   std::to_string(cell.figures.runs);
+    const std::string runs = cell.rounds > 0
+                                 ? "r=" + std::to_string(cell.rounds)
+                                 : "n=" + std::to_string(cell.first_runs) + "+" + std::to_string(cell.figures.runs);
     switch (cell.mark) {
         case verdict::beyond_noise:
         case verdict::beyond_noise_no_direction:
@@ -68,8 +68,8 @@ std::string reach_text(const table_cell& cell, std::optional<double> smallest) {
         return "";
     }
     const std::string these = cell.rounds > 0 ? "these rounds show " : "these runs show ";
-    std::string text = cell.detectable ? these + "differences from about x" + ratio_text(*cell.detectable)
-                                       : these + "no difference";
+    std::string text =
+        cell.detectable ? these + "differences from about x" + ratio_text(*cell.detectable) : these + "no difference";
     if (smallest) {
         text.append("; ").append(needs_text(*smallest, cell));
     }
@@ -160,8 +160,7 @@ std::vector<std::string> table_notes(const comparison_table& table) {
             char level[32];
             std::snprintf(level, sizeof level, "%.2g", table.level);
             notes.push_back(std::string("The rounds were looked at as they ran: each test here is held to p < ") +
-                            level +
-                            ", the part of 0.05 one look may spend, so that all the looks together keep 0.05.");
+                            level + ", the part of 0.05 one look may spend, so that all the looks together keep 0.05.");
         }
         const int rates = scored_count(table.scored);
         notes.push_back("overall: each run's score, the geometric mean of its " + std::to_string(rates) +
