@@ -115,6 +115,19 @@ TEST(CompareRoundsRecord, RoundsShowWhatDriftHidesFromTwoSamples) {
     EXPECT_EQ(compare_with(setup, both).standard_output, by_rounds.standard_output);
 }
 
+// A round whose run of one label failed is left out of that pair, and said.
+TEST(CompareRoundsRecord, ARoundMissingARunIsLeftOutOfItsPair) {
+    rounds_setup setup;
+    compare::rounds_record fewer = setup.record;
+    fewer.runs.erase(fewer.runs.begin() + 5);  // round 3, fast
+    const program_run run = compare_with(setup, {"--rounds", setup.record_file(fewer)});
+    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+    EXPECT_NE(overall_line(run.standard_output).find(" r=9 "), std::string::npos) << run.standard_output;
+    EXPECT_NE(run.standard_output.find("fast: 1 round left out of its pairs with the first column"),
+              std::string::npos)
+        << run.standard_output;
+}
+
 TEST(CompareRoundsRecord, ARecordThatDoesNotMatchItsRunsIsToldAndTheRunsComparedAsSamples) {
     struct mismatch_case {
         const char* what;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <map>
 
 #include "compare/model/comparison.hpp"
 #include "compare/reading/column.hpp"
@@ -80,8 +79,7 @@ look look_at(const std::vector<double>& log_ratios, double smallest, double leve
     result.estimate = compare::estimate_ratio_by_rounds(log_ratios, level);
     if (result.p_value < level) {
         result.outcome = look_outcome::beyond_noise;
-    } else if (result.estimate && result.estimate->confidence >= 1.0 - level &&
-               result.estimate->low >= 1.0 / smallest && result.estimate->high <= smallest) {
+    } else if (compare::inside_smallest(result.estimate, level, smallest)) {
         result.outcome = look_outcome::same_within;
     }
     return result;
@@ -89,22 +87,8 @@ look look_at(const std::vector<double>& log_ratios, double smallest, double leve
 
 std::vector<double> score_ratios_by_round(const std::vector<compare::column>& columns, std::size_t reference,
                                           std::size_t index) {
-    const compare::scored_rates scored = compare::rates_of_every_label(columns);
-    std::map<int, double> reference_scores;
-    for (const compare::run_results& run : columns[reference].runs) {
-        if (const std::optional<double> score = compare::run_score(run, scored)) {
-            reference_scores[run.round] = *score;
-        }
-    }
-    std::vector<double> log_ratios;
-    for (const compare::run_results& run : columns[index].runs) {
-        const std::optional<double> score = compare::run_score(run, scored);
-        const auto found = reference_scores.find(run.round);
-        if (score && found != reference_scores.end()) {
-            log_ratios.push_back(std::log(*score) - std::log(found->second));
-        }
-    }
-    return log_ratios;
+    return compare::scores_by_round(columns[reference], columns[index], compare::rates_of_every_label(columns))
+        .log_ratios;
 }
 
 }  // namespace strovane::rounds

@@ -188,14 +188,6 @@ bool held_together(const table_cell& cell) {
     return cell.p_value && cell.mark != verdict::none && cell.mark != verdict::too_few_runs;
 }
 
-// The rounds' log ratios of a column's value (a figure, a run's score) to
-// the first column's, one for each round in which both have it above 0;
-// and the first column's rounds with it that this column lacks.
-struct round_ratios {
-    std::vector<double> log_ratios;
-    int left_out = 0;
-};
-
 template <typename value_of_run>
 round_ratios ratios_by_round(const column& first, const column& other, value_of_run value) {
     std::map<int, double> others;
@@ -220,7 +212,10 @@ round_ratios ratios_by_round(const column& first, const column& other, value_of_
         if (std::isfinite(log_ratio)) {
             result.log_ratios.push_back(log_ratio);
         }
+        others.erase(found);
     }
+    // This column's rounds that the first lacks.
+    result.left_out += static_cast<int>(others.size());
     return result;
 }
 
@@ -229,10 +224,18 @@ round_ratios figure_by_round(const comparison_table& table, std::size_t index, f
                            [which](const run_results& run) { return run[which]; });
 }
 
-round_ratios score_by_round(const comparison_table& table, std::size_t index) {
-    return ratios_by_round(table.columns.front(), table.columns[index],
-                           [&table](const run_results& run) { return run_score(run, table.scored); });
+}  // namespace
+
+round_ratios scores_by_round(const column& first, const column& other, const scored_rates& scored) {
+    return ratios_by_round(first, other, [&scored](const run_results& run) { return run_score(run, scored); });
 }
+
+bool inside_smallest(const std::optional<ratio_estimate>& interval, double level, double smallest) {
+    return interval && interval->confidence >= 1.0 - level && interval->low >= 1.0 / smallest &&
+           interval->high <= smallest;
+}
+
+namespace {
 
 // A tested cell compared again round by round where its rounds can reach
 // the level it is held to; marked by its p at `first_level`, as every cell
@@ -273,8 +276,7 @@ void tell_reach(table_cell& cell, const std::vector<double>& first, const std::v
             const std::optional<ratio_estimate> held = by_rounds
                                                            ? estimate_ratio_by_rounds(rounds.log_ratios, cell.level)
                                                            : estimate_ratio(first, other, cell.level);
-            if (held && held->confidence >= 1.0 - cell.level && held->low >= 1.0 / *smallest &&
-                held->high <= *smallest) {
+            if (inside_smallest(held, cell.level, *smallest)) {
                 cell.mark = verdict::same_within;
             }
         }
@@ -287,7 +289,8 @@ column_summary summary_of(const comparison_table& table, std::size_t index) {
     const std::vector<double> first_scores = scores_of(table.columns.front(), table.scored, first_without_score);
     const std::vector<double> scores = scores_of(table.columns[index], table.scored, result.runs_without_score);
     result.overall = cell_from(first_scores, scores, false, table.level);
-    const round_ratios rounds = table.rounds_known ? score_by_round(table, index) : round_ratios{};
+    const round_ratios rounds =
+        table.rounds_known ? scores_by_round(table.columns.front(), table.columns[index], table.scored) : round_ratios{};
     compare_by_rounds(result.overall, rounds, table.level);
     tell_reach(result.overall, first_scores, scores, rounds, table.smallest);
     double log_sum = 0.0;

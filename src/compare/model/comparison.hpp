@@ -115,6 +115,19 @@ std::optional<double> run_score(const run_results& run, const scored_rates& scor
 // The scores of a column's runs that have every scored rate.
 std::vector<double> scores_of(const column& runs, const scored_rates& scored);
 
+// The rounds' log ratios of a column's value (a figure, a run's score) to
+// the first column's, one for each round in which both have it above 0;
+// and the rounds that only one of the two has.
+struct round_ratios {
+    std::vector<double> log_ratios;
+    int left_out = 0;
+};
+round_ratios scores_by_round(const column& first, const column& other, const scored_rates& scored);
+
+// Whether an interval held at `level` (its confidence at least 1 - level)
+// lies inside 1/smallest to smallest: the same within x`smallest`.
+bool inside_smallest(const std::optional<ratio_estimate>& interval, double level, double smallest);
+
 // A column against the first over all its rates: `overall`, a cell of the
 // runs' scores (their median's ratio, the rank test of the scores and its
 // verdict, as any figure's cell); the geometric mean of the rates' ratios;
