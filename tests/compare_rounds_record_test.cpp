@@ -101,6 +101,10 @@ TEST(CompareRoundsRecord, RoundsShowWhatDriftHidesFromTwoSamples) {
     EXPECT_NE(overall.find("r=10"), std::string::npos) << by_rounds.standard_output;
     EXPECT_NE(overall.find(" x1.01 p=0.002 r=10 (of 10 rates: 1 higher, 9 ~)"), std::string::npos) << overall;
     EXPECT_NE(by_rounds.standard_output.find("r: compared round by round"), std::string::npos);
+    // What the rounds could show, counted in rounds.
+    EXPECT_NE(by_rounds.standard_output.find("With 10 rounds of this spread, only differences beyond about x"),
+              std::string::npos)
+        << by_rounds.standard_output;
     // Ten rounds reach the level of fifteen figures held together: the
     // file-handling figure itself is marked, x1.10 in every round.
     const std::size_t handling = by_rounds.standard_output.find("File handling, one thread");

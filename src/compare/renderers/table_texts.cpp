@@ -284,8 +284,9 @@ std::vector<std::string> reach_notes(const comparison_table& table) {
                             ", so no figure of this column can be marked; the overall row still can.");
         }
         if (reads_within && overall.mark != verdict::none) {
-            const std::string counts =
-                std::to_string(overall.first_runs) + "+" + std::to_string(overall.figures.runs) + " runs";
+            const std::string counts = overall.rounds > 0 ? std::to_string(overall.rounds) + " rounds"
+                                                          : std::to_string(overall.first_runs) + "+" +
+                                                                std::to_string(overall.figures.runs) + " runs";
             notes.push_back(lead +
                             (overall.detectable
                                  ? opening + "ith " + counts + " of this spread, only differences beyond about x" +
