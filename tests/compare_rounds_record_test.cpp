@@ -127,8 +127,7 @@ TEST(CompareRoundsRecord, ARoundMissingARunIsLeftOutOfItsPair) {
     const program_run run = compare_with(setup, {"--rounds", setup.record_file(fewer)});
     EXPECT_EQ(run.exit_status, 0) << run.standard_error;
     EXPECT_NE(overall_line(run.standard_output).find(" r=9 "), std::string::npos) << run.standard_output;
-    EXPECT_NE(run.standard_output.find("fast: 1 round left out of its pairs with the first column"),
-              std::string::npos)
+    EXPECT_NE(run.standard_output.find("fast: 1 round left out of its pairs with the first column"), std::string::npos)
         << run.standard_output;
 }
 

@@ -586,7 +586,8 @@ TEST_F(Rounds, ABudgetHoldsFromTheFirstRound) {
         0u)
         << run.standard_error;
     EXPECT_NE(run.standard_error.find(" a round, 8 s allow 1 round\n"), std::string::npos) << run.standard_error;
-    EXPECT_NE(run.standard_error.find("strovane-rounds: 1 round is too few for a decision with its error held"),
+    EXPECT_NE(run.standard_error.find("strovane-rounds: cannot tell within the budget: 8 s allow 1 round, too few for "
+                                      "a decision with its error held (6 at the least)"),
               std::string::npos)
         << run.standard_error;
     EXPECT_NE(run.standard_error.find("1 round of 2 folders, 2 runs compared"), std::string::npos)
@@ -636,6 +637,7 @@ TEST(RoundsLooks, KeepTheirErrorOverEveryLook) {
     EXPECT_EQ(looks.first_look, 9);
     EXPECT_NEAR(looks.level, 0.05 / 12, 1e-15);
     EXPECT_GT(rounds::plan_looks(5).first_look, 5);
+    EXPECT_EQ(rounds::fewest_rounds_to_decide(), 6);
     std::mt19937_64 engine(11);
     const auto uniform = [&] { return (static_cast<double>(engine() >> 11U) + 0.5) * 0x1.0p-53; };
     const auto laplace = [&](double scale) {

@@ -73,6 +73,14 @@ look_plan plan_looks(int most_rounds) {
     return plan;
 }
 
+int fewest_rounds_to_decide() {
+    int rounds = 1;
+    while (plan_looks(rounds).first_look > rounds) {
+        ++rounds;
+    }
+    return rounds;
+}
+
 look look_at(const std::vector<double>& log_ratios, double smallest, double level) {
     look result;
     result.p_value = compare::signed_rank_p(log_ratios);

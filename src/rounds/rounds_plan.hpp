@@ -43,6 +43,9 @@ struct look_plan {
     double level = 0.0;
 };
 look_plan plan_looks(int most_rounds);
+// The fewest rounds at most with which some look can decide: 6, where one
+// look at the last round spends all of 0.05.
+int fewest_rounds_to_decide();
 
 // What one look says of a set-up against the reference, from the rounds'
 // log ratios of their scores.

@@ -179,11 +179,16 @@ std::string level_text(double level) {
     return text;
 }
 
-// The looks as planned after the first round.
-void tell_looks(const look_plan& looks, std::ostream& errors) {
+// The looks as planned after the first round; where the rounds allowed are
+// too few for any look, the answer at once: none can come.
+void tell_looks(const look_plan& looks, const rounds_settings& given, std::ostream& errors) {
     if (looks.first_look > looks.most_rounds) {
-        errors << "strovane-rounds: " << looks.most_rounds << (looks.most_rounds == 1 ? " round is" : " rounds are")
-               << " too few for a decision with its error held; the rounds run are compared\n";
+        errors << "strovane-rounds: cannot tell within "
+               << (given.budget_seconds ? "the budget: " + duration_text(*given.budget_seconds) + " allow "
+                                        : std::string("the most rounds: "))
+               << looks.most_rounds << (looks.most_rounds == 1 ? " round" : " rounds")
+               << ", too few for a decision with its error held (" << fewest_rounds_to_decide()
+               << " at the least); the rounds run are compared\n";
         return;
     }
     const int count = looks.most_rounds - looks.first_look + 1;
@@ -428,7 +433,7 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
                 rounds = std::max(1, std::min(rounds, static_cast<int>(std::floor(*given.budget_seconds / pace))));
             }
             looks = plan_looks(rounds);
-            tell_looks(*looks, errors);
+            tell_looks(*looks, given, errors);
         }
         if (looks && looks->first_look <= looks->most_rounds && rounds_finished >= 2) {
             const look_report report = look_once(kept_runs, given, *looks, rounds_finished, errors);
