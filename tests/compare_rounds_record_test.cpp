@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "compare/reading/figures.hpp"
 #include "compare/reading/results_reading.hpp"
 #include "compare/reading/rounds_record.hpp"
 #include "support/run_program.hpp"
@@ -99,7 +100,13 @@ TEST(CompareRoundsRecord, RoundsShowWhatDriftHidesFromTwoSamples) {
     EXPECT_EQ(by_rounds.exit_status, 0) << by_rounds.standard_error;
     const std::string overall = overall_line(by_rounds.standard_output);
     EXPECT_NE(overall.find("r=10"), std::string::npos) << by_rounds.standard_output;
-    EXPECT_NE(overall.find(" x1.01 p=0.002 r=10 (of 10 rates: 1 higher, 9 ~)"), std::string::npos) << overall;
+    // Beyond the noise over the rates every run has, one of them higher.
+    const int rates = compare::figure_count - compare::figures_of_kind(compare::aggregate::improvement);
+    EXPECT_EQ(overall.find("~ x"), std::string::npos) << overall;
+    EXPECT_NE(overall.find(" p=0.002 r=10 (of " + std::to_string(rates) + " rates: 1 higher, " +
+                           std::to_string(rates - 1) + " ~)"),
+              std::string::npos)
+        << overall;
     EXPECT_NE(by_rounds.standard_output.find("r: compared round by round"), std::string::npos);
     // What the rounds could show, counted in rounds.
     EXPECT_NE(by_rounds.standard_output.find("With 10 rounds of this spread, only differences beyond about x"),
