@@ -66,6 +66,14 @@ struct rounds_setup {
         write_file(file, compare::rounds_record_text(written));
         return file;
     }
+    // `--rounds RECORD` and every run's file, labelled.
+    std::vector<std::string> with_files(const std::string& record) const {
+        std::vector<std::string> arguments = {"--rounds", record};
+        for (const std::string& file : labelled_files()) {
+            arguments.push_back(file);
+        }
+        return arguments;
+    }
     std::vector<std::string> labelled_files() const {
         std::vector<std::string> files;
         for (int round = 0; round < rounds; ++round) {
@@ -119,11 +127,8 @@ TEST(CompareRoundsRecord, RoundsShowWhatDriftHidesFromTwoSamples) {
         by_rounds.standard_output.substr(handling, by_rounds.standard_output.find('\n', handling) - handling);
     EXPECT_NE(handling_row.find(" x1.10 p=0.002 r=10"), std::string::npos) << handling_row;
     // With the files given too, the same table.
-    std::vector<std::string> both = {"--rounds", setup.directory.file("record.txt")};
-    for (const std::string& file : setup.labelled_files()) {
-        both.push_back(file);
-    }
-    EXPECT_EQ(compare_with(setup, both).standard_output, by_rounds.standard_output);
+    EXPECT_EQ(compare_with(setup, setup.with_files(setup.directory.file("record.txt"))).standard_output,
+              by_rounds.standard_output);
 }
 
 // A round whose run of one label failed is left out of that pair, and said.
@@ -157,11 +162,7 @@ TEST(CompareRoundsRecord, ARecordThatDoesNotMatchItsRunsIsToldAndTheRunsCompared
              std::string text = compare::rounds_record_text(s.record);
              text.replace(text.find("run 2 "), 6, "run 3 ");
              write_file(s.directory.file("record.txt"), text);
-             std::vector<std::string> arguments = {"--rounds", s.directory.file("record.txt")};
-             for (const std::string& file : s.labelled_files()) {
-                 arguments.push_back(file);
-             }
-             return arguments;
+             return s.with_files(s.directory.file("record.txt"));
          },
          "the rounds record was changed since strovane-rounds wrote it"},
         {"a run in two rounds",
@@ -175,11 +176,7 @@ TEST(CompareRoundsRecord, ARecordThatDoesNotMatchItsRunsIsToldAndTheRunsCompared
          [](rounds_setup& s) {
              compare::rounds_record fewer = s.record;
              fewer.runs.pop_back();
-             std::vector<std::string> arguments = {"--rounds", s.record_file(fewer)};
-             for (const std::string& file : s.labelled_files()) {
-                 arguments.push_back(file);
-             }
-             return arguments;
+             return s.with_files(s.record_file(fewer));
          },
          " is in no round of the record"},
         {"a run under another label",

@@ -40,22 +40,6 @@ struct identity_hash {
     }
 };
 
-// A file name as the user can find it: a relative one from the folder the
-// program was started in.
-std::string shown_location(const std::string& file) {
-    const bool windows = system_file::path_separator == '\\';
-    const bool absolute = (!file.empty() && (file[0] == '/' || (windows && file[0] == '\\'))) ||
-                          (windows && file.size() > 1 && file[1] == ':');
-    if (absolute) {
-        return file;
-    }
-    const std::unique_ptr<char, decltype(&std::free)> folder(take_working_directory(), &std::free);
-    if (folder == nullptr) {
-        return file;
-    }
-    return system_file::path_in(folder.get(), file);
-}
-
 // Whether every file to write may be written: none is an input, a results
 // file (--html taking the first of the files), or anything but an output of
 // this program's own kind.
@@ -193,6 +177,20 @@ void tell_when_labels_would_help(const settings& given, std::size_t columns, std
 
 }  // namespace
 
+std::string absolute_location(const std::string& file) {
+    const bool windows = system_file::path_separator == '\\';
+    const bool absolute = (!file.empty() && (file[0] == '/' || (windows && file[0] == '\\'))) ||
+                          (windows && file.size() > 1 && file[1] == ':');
+    if (absolute) {
+        return file;
+    }
+    const std::unique_ptr<char, decltype(&std::free)> folder(take_working_directory(), &std::free);
+    if (folder == nullptr) {
+        return file;
+    }
+    return system_file::path_in(folder.get(), file);
+}
+
 int compare(const std::vector<std::string>& arguments, bool own_console, std::ostream& console, std::ostream& errors) {
     settings given;
     if (const std::optional<int> status = read_arguments(arguments, given, console, errors)) {
@@ -283,7 +281,7 @@ int compare(const std::vector<std::string>& arguments, bool own_console, std::os
                 // the program was started in, which the user may not see.
                 if (!own_console) {
                     errors << "strovane-compare: the " << target.kind->kind << " is in "
-                           << terminal_safe(shown_location(target.file), shown_name_bytes) << '\n';
+                           << terminal_safe(absolute_location(target.file), shown_name_bytes) << '\n';
                 }
             } else {
                 errors << "strovane-compare: " << terminal_safe(target.file, shown_name_bytes) << ": " << why << '\n';

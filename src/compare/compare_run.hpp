@@ -14,4 +14,8 @@ namespace strovane::compare {
 // page goes beside the first file. Returns the exit status.
 int compare(const std::vector<std::string>& arguments, bool own_console, std::ostream& console, std::ostream& errors);
 
+// A file name as the user can find it from anywhere: a relative one taken
+// from the folder the program was started in.
+std::string absolute_location(const std::string& file);
+
 }  // namespace strovane::compare

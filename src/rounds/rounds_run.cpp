@@ -6,11 +6,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <map>
-#include <memory>
 #include <numeric>
 #include <optional>
 #include <random>
@@ -22,7 +20,6 @@
 #include "compare/statistics/rounds_power.hpp"
 #include "platform/child_process.hpp"
 #include "platform/clock.hpp"
-#include "platform/process.hpp"
 #include "platform/system_file.hpp"
 #include "platform/terminal.hpp"
 #include "rounds/rounds_arguments.hpp"
@@ -117,19 +114,6 @@ void tell_left_behind(const std::vector<left_file>& files, std::ostream& errors)
     }
 }
 
-// A run's file as a later strovane-compare, started anywhere, finds it: a
-// relative name is taken from the folder this program was started in.
-std::string absolute_path(const std::string& file) {
-    const bool windows = system_file::path_separator == '\\';
-    const bool absolute = (!file.empty() && (file[0] == '/' || (windows && file[0] == '\\'))) ||
-                          (windows && file.size() > 1 && file[1] == ':');
-    if (absolute) {
-        return file;
-    }
-    const std::unique_ptr<char, decltype(&std::free)> folder(take_working_directory(), &std::free);
-    return folder == nullptr ? file : system_file::path_in(folder.get(), file);
-}
-
 // The record of which run was made in which round, in a file of its own in
 // the folder this program was started in, under a name nothing stands
 // under: never over a file. "" where it cannot be written, told.
@@ -163,7 +147,7 @@ std::string write_record(const compare::rounds_record& record, std::ostream& err
                    << "); the runs are compared as two samples\n";
             return "";
         }
-        errors << "strovane-rounds: the rounds record is in " << shown(absolute_path(name))
+        errors << "strovane-rounds: the rounds record is in " << shown(compare::absolute_location(name))
                << " (strovane-compare --rounds " << shown(name) << " compares its runs round by round again)\n";
         return name;
     }
@@ -415,7 +399,7 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
         }
         for (taken_run& taken : this_round) {
             record.runs.push_back({round, taken.place, given.set_ups[taken.set_up].label, taken.read.digest,
-                                   absolute_path(taken.read.file)});
+                                   compare::absolute_location(taken.read.file)});
             kept_runs[taken.set_up].runs.push_back(std::move(taken.read));
         }
         ++rounds_finished;
