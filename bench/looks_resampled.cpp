@@ -138,12 +138,13 @@ int main(int argc, char** argv) {
             }
         }
     }
-    std::printf("looks from round %d to %d at p < %.4g, %d comparisons%s: beyond the noise %.1f %%, the same within "
-                "x%.2f %.1f %%, cannot tell %.1f %%; rounds to a decision, median %.0f\n",
-                looks.first_look, looks.most_rounds, looks.level, given.comparisons,
-                given.null ? " (signs drawn at random: true ratio 1)" : "",
-                100.0 * beyond / given.comparisons, given.smallest, 100.0 * same / given.comparisons,
-                100.0 * (given.comparisons - beyond - same) / given.comparisons, median(decided_after));
+    std::printf(
+        "looks from round %d to %d at p < %.4g, %d comparisons%s: beyond the noise %.1f %%, the same within "
+        "x%.2f %.1f %%, cannot tell %.1f %%; rounds to a decision, median %.0f\n",
+        looks.first_look, looks.most_rounds, looks.level, given.comparisons,
+        given.null ? " (signs drawn at random: true ratio 1)" : "", 100.0 * beyond / given.comparisons, given.smallest,
+        100.0 * same / given.comparisons, 100.0 * (given.comparisons - beyond - same) / given.comparisons,
+        median(decided_after));
 
     // The earlier fixed pilot: 5 rounds, then the rounds the rank-sum test of
     // the pilot's scores said a difference of `smallest` needs.

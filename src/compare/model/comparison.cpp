@@ -289,8 +289,9 @@ column_summary summary_of(const comparison_table& table, std::size_t index) {
     const std::vector<double> first_scores = scores_of(table.columns.front(), table.scored, first_without_score);
     const std::vector<double> scores = scores_of(table.columns[index], table.scored, result.runs_without_score);
     result.overall = cell_from(first_scores, scores, false, table.level);
-    const round_ratios rounds =
-        table.rounds_known ? scores_by_round(table.columns.front(), table.columns[index], table.scored) : round_ratios{};
+    const round_ratios rounds = table.rounds_known
+                                    ? scores_by_round(table.columns.front(), table.columns[index], table.scored)
+                                    : round_ratios{};
     compare_by_rounds(result.overall, rounds, table.level);
     tell_reach(result.overall, first_scores, scores, rounds, table.smallest);
     double log_sum = 0.0;
