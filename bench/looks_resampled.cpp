@@ -4,8 +4,8 @@
 //
 //   strovane_looks_resampled RECORD [--null] [--smallest R] [--most N] [--comparisons K]
 //
-// --null gives each drawn round's log ratio a random sign: rounds of the
-// same spread whose true ratio is 1, to count wrong answers against. Also
+// --null swaps each drawn round's two runs at random: rounds of the same
+// spread whose true ratio is 1, to count wrong answers against. Also
 // printed: the smallest difference the record's rounds show compared as two
 // samples and round by round, and the rounds that the earlier fixed pilot
 // of 5 rounds would have planned, resampled the same way.
@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -114,22 +115,46 @@ int main(int argc, char** argv) {
     std::printf("smallest difference shown at p < 0.05, 80 %%: as two samples x%.3f, round by round x%.3f\n",
                 as_samples ? *as_samples : 0.0, by_rounds ? *by_rounds : 0.0);
 
+    // The rounds as pairs of scores, one of each label, each drawn again whole.
+    std::vector<std::pair<double, double>> pairs;
+    {
+        std::map<int, double> first_by_round;
+        for (const compare::run_results& run : columns[0].runs) {
+            if (const std::optional<double> score = compare::run_score(run, scored)) {
+                first_by_round[run.round] = *score;
+            }
+        }
+        for (const compare::run_results& run : columns[1].runs) {
+            const std::optional<double> score = compare::run_score(run, scored);
+            const auto found = first_by_round.find(run.round);
+            if (score && found != first_by_round.end()) {
+                pairs.emplace_back(found->second, *score);
+            }
+        }
+    }
     const rounds::look_plan looks = rounds::plan_looks(given.most);
     std::mt19937_64 engine(2026);
-    std::uniform_int_distribution<std::size_t> pick(0, log_ratios.size() - 1);
+    std::uniform_int_distribution<std::size_t> pick(0, pairs.size() - 1);
     std::bernoulli_distribution flip(0.5);
     int beyond = 0;
     int same = 0;
     std::vector<double> decided_after;
     for (int comparison = 0; comparison < given.comparisons; ++comparison) {
-        std::vector<double> drawn;
+        std::vector<double> drawn_first;
+        std::vector<double> drawn_other;
+        compare::round_ratios drawn;
         for (int round = 1; round <= looks.most_rounds; ++round) {
-            const double value = log_ratios[pick(engine)];
-            drawn.push_back(given.null && flip(engine) ? -value : value);
+            std::pair<double, double> taken = pairs[pick(engine)];
+            if (given.null && flip(engine)) {
+                std::swap(taken.first, taken.second);
+            }
+            drawn_first.push_back(taken.first);
+            drawn_other.push_back(taken.second);
+            drawn.log_ratios.push_back(std::log(taken.second) - std::log(taken.first));
             if (round < looks.first_look) {
                 continue;
             }
-            const rounds::look seen = rounds::look_at(drawn, given.smallest, looks.level);
+            const rounds::look seen = rounds::look_at(drawn_first, drawn_other, drawn, given.smallest, looks.level);
             if (seen.outcome != rounds::look_outcome::undecided) {
                 beyond += seen.outcome == rounds::look_outcome::beyond_noise ? 1 : 0;
                 same += seen.outcome == rounds::look_outcome::same_within ? 1 : 0;
@@ -142,9 +167,9 @@ int main(int argc, char** argv) {
         "looks from round %d to %d at p < %.4g, %d comparisons%s: beyond the noise %.1f %%, the same within "
         "x%.2f %.1f %%, cannot tell %.1f %%; rounds to a decision, median %.0f\n",
         looks.first_look, looks.most_rounds, looks.level, given.comparisons,
-        given.null ? " (signs drawn at random: true ratio 1)" : "", 100.0 * beyond / given.comparisons, given.smallest,
-        100.0 * same / given.comparisons, 100.0 * (given.comparisons - beyond - same) / given.comparisons,
-        median(decided_after));
+        given.null ? " (each round's pair swapped at random: true ratio 1)" : "", 100.0 * beyond / given.comparisons,
+        given.smallest, 100.0 * same / given.comparisons,
+        100.0 * (given.comparisons - beyond - same) / given.comparisons, median(decided_after));
 
     // The earlier fixed pilot: 5 rounds, then the rounds the rank-sum test of
     // the pilot's scores said a difference of `smallest` needs.

@@ -148,27 +148,27 @@ TEST_F(Rounds, RunsEachFolderOnceARoundInterleavedAndComparesExactlyThoseRuns) {
 // stop as soon as it is answered. Two folders of one file system against a
 // threefold difference read the same within x3 (or, on a machine whose
 // folders do differ threefold, beyond the noise) by the last round allowed;
-// the rounds record is named and the table compares the rounds round by
-// round at the level a look spends.
+// the rounds record is named and the table compares the runs as the looks
+// did, at the level a look spends.
 TEST_F(Rounds, ADifferenceToTellStopsOnceAnswered) {
     rounds_setup setup({"a", "b"});
     const program_run run = test_support::run_strovane_rounds(
         setup.start({"--smallest", "x3", "--rounds", "12", setup.folders[0], setup.folders[1]}));
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.exit_status, 0) << run.standard_error;
-    EXPECT_NE(run.standard_error.find("strovane-rounds: the overall score is looked at after each round from round 8 "
-                                      "to round 12, each look at p < 0.01 (0.05 over 5 looks), "),
+    EXPECT_NE(run.standard_error.find("strovane-rounds: the overall score is looked at after each round from round 6 "
+                                      "to round 12, each look at p < 0.0071 (0.05 over 7 looks), "),
               std::string::npos)
         << run.standard_error;
     EXPECT_NE(run.standard_error.find("strovane-rounds: after 2 rounds, b against a: cannot tell yet (the looks "
-                                      "start at round 8); about "),
+                                      "start at round 6); about "),
               std::string::npos)
         << run.standard_error;
     const std::size_t answered = run.standard_error.find("strovane-rounds: answered after ");
     ASSERT_NE(answered, std::string::npos) << run.standard_error;
     const int rounds =
         std::atoi(run.standard_error.c_str() + answered + std::strlen("strovane-rounds: answered after "));
-    EXPECT_GE(rounds, 8);
+    EXPECT_GE(rounds, 6);
     EXPECT_LE(rounds, 12);
     EXPECT_EQ(results_in(setup.folders[0]).size(), static_cast<std::size_t>(rounds));
     EXPECT_TRUE(run.standard_error.find("b against a: the same within x3.00, x") != std::string::npos ||
@@ -183,9 +183,14 @@ TEST_F(Rounds, ADifferenceToTellStopsOnceAnswered) {
                                       std::strlen("strovane-rounds: the rounds record is in "));
     EXPECT_EQ(std::filesystem::path(record).parent_path(), std::filesystem::path(setup.directory.path()));
     EXPECT_EQ(test_support::read_file(record).rfind("strovane-rounds record\n", 0), 0u);
-    // Compared round by round, at the level of one look.
-    EXPECT_NE(run.standard_output.find(" r=" + std::to_string(rounds)), std::string::npos) << run.standard_output;
-    EXPECT_NE(run.standard_output.find("each test here is held to p < 0.01"), std::string::npos) << run.standard_output;
+    // Compared as the looks compared it, at the level of one look: round by
+    // round where the rounds reach that level, as two samples below.
+    const std::string counted = compare::compared_by_rounds(rounds, rounds::plan_looks(12).level)
+                                    ? " r=" + std::to_string(rounds)
+                                    : " n=" + std::to_string(rounds) + "+" + std::to_string(rounds);
+    EXPECT_NE(run.standard_output.find(counted), std::string::npos) << run.standard_output;
+    EXPECT_NE(run.standard_output.find("each test here is held to p < 0.0071"), std::string::npos)
+        << run.standard_output;
 }
 
 TEST_F(Rounds, ATerminalShowsWhereTheRoundsStand) {
@@ -587,7 +592,7 @@ TEST_F(Rounds, ABudgetHoldsFromTheFirstRound) {
         << run.standard_error;
     EXPECT_NE(run.standard_error.find(" a round, 8 s allow 1 round\n"), std::string::npos) << run.standard_error;
     EXPECT_NE(run.standard_error.find("strovane-rounds: cannot tell within the budget: 8 s allow 1 round, too few for "
-                                      "a decision with its error held (6 at the least)"),
+                                      "a decision with its error held (4 at the least)"),
               std::string::npos)
         << run.standard_error;
     EXPECT_NE(run.standard_error.find("1 round of 2 folders, 2 runs compared"), std::string::npos)
@@ -625,19 +630,22 @@ TEST_F(Rounds, ASecondInTheSameFolderIsRefused) {
 // written here: rounds whose two set-ups drift together (the round's load
 // moves both) and whose round's log ratio is the true one plus noise with
 // heavy tails (Laplace), looked at after every round as strovane-rounds
-// looks, the first answer taken. Of 2000 comparisons of one set-up against
+// looks (as two samples until the rounds can reach the look's level, round
+// by round from there), the first answer taken. Of 2000 comparisons of one set-up against
 // itself, at most 5 % say "beyond the noise" (3 standard errors of slack);
 // of 2000 whose true ratio is x1.25, at most 5 % say "the same within
 // x1.10"; and a true ratio of 1 with little noise is mostly answered the
 // same, so that the looks do answer.
 TEST(RoundsLooks, KeepTheirErrorOverEveryLook) {
     const rounds::look_plan looks = rounds::plan_looks(20);
-    // The first round whose test can reach the look's part of 0.05.
-    // 9 rounds all one way give 2 / 512, within 0.05 over the 12 looks.
-    EXPECT_EQ(looks.first_look, 9);
-    EXPECT_NEAR(looks.level, 0.05 / 12, 1e-15);
-    EXPECT_GT(rounds::plan_looks(5).first_look, 5);
-    EXPECT_EQ(rounds::fewest_rounds_to_decide(), 6);
+    // The first round whose test can reach the look's part of 0.05: 6
+    // rounds of each, all of one above all of the other, give 2 / 924,
+    // within 0.05 over the 15 looks; 5 give 2 / 252, short of 0.05 / 16.
+    EXPECT_EQ(looks.first_look, 6);
+    EXPECT_NEAR(looks.level, 0.05 / 15, 1e-15);
+    EXPECT_GT(rounds::plan_looks(3).first_look, 3);
+    // 4 rounds, one look spending all of 0.05: 2 / 70.
+    EXPECT_EQ(rounds::fewest_rounds_to_decide(), 4);
     std::mt19937_64 engine(11);
     const auto uniform = [&] { return (static_cast<double>(engine() >> 11U) + 0.5) * 0x1.0p-53; };
     const auto laplace = [&](double scale) {
@@ -661,11 +669,15 @@ TEST(RoundsLooks, KeepTheirErrorOverEveryLook) {
                 if (round < looks.first_look) {
                     continue;
                 }
-                std::vector<double> log_ratios;
+                compare::round_ratios rounds;
+                std::vector<double> first_scores;
+                std::vector<double> other_scores;
                 for (std::size_t at = 0; at < first.size(); ++at) {
-                    log_ratios.push_back(other[at] - first[at]);
+                    rounds.log_ratios.push_back(other[at] - first[at]);
+                    first_scores.push_back(std::exp(first[at]));
+                    other_scores.push_back(std::exp(other[at]));
                 }
-                const rounds::look seen = rounds::look_at(log_ratios, 1.10, looks.level);
+                const rounds::look seen = rounds::look_at(first_scores, other_scores, rounds, 1.10, looks.level);
                 if (seen.outcome != rounds::look_outcome::undecided) {
                     counted.beyond += seen.outcome == rounds::look_outcome::beyond_noise ? 1 : 0;
                     counted.same += seen.outcome == rounds::look_outcome::same_within ? 1 : 0;

@@ -8,7 +8,6 @@
 #include "compare/reading/column.hpp"
 #include "compare/renderers/number_format.hpp"
 #include "compare/statistics/mann_whitney.hpp"
-#include "compare/statistics/signed_rank.hpp"
 
 namespace strovane::rounds {
 
@@ -64,7 +63,8 @@ look_plan plan_looks(int most_rounds) {
     look_plan plan{most_rounds + 1, most_rounds, compare::noise_level};
     for (int first = 1; first <= most_rounds; ++first) {
         const double level = compare::noise_level / (most_rounds - first + 1);
-        if (compare::rounds_can_reach(first, level)) {
+        // The table's overall test reaches a level first as two samples.
+        if (compare::runs_can_reach(first, first, level)) {
             plan.first_look = first;
             plan.level = level;
             break;
@@ -81,22 +81,35 @@ int fewest_rounds_to_decide() {
     return rounds;
 }
 
-look look_at(const std::vector<double>& log_ratios, double smallest, double level) {
+look look_at(const std::vector<double>& first_scores, const std::vector<double>& scores,
+             const compare::round_ratios& rounds, double smallest, double level) {
     look result;
-    result.p_value = compare::signed_rank_p(log_ratios);
-    result.estimate = compare::estimate_ratio_by_rounds(log_ratios, level);
-    if (result.p_value < level) {
-        result.outcome = look_outcome::beyond_noise;
-    } else if (compare::inside_smallest(result.estimate, level, smallest)) {
-        result.outcome = look_outcome::same_within;
+    result.overall = compare::overall_cell(first_scores, scores, rounds, level, smallest);
+    switch (result.overall.mark) {
+        case compare::verdict::beyond_noise:
+        case compare::verdict::beyond_noise_no_direction:
+            result.outcome = look_outcome::beyond_noise;
+            break;
+        case compare::verdict::same_within:
+            result.outcome = look_outcome::same_within;
+            break;
+        case compare::verdict::reference:
+        case compare::verdict::within_noise:
+        case compare::verdict::too_few_runs:
+        case compare::verdict::too_few_for_figures:
+        case compare::verdict::none:
+            break;
     }
     return result;
 }
 
-std::vector<double> score_ratios_by_round(const std::vector<compare::column>& columns, std::size_t reference,
-                                          std::size_t index) {
-    return compare::scores_by_round(columns[reference], columns[index], compare::rates_of_every_label(columns))
-        .log_ratios;
+column_look look_at_column(const std::vector<compare::column>& columns, std::size_t reference, std::size_t index,
+                           double smallest, double level) {
+    const compare::scored_rates scored = compare::rates_of_every_label(columns);
+    const compare::round_ratios rounds = compare::scores_by_round(columns[reference], columns[index], scored);
+    return {look_at(compare::scores_of(columns[reference], scored), compare::scores_of(columns[index], scored), rounds,
+                    smallest, level),
+            rounds.log_ratios};
 }
 
 }  // namespace strovane::rounds

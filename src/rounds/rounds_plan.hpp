@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "compare/model/comparison.hpp"
 #include "compare/reading/column.hpp"
-#include "compare/statistics/ratio_estimate.hpp"
 
 #include "rounds/rounds_arguments.hpp"
 
@@ -30,37 +30,40 @@ inline constexpr double longest_budget = 1000.0 * 3600.0;
 std::optional<double> duration_argument(const std::string& text);
 
 // The looks at the overall score as the rounds run: after each round from
-// the first whose signed-rank test can reach the level one look spends, up
-// to the most rounds, each look spending an equal part of noise_level. The
-// chance of any wrong decision over all the looks stays within noise_level
-// whatever the looks have in common (Bonferroni over the looks): a wrong
-// "beyond the noise" needs some look's test wrong, a wrong "the same" some
-// look's interval, each at most its part. `first_look` beyond `most_rounds`
-// where no look could say anything.
+// the first at which the table's test of the overall score can reach the
+// level one look spends, up to the most rounds, each look spending an
+// equal part of noise_level. The chance of any wrong decision over all the
+// looks stays within noise_level whatever the looks have in common
+// (Bonferroni over the looks): a wrong "beyond the noise" needs some look's
+// test wrong, a wrong "the same" some look's interval, each at most its
+// part. `first_look` beyond `most_rounds` where no look could say anything.
 struct look_plan {
     int first_look = 0;
     int most_rounds = 0;
     double level = 0.0;
 };
 look_plan plan_looks(int most_rounds);
-// The fewest rounds at most with which some look can decide: 6, where one
-// look at the last round spends all of 0.05.
+// The fewest rounds at most with which some look can decide.
 int fewest_rounds_to_decide();
 
-// What one look says of a set-up against the reference, from the rounds'
-// log ratios of their scores.
+// What one look says of a set-up against the reference: the table's overall
+// cell at the look's level (`compare::overall_cell`), round by round where
+// the rounds can reach it and as two samples below, read as an answer.
 enum class look_outcome { undecided, beyond_noise, same_within };
 struct look {
     look_outcome outcome = look_outcome::undecided;
-    double p_value = 1.0;
-    std::optional<compare::ratio_estimate> estimate;  // at the look's level
+    compare::table_cell overall;
 };
-look look_at(const std::vector<double>& log_ratios, double smallest, double level);
+look look_at(const std::vector<double>& first_scores, const std::vector<double>& scores,
+             const compare::round_ratios& rounds, double smallest, double level);
 
-// The rounds' log ratios of the overall score of column `index` to the
-// reference column's, over the rates every column has: one a round in which
-// both have a score.
-std::vector<double> score_ratios_by_round(const std::vector<compare::column>& columns, std::size_t reference,
-                                          std::size_t index);
+// The look at column `index` against the reference column over the rates
+// every column has, and the rounds' log ratios of their scores.
+struct column_look {
+    look seen;
+    std::vector<double> log_ratios;
+};
+column_look look_at_column(const std::vector<compare::column>& columns, std::size_t reference, std::size_t index,
+                           double smallest, double level);
 
 }  // namespace strovane::rounds

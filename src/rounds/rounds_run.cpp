@@ -211,29 +211,38 @@ look_report look_once(const std::vector<compare::column>& kept_runs, const round
         if (index == given.reference) {
             continue;
         }
-        const std::vector<double> log_ratios = score_ratios_by_round(kept_runs, given.reference, index);
+        const column_look looked = look_at_column(kept_runs, given.reference, index, *given.smallest, looks.level);
+        const look& seen = looked.seen;
+        const std::vector<double>& log_ratios = looked.log_ratios;
         const std::string lead =
             "strovane-rounds: after " + std::to_string(rounds_finished) + " rounds, " + against(given, index) + ": ";
-        const look seen = look_at(log_ratios, *given.smallest, looks.level);
+        const std::string p_value = seen.overall.p_value ? compare::p_text(*seen.overall.p_value) : "p=-";
         if (report.looked && seen.outcome != look_outcome::undecided) {
-            const std::string estimate = seen.estimate ? compare::estimate_text(*seen.estimate) : "x-";
+            const std::string estimate =
+                seen.overall.estimate ? compare::estimate_text(*seen.overall.estimate) : std::string("x-");
             answers.push_back(lead + (seen.outcome == look_outcome::beyond_noise
-                                          ? "beyond the noise, " + estimate + ", " + compare::p_text(seen.p_value)
+                                          ? "beyond the noise, " + estimate + ", " + p_value
                                           : "the same within " + ratio_shown(*given.smallest) + ", " + estimate));
             continue;
         }
+        // The rounds in which a difference as large as the one seen so far,
+        // or as the one asked where that is larger, would show: an answer
+        // either way comes about then.
+        const double seen_ratio =
+            seen.overall.estimate ? std::exp(std::abs(std::log(seen.overall.estimate->estimate))) : 1.0;
+        const double expected_ratio = std::max(*given.smallest, seen_ratio);
         const std::optional<int> needed =
-            log_ratios.size() >= 2 ? compare::rounds_needed(log_ratios, *given.smallest, looks.level) : std::nullopt;
+            log_ratios.size() >= 2 ? compare::rounds_needed(log_ratios, expected_ratio, looks.level) : std::nullopt;
         std::string expected = "the rounds still needed are told from the second";
         if (log_ratios.size() >= 2) {
-            expected = needed ? "about " + std::to_string(std::max(*needed, looks.first_look)) +
-                                    " rounds in all expected to tell " + ratio_shown(*given.smallest)
-                              : "more rounds than can be planned expected to tell " + ratio_shown(*given.smallest);
+            expected = needed ? "about " + std::to_string(std::max({*needed, looks.first_look, rounds_finished + 1})) +
+                                    " rounds in all expected"
+                              : "more rounds than can be planned expected";
         }
         open.push_back(lead + "cannot tell yet" +
                        (rounds_finished < looks.first_look
                             ? " (the looks start at round " + std::to_string(looks.first_look) + ")"
-                            : " (" + compare::p_text(seen.p_value) + ")") +
+                            : " (" + p_value + ")") +
                        "; " + expected);
     }
     report.answered = open.empty() && report.looked;
@@ -248,17 +257,16 @@ look_report look_once(const std::vector<compare::column>& kept_runs, const round
 }
 
 // No answer by the last round the budget or the most rounds allowed: what
-// these rounds could show at the looks' level.
+// these rounds could show at the looks' level, as the table finds it.
 void tell_cannot_tell(const std::vector<compare::column>& kept_runs, const rounds_settings& given,
                       const look_plan& looks, std::ostream& errors) {
-    for (std::size_t index = 0; index < kept_runs.size(); ++index) {
-        if (index == given.reference) {
-            continue;
-        }
-        const std::vector<double> log_ratios = score_ratios_by_round(kept_runs, given.reference, index);
-        const std::optional<double> shows =
-            compare::detectable_ratio_by_rounds(log_ratios, static_cast<int>(log_ratios.size()), looks.level);
-        errors << "strovane-rounds: " << against(given, index) << ": cannot tell within "
+    std::vector<compare::column> columns = kept_runs;
+    compare::put_first(columns, given.set_ups[given.reference].label);
+    const compare::comparison_table table = compare::make_table(columns, given.smallest, looks.level);
+    for (std::size_t c = 1; c < table.columns.size(); ++c) {
+        const std::optional<double>& shows = table.summaries[c].overall.detectable;
+        errors << "strovane-rounds: " << shown(table.columns[c].label) << " against "
+               << shown(table.columns.front().label) << ": cannot tell within "
                << (given.budget_seconds ? std::string("the budget") : "the most rounds") << ": "
                << (shows ? "these rounds show differences beyond about " + ratio_shown(*shows)
                          : std::string("these rounds show no difference at the looks' level"))

@@ -253,6 +253,22 @@ void compare_by_rounds(table_cell& cell, const round_ratios& rounds, double firs
     mark_by_p(cell, first_level);
 }
 
+// Within the noise, and its interval at the cell's own level (the figures
+// of a column held together as their marks are) inside 1/R to R: the same
+// within xR. An interval the runs allow only at a lower level says nothing
+// of the kind.
+void mark_same_within(table_cell& cell, const std::vector<double>& first, const std::vector<double>& other,
+                      const round_ratios& rounds, std::optional<double> smallest) {
+    if (!smallest || cell.mark != verdict::within_noise) {
+        return;
+    }
+    const std::optional<ratio_estimate> held = cell.rounds > 0 ? estimate_ratio_by_rounds(rounds.log_ratios, cell.level)
+                                                               : estimate_ratio(first, other, cell.level);
+    if (inside_smallest(held, cell.level, *smallest)) {
+        cell.mark = verdict::same_within;
+    }
+}
+
 // What a column's runs could show against the first's, and what a
 // difference of `smallest` would need: from the rounds' ratios where the
 // cell was compared round by round.
@@ -268,31 +284,30 @@ void tell_reach(table_cell& cell, const std::vector<double>& first, const std::v
     if (smallest) {
         cell.runs_needed = by_rounds ? rounds_needed(rounds.log_ratios, *smallest, cell.level)
                                      : runs_needed(first, other, *smallest, cell.level);
-        // Within the noise, and its interval at the cell's own level (the
-        // figures of a column held together as their marks are) inside
-        // 1/R to R: the same within xR. An interval the runs allow only at
-        // a lower level says nothing of the kind.
-        if (cell.mark == verdict::within_noise) {
-            const std::optional<ratio_estimate> held = by_rounds
-                                                           ? estimate_ratio_by_rounds(rounds.log_ratios, cell.level)
-                                                           : estimate_ratio(first, other, cell.level);
-            if (inside_smallest(held, cell.level, *smallest)) {
-                cell.mark = verdict::same_within;
-            }
-        }
     }
 }
+
+}  // namespace
+
+table_cell overall_cell(const std::vector<double>& first_scores, const std::vector<double>& scores,
+                        const round_ratios& rounds, double level, std::optional<double> smallest) {
+    table_cell cell = cell_from(first_scores, scores, false, level);
+    compare_by_rounds(cell, rounds, level);
+    mark_same_within(cell, first_scores, scores, rounds, smallest);
+    return cell;
+}
+
+namespace {
 
 column_summary summary_of(const comparison_table& table, std::size_t index) {
     column_summary result;
     int first_without_score = 0;
     const std::vector<double> first_scores = scores_of(table.columns.front(), table.scored, first_without_score);
     const std::vector<double> scores = scores_of(table.columns[index], table.scored, result.runs_without_score);
-    result.overall = cell_from(first_scores, scores, false, table.level);
     const round_ratios rounds = table.rounds_known
                                     ? scores_by_round(table.columns.front(), table.columns[index], table.scored)
                                     : round_ratios{};
-    compare_by_rounds(result.overall, rounds, table.level);
+    result.overall = overall_cell(first_scores, scores, rounds, table.level, table.smallest);
     tell_reach(result.overall, first_scores, scores, rounds, table.smallest);
     double log_sum = 0.0;
     for (int row = 0; row < figure_count; ++row) {
@@ -409,8 +424,11 @@ comparison_table make_table(std::vector<column> columns, std::optional<double> s
         for (int index = 0; index < figure_count; ++index) {
             const figure which = figure_at(index);
             table_cell& cell = table.rows[static_cast<std::size_t>(index)][c];
-            tell_reach(cell, values_of(table.columns.front(), which), values_of(table.columns[c], which),
-                       cell.rounds > 0 ? figure_by_round(table, c, which) : round_ratios{}, smallest);
+            const std::vector<double> first = values_of(table.columns.front(), which);
+            const std::vector<double> other = values_of(table.columns[c], which);
+            const round_ratios rounds = cell.rounds > 0 ? figure_by_round(table, c, which) : round_ratios{};
+            mark_same_within(cell, first, other, rounds, smallest);
+            tell_reach(cell, first, other, rounds, smallest);
         }
         table.summaries[c] = summary_of(table, c);
         for (const auto& row : table.rows) {

@@ -128,6 +128,14 @@ round_ratios scores_by_round(const column& first, const column& other, const sco
 // lies inside 1/smallest to smallest: the same within x`smallest`.
 bool inside_smallest(const std::optional<ratio_estimate>& interval, double level, double smallest);
 
+// The overall cell of a column's run scores against the first column's,
+// as the table marks it at `level`, without what the runs could show:
+// round by round from `rounds` where they can reach `level`, as two
+// samples otherwise, and the same within x`smallest` where its interval
+// says so. What strovane-rounds looks at after each round.
+table_cell overall_cell(const std::vector<double>& first_scores, const std::vector<double>& scores,
+                        const round_ratios& rounds, double level, std::optional<double> smallest);
+
 // A column against the first over all its rates: `overall`, a cell of the
 // runs' scores (their median's ratio, the rank test of the scores and its
 // verdict, as any figure's cell); the geometric mean of the rates' ratios;
