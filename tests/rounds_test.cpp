@@ -552,8 +552,11 @@ TEST_F(Rounds, AnInterruptedRunsFileIsNamedAndLeftOut) {
     start.while_running = [&](int process_id, const program_run&) {
         std::error_code error;
         bool cut = false;
+        // Its final name only: the stand-in's ".part" file on the way to it
+        // is no results file, and an interrupt before the move leaves none.
         for (const auto& [written, path] : results_in(setup.folders[0])) {
-            cut = cut || std::filesystem::file_size(path, error) < 1000;
+            cut = cut || (path.size() > 4 && path.compare(path.size() - 4, 4, ".txt") == 0 &&
+                          std::filesystem::file_size(path, error) < 1000);
         }
         if (!sent && cut) {
             sent = ::kill(process_id, SIGINT) == 0;
