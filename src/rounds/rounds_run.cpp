@@ -155,14 +155,6 @@ std::string write_record(const compare::rounds_record& record, std::ostream& err
     return "";
 }
 
-// A look's level as people write one: two figures that count ("0.01",
-// "0.0024").
-std::string level_text(double level) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2g", level);
-    return text;
-}
-
 // The looks as planned after the first round; where the rounds allowed are
 // too few for any look, the answer at once: none can come.
 void tell_looks(const look_plan& looks, const rounds_settings& given, std::ostream& errors) {
@@ -177,8 +169,8 @@ void tell_looks(const look_plan& looks, const rounds_settings& given, std::ostre
     }
     const int count = looks.most_rounds - looks.first_look + 1;
     errors << "strovane-rounds: the overall score is looked at after each round from round " << looks.first_look
-           << " to round " << looks.most_rounds << ", each look at p < " << level_text(looks.level) << " (0.05 over "
-           << count << (count == 1 ? " look" : " looks")
+           << " to round " << looks.most_rounds << ", each look at p < " << compare::level_text(looks.level)
+           << " (0.05 over " << count << (count == 1 ? " look" : " looks")
            << "), so that a wrong answer over all of them stays within 5 %\n";
 }
 

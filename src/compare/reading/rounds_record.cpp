@@ -20,14 +20,8 @@ constexpr char level_lead[] = "level ";
 constexpr char run_lead[] = "run ";
 constexpr std::size_t longest_record_line = 16 * 1024;
 
-std::string hex_of(std::uint64_t value) {
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-    return text;
-}
-
 std::optional<std::uint64_t> hex_value(const std::string& text) {
-    if (text.size() != 16 || text.find_first_not_of("0123456789abcdef") != std::string::npos) {
+    if (text.size() != digest_digits || text.find_first_not_of("0123456789abcdef") != std::string::npos) {
         return std::nullopt;
     }
     return std::strtoull(text.c_str(), nullptr, 16);
@@ -96,9 +90,9 @@ std::string rounds_record_text(const rounds_record& record) {
     }
     for (const recorded_run& run : record.runs) {
         text += std::string(run_lead) + std::to_string(run.round) + " " + std::to_string(run.place) + " " +
-                field_of(run.label) + " " + hex_of(run.digest) + " " + field_of(run.file) + "\n";
+                field_of(run.label) + " " + digest_text(run.digest) + " " + field_of(run.file) + "\n";
     }
-    return text + seal_lead + hex_of(content_digest(text)) + "\n";
+    return text + seal_lead + digest_text(content_digest(text)) + "\n";
 }
 
 std::optional<rounds_record> parse_rounds_record(const std::string& file, const std::string& text,
@@ -110,9 +104,10 @@ std::optional<rounds_record> parse_rounds_record(const std::string& file, const 
     }
     const std::size_t seal_at = text.rfind(std::string("\n") + seal_lead);
     const std::string seal = seal_at == std::string::npos ? "" : text.substr(seal_at + 1);
-    const std::optional<std::uint64_t> sealed = seal.size() == std::strlen(seal_lead) + 17 && seal.back() == '\n'
-                                                    ? hex_value(seal.substr(std::strlen(seal_lead), 16))
-                                                    : std::nullopt;
+    const std::optional<std::uint64_t> sealed =
+        seal.size() == std::strlen(seal_lead) + digest_digits + 1 && seal.back() == '\n'
+            ? hex_value(seal.substr(std::strlen(seal_lead), digest_digits))
+            : std::nullopt;
     if (!sealed || *sealed != content_digest(std::string_view(text).substr(0, seal_at + 1))) {
         problem = shown + ": the rounds record was changed since strovane-rounds wrote it (its seal does not hold)";
         return std::nullopt;

@@ -3,18 +3,6 @@
 namespace strovane::compare {
 namespace {
 
-constexpr char hex_digits[] = "0123456789abcdef";
-constexpr std::size_t digest_digits = 16;
-
-std::string hex_of(std::uint64_t value) {
-    std::string hex(digest_digits, '0');
-    for (std::size_t at = digest_digits; at > 0; --at) {
-        hex[at - 1] = hex_digits[value & 0x0F];
-        value >>= 4;
-    }
-    return hex;
-}
-
 bool starts_with(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
 // The bytes a seal line of `form` takes.
@@ -24,7 +12,7 @@ std::size_t seal_size_of(const seal_form& form) {
 
 // The seal line of `body` in `form`.
 std::string seal_line(const seal_form& form, std::string_view body) {
-    return form.before + hex_of(content_digest(body)) + form.after;
+    return form.before + digest_text(content_digest(body)) + form.after;
 }
 
 }  // namespace

@@ -33,6 +33,12 @@ std::string p_text(double p_value) {
     return text;
 }
 
+std::string level_text(double level) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2g", level);
+    return text;
+}
+
 std::string ratio_with_verdict(const table_cell& cell, std::size_t column_index) {
     if (column_index == 0) {
         return "";
@@ -157,10 +163,9 @@ std::vector<std::string> table_notes(const comparison_table& table) {
             }
         }
         if (table.level < noise_level) {
-            char level[32];
-            std::snprintf(level, sizeof level, "%.2g", table.level);
-            notes.push_back(std::string("The rounds were looked at as they ran: each test here is held to p < ") +
-                            level + ", the part of 0.05 one look may spend, so that all the looks together keep 0.05.");
+            notes.push_back("The rounds were looked at as they ran: each test here is held to p < " +
+                            level_text(table.level) +
+                            ", the part of 0.05 one look may spend, so that all the looks together keep 0.05.");
         }
         const int rates = scored_count(table.scored);
         notes.push_back("overall: each run's score, the geometric mean of its " + std::to_string(rates) +

@@ -13,6 +13,8 @@ namespace strovane::compare {
 // The texts every rendering of a comparison shares.
 // " (median of N)" after a label of several runs, "" otherwise.
 std::string runs_note(const column& shown);
+// A level as people write one, two figures that count: "0.01", "0.0024".
+std::string level_text(double level);
 // "p=0.008", "p=0.42", "p<0.001".
 std::string p_text(double p_value);
 // The mark before a figure: "~ " within the noise, "? " too few runs, "! "
