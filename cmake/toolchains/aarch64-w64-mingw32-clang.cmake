@@ -37,3 +37,6 @@ set(STROVANE_RUNTIME_DLLS "${STROVANE_LIBOMP_ARM64}/bin/libomp.dll" CACHE STRING
 
 # Programs built here, the tests among them, run under ARM64 Wine through qemu.
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../../tools/wine-exec" "${STROVANE_WINE_ARM64}")
+
+# Zig's clang refuses a header to precompile ("language 'h' is unsupported").
+set(CMAKE_DISABLE_PRECOMPILE_HEADERS ON)

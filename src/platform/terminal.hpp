@@ -74,7 +74,8 @@ public:
     interrupts_held& operator=(const interrupts_held&) = delete;
 
 private:
-    unsigned char kept_[128];  // the thread's signal mask before, where there is one
+    // The thread's signal mask before, where there is one (Windows has none).
+    [[maybe_unused]] unsigned char kept_[128];
 };
 
 // What the interrupt handlers of either system (terminal_*.cpp) call before
