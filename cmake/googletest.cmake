@@ -21,7 +21,4 @@ if(NOT GTest_FOUND)
   set_directory_properties(PROPERTIES COMPILE_OPTIONS "")
   add_subdirectory("${STROVANE_GOOGLETEST_SOURCE}" "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
   set_directory_properties(PROPERTIES COMPILE_OPTIONS "${strovane_compile_options}")
-  # Built to compile fast: the tests' speed is not what they measure.
-  target_compile_options(gtest PRIVATE $<$<CONFIG:Release>:-O1>)
-  target_compile_options(gtest_main PRIVATE $<$<CONFIG:Release>:-O1>)
 endif()
