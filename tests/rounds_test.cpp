@@ -305,16 +305,31 @@ TEST_F(Rounds, RefusesWhatItCannotRunBeforeRunningAnything) {
 // other folder goes on, and the end says what failed where (status 1).
 TEST_F(Rounds, AFolderThatFailsItsRunsIsToldAndTheOthersGoOn) {
     rounds_setup setup({"fine", "going"});
-    program_start start = setup.start({"--rounds", "20", setup.folders[0], setup.folders[1]});
+    constexpr std::size_t rounds = 20;
+    program_start start = setup.start({"--rounds", std::to_string(rounds), setup.folders[0], setup.folders[1]});
     bool removed = false;
+    std::size_t runs_before = 0;
     start.while_running = [&](int, const program_run&) {
         std::error_code error;
-        if (!removed && std::filesystem::exists(setup.folders[1], error) && !results_in(setup.folders[1]).empty()) {
-            removed = std::filesystem::remove_all(setup.folders[1], error) > 0;
+        if (removed || !std::filesystem::exists(setup.folders[1], error)) {
+            return;
+        }
+        const std::size_t runs = results_in(setup.folders[1]).size();
+        if (runs == 0) {
+            return;
+        }
+        // A run that makes a file in the folder while it is being removed
+        // fails the removal (its count is then -1) and leaves the folder:
+        // it is tried again at the next look.
+        std::filesystem::remove_all(setup.folders[1], error);
+        std::error_code looked;
+        if (!error && !std::filesystem::exists(setup.folders[1], looked) && !looked) {
+            removed = true;
+            runs_before = runs;
         }
     };
     const program_run run = test_support::run_strovane_rounds(start);
-    if (!removed) {
+    if (!removed || runs_before >= rounds) {
         GTEST_SKIP() << "every run ended before the folder could be removed";
     }
     EXPECT_EQ(run.exit_status, 1) << run.standard_error;
