@@ -1,14 +1,16 @@
 // What strovane-rounds' looks do with rounds like these: comparisons
-// resampled from the real rounds of a rounds record, each round drawn again
-// with replacement, looked at after each round as strovane-rounds looks.
+// resampled from the real rounds of a rounds record, each round's two runs
+// drawn again whole, with replacement, looked at after each round as
+// strovane-rounds looks.
 //
-//   strovane_looks_resampled RECORD [--null] [--smallest R] [--most N] [--comparisons K]
+//   strovane_looks_resampled RECORD [--null] [--scale X] [--smallest R] [--most N] [--comparisons K]
 //
 // --null swaps each drawn round's two runs at random: rounds of the same
-// spread whose true ratio is 1, to count wrong answers against. Also
-// printed: the smallest difference the record's rounds show compared as two
-// samples and round by round, and the rounds that the earlier fixed pilot
-// of 5 rounds would have planned, resampled the same way.
+// spread whose true ratio is 1, to count wrong answers against. --scale X
+// multiplies the second label's rates by X (after any swap): a true
+// difference of X in every rate. Also printed: how each round's overall and
+// the runs' scores spread, and the smallest difference the record's rounds
+// show.
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +26,7 @@
 #include "compare/reading/rounds_record.hpp"
 #include "compare/statistics/detectable_difference.hpp"
 #include "compare/statistics/rounds_power.hpp"
+#include "compare/statistics/sign_flips.hpp"
 #include "rounds/rounds_plan.hpp"
 
 namespace {
@@ -36,6 +39,7 @@ struct settings {
     double smallest = 1.10;
     int most = rounds::default_most_rounds;
     int comparisons = 1000;
+    double scale = 1.0;
 };
 
 double median(std::vector<double> values) {
@@ -55,6 +59,8 @@ int main(int argc, char** argv) {
             given.smallest = std::atof(argv[++at]);
         } else if (argument == "--most" && at + 1 < argc) {
             given.most = std::atoi(argv[++at]);
+        } else if (argument == "--scale" && at + 1 < argc) {
+            given.scale = std::atof(argv[++at]);
         } else if (argument == "--comparisons" && at + 1 < argc) {
             given.comparisons = std::atoi(argv[++at]);
         } else {
@@ -83,19 +89,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const compare::scored_rates scored = compare::rates_of_every_label(columns);
-    const std::vector<double> log_ratios = compare::scores_by_round(columns[0], columns[1], scored).log_ratios;
-    const std::vector<double> first = compare::scores_of(columns[0], scored);
-    const std::vector<double> other = compare::scores_of(columns[1], scored);
-    const auto n = static_cast<int>(log_ratios.size());
-    // How the two labels moved together from round to round.
-    std::vector<double> first_logs;
-    std::vector<double> other_logs;
-    for (const double score : first) {
-        first_logs.push_back(std::log(score));
-    }
-    for (const double score : other) {
-        other_logs.push_back(std::log(score));
-    }
+    const std::vector<double> overall = compare::overall_by_round(columns[0], columns[1], scored).log_ratios;
+    const auto n = static_cast<int>(overall.size());
     const auto spread = [](const std::vector<double>& values) {
         double mean = 0.0;
         for (const double value : values) {
@@ -107,32 +102,37 @@ int main(int argc, char** argv) {
         }
         return std::sqrt(squares / static_cast<double>(values.size() - 1));
     };
-    std::printf("%s against %s: %d rounds; log score spread %.3f and %.3f, the round's log ratio %.3f\n",
-                columns[1].label.c_str(), columns[0].label.c_str(), n, spread(first_logs), spread(other_logs),
-                spread(log_ratios));
-    const std::optional<double> as_samples = compare::detectable_ratio(first, other, n, n, compare::noise_level);
-    const std::optional<double> by_rounds = compare::detectable_ratio_by_rounds(log_ratios, n, compare::noise_level);
-    std::printf("smallest difference shown at p < 0.05, 80 %%: as two samples x%.3f, round by round x%.3f\n",
-                as_samples ? *as_samples : 0.0, by_rounds ? *by_rounds : 0.0);
-
-    // The rounds as pairs of scores, one of each label, each drawn again whole.
-    std::vector<std::pair<double, double>> pairs;
+    // The rounds as pairs of runs, one of each label.
+    std::vector<std::pair<compare::run_results, compare::run_results>> pairs;
+    std::vector<double> score_log_ratios;
     {
-        std::map<int, double> first_by_round;
+        std::map<int, const compare::run_results*> first_by_round;
         for (const compare::run_results& run : columns[0].runs) {
-            if (const std::optional<double> score = compare::run_score(run, scored)) {
-                first_by_round[run.round] = *score;
-            }
+            first_by_round[run.round] = &run;
         }
         for (const compare::run_results& run : columns[1].runs) {
-            const std::optional<double> score = compare::run_score(run, scored);
             const auto found = first_by_round.find(run.round);
-            if (score && found != first_by_round.end()) {
-                pairs.emplace_back(found->second, *score);
+            if (found != first_by_round.end()) {
+                pairs.emplace_back(*found->second, run);
+                const std::optional<double> first = compare::run_score(*found->second, scored);
+                const std::optional<double> other = compare::run_score(run, scored);
+                if (first && other) {
+                    score_log_ratios.push_back(std::log(*other / *first));
+                }
             }
         }
     }
-    const rounds::look_plan looks = rounds::plan_looks(given.most);
+    const std::optional<double> shown = compare::walsh_median(overall);
+    std::printf(
+        "%s against %s: %d rounds; the round's overall (median of its rates' log ratios) x%.3f, spread %.3f; "
+        "the runs' scores' log ratio spread %.3f\n",
+        columns[1].label.c_str(), columns[0].label.c_str(), n, std::exp(shown.value_or(0.0)), spread(overall),
+        spread(score_log_ratios));
+    const std::optional<double> by_rounds = compare::detectable_ratio_by_rounds(overall, n, compare::noise_level);
+    std::printf("smallest difference these rounds show at 0.05, one look, 80 %%: x%.3f\n",
+                by_rounds ? *by_rounds : 0.0);
+
+    const rounds::look_plan looks = rounds::plan_looks(given.most, 2);
     std::mt19937_64 engine(2026);
     std::uniform_int_distribution<std::size_t> pick(0, pairs.size() - 1);
     std::bernoulli_distribution flip(0.5);
@@ -140,21 +140,29 @@ int main(int argc, char** argv) {
     int same = 0;
     std::vector<double> decided_after;
     for (int comparison = 0; comparison < given.comparisons; ++comparison) {
-        std::vector<double> drawn_first;
-        std::vector<double> drawn_other;
-        compare::round_ratios drawn;
+        compare::column first{columns[0].label, {}};
+        compare::column other{columns[1].label, {}};
         for (int round = 1; round <= looks.most_rounds; ++round) {
-            std::pair<double, double> taken = pairs[pick(engine)];
+            std::pair<compare::run_results, compare::run_results> taken = pairs[pick(engine)];
             if (given.null && flip(engine)) {
                 std::swap(taken.first, taken.second);
             }
-            drawn_first.push_back(taken.first);
-            drawn_other.push_back(taken.second);
-            drawn.log_ratios.push_back(std::log(taken.second) - std::log(taken.first));
+            for (int index = 0; index < compare::figure_count; ++index) {
+                const compare::figure which = compare::figure_at(index);
+                std::optional<double>& figure = taken.second.figures[static_cast<std::size_t>(index)];
+                if (figure && !compare::info_of(which).improvement) {
+                    *figure *= given.scale;
+                }
+            }
+            taken.first.round = round;
+            taken.second.round = round;
+            first.runs.push_back(taken.first);
+            other.runs.push_back(taken.second);
             if (round < looks.first_look) {
                 continue;
             }
-            const rounds::look seen = rounds::look_at(drawn_first, drawn_other, drawn, given.smallest, looks.level);
+            const rounds::look seen =
+                rounds::look_at(compare::overall_by_round(first, other, scored), given.smallest, looks, 2);
             if (seen.outcome != rounds::look_outcome::undecided) {
                 beyond += seen.outcome == rounds::look_outcome::beyond_noise ? 1 : 0;
                 same += seen.outcome == rounds::look_outcome::same_within ? 1 : 0;
@@ -164,29 +172,12 @@ int main(int argc, char** argv) {
         }
     }
     std::printf(
-        "looks from round %d to %d at p < %.4g, %d comparisons%s: beyond the noise %.1f %%, the same within "
-        "x%.2f %.1f %%, cannot tell %.1f %%; rounds to a decision, median %.0f\n",
-        looks.first_look, looks.most_rounds, looks.level, given.comparisons,
-        given.null ? " (each round's pair swapped at random: true ratio 1)" : "", 100.0 * beyond / given.comparisons,
-        given.smallest, 100.0 * same / given.comparisons,
+        "looks from round %d to %d, %d comparisons%s%s: beyond the noise %.1f %%, the same within x%.2f %.1f %%, "
+        "cannot tell %.1f %%; rounds to a decision, median %.0f\n",
+        looks.first_look, looks.most_rounds, given.comparisons,
+        given.null ? " (each round's pair swapped at random: true ratio 1)" : "",
+        given.scale != 1.0 ? (" (the second label's rates x" + std::to_string(given.scale) + ")").c_str() : "",
+        100.0 * beyond / given.comparisons, given.smallest, 100.0 * same / given.comparisons,
         100.0 * (given.comparisons - beyond - same) / given.comparisons, median(decided_after));
-
-    // The earlier fixed pilot: 5 rounds, then the rounds the rank-sum test of
-    // the pilot's scores said a difference of `smallest` needs.
-    std::vector<double> planned;
-    std::uniform_int_distribution<std::size_t> pick_run(0, std::min(first.size(), other.size()) - 1);
-    for (int comparison = 0; comparison < std::min(given.comparisons, 200); ++comparison) {
-        std::vector<double> pilot_first;
-        std::vector<double> pilot_other;
-        for (int round = 0; round < 5; ++round) {
-            const std::size_t at = pick_run(engine);
-            pilot_first.push_back(first[at]);
-            pilot_other.push_back(other[at]);
-        }
-        const std::optional<int> needed =
-            compare::runs_needed(pilot_first, pilot_other, given.smallest, compare::noise_level);
-        planned.push_back(needed ? std::max(5, *needed) : compare::most_planned_runs);
-    }
-    std::printf("the earlier fixed pilot of 5 rounds and its plan: median %.0f rounds planned\n", median(planned));
     return 0;
 }

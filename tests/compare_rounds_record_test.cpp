@@ -108,14 +108,15 @@ TEST(CompareRoundsRecord, RoundsShowWhatDriftHidesFromTwoSamples) {
     EXPECT_EQ(by_rounds.exit_status, 0) << by_rounds.standard_error;
     const std::string overall = overall_line(by_rounds.standard_output);
     EXPECT_NE(overall.find("r=10"), std::string::npos) << by_rounds.standard_output;
-    // Beyond the noise over the rates every run has, one of them higher.
+    // The overall is each round's median over its rates: the one rate that
+    // moved moves it no more than any other would, and the row counts it
+    // higher.
     const int rates = compare::figure_count - compare::figures_of_kind(compare::aggregate::improvement);
-    EXPECT_EQ(overall.find("~ x"), std::string::npos) << overall;
-    EXPECT_NE(overall.find(" p=0.002 r=10 (of " + std::to_string(rates) + " rates: 1 higher, " +
+    EXPECT_NE(overall.find("~ x1.00 p=1.00 r=10 (of " + std::to_string(rates) + " rates: 1 higher, " +
                            std::to_string(rates - 1) + " ~)"),
               std::string::npos)
         << overall;
-    EXPECT_NE(by_rounds.standard_output.find("r: compared round by round"), std::string::npos);
+    EXPECT_NE(by_rounds.standard_output.find("round by round (r: the rounds both ran"), std::string::npos);
     // What the rounds could show, counted in rounds.
     EXPECT_NE(by_rounds.standard_output.find("With 10 rounds of this spread, only differences beyond about x"),
               std::string::npos)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -144,36 +145,36 @@ TEST_F(Rounds, RunsEachFolderOnceARoundInterleavedAndComparesExactlyThoseRuns) {
 // On a terminal, before each run: the round, the folder, the runs done and
 // failed, and the time left once a run has set the pace.
 // A difference to tell: the looks planned after the first round, the
-// overall score looked at after each round from the first look on, and a
-// stop as soon as it is answered. Two folders of one file system against a
+// overall looked at after each round from the first look on, and a stop as
+// soon as it is answered. Two folders of one file system against a
 // threefold difference read the same within x3 (or, on a machine whose
 // folders do differ threefold, beyond the noise) by the last round allowed;
-// the rounds record is named and the table compares the runs as the looks
-// did, at the level a look spends.
+// the rounds record is named, and the table compares the runs round by
+// round under the looks, its overall row saying the answer's numbers.
 TEST_F(Rounds, ADifferenceToTellStopsOnceAnswered) {
     rounds_setup setup({"a", "b"});
     const program_run run = test_support::run_strovane_rounds(
         setup.start({"--smallest", "x3", "--rounds", "12", setup.folders[0], setup.folders[1]}));
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.exit_status, 0) << run.standard_error;
-    EXPECT_NE(run.standard_error.find("strovane-rounds: the overall score is looked at after each round from round 6 "
-                                      "to round 12, each look at p < 0.0071 (0.05 over 7 looks), "),
+    EXPECT_NE(run.standard_error.find("strovane-rounds: the overall is looked at after each round from round 5 to "
+                                      "round 12, "),
               std::string::npos)
         << run.standard_error;
     EXPECT_NE(run.standard_error.find("strovane-rounds: after 2 rounds, b against a: cannot tell yet (the looks "
-                                      "start at round 6); about "),
+                                      "start at round 5); about "),
               std::string::npos)
         << run.standard_error;
     const std::size_t answered = run.standard_error.find("strovane-rounds: answered after ");
     ASSERT_NE(answered, std::string::npos) << run.standard_error;
     const int rounds =
         std::atoi(run.standard_error.c_str() + answered + std::strlen("strovane-rounds: answered after "));
-    EXPECT_GE(rounds, 6);
+    EXPECT_GE(rounds, 5);
     EXPECT_LE(rounds, 12);
     EXPECT_EQ(results_in(setup.folders[0]).size(), static_cast<std::size_t>(rounds));
-    EXPECT_TRUE(run.standard_error.find("b against a: the same within x3.00, x") != std::string::npos ||
-                run.standard_error.find("b against a: beyond the noise, x") != std::string::npos)
-        << run.standard_error;
+    const std::size_t same = run.standard_error.find("b against a: the same within x3.00 overall, x");
+    const std::size_t beyond = run.standard_error.find("b against a: beyond the noise overall, x");
+    ASSERT_TRUE(same != std::string::npos || beyond != std::string::npos) << run.standard_error;
     // The record, in the folder the program was started in, named.
     const std::size_t named = run.standard_error.find("strovane-rounds: the rounds record is in ");
     ASSERT_NE(named, std::string::npos) << run.standard_error;
@@ -182,14 +183,10 @@ TEST_F(Rounds, ADifferenceToTellStopsOnceAnswered) {
                                   run.standard_error.find(" (strovane-compare --rounds", named) - named -
                                       std::strlen("strovane-rounds: the rounds record is in "));
     EXPECT_EQ(std::filesystem::path(record).parent_path(), std::filesystem::path(setup.directory.path()));
-    EXPECT_EQ(test_support::read_file(record).rfind("strovane-rounds record\n", 0), 0u);
-    // Compared as the looks compared it, at the level of one look: round by
-    // round where the rounds reach that level, as two samples below.
-    const std::string counted = compare::compared_by_rounds(rounds, rounds::plan_looks(12).level)
-                                    ? " r=" + std::to_string(rounds)
-                                    : " n=" + std::to_string(rounds) + "+" + std::to_string(rounds);
-    EXPECT_NE(run.standard_output.find(counted), std::string::npos) << run.standard_output;
-    EXPECT_NE(run.standard_output.find("each test here is held to p < 0.0071"), std::string::npos)
+    EXPECT_EQ(test_support::read_file(record).rfind("strovane-rounds record\nlooks 12\n", 0), 0u);
+    // Compared round by round, as the looks compared it.
+    EXPECT_NE(run.standard_output.find(" r=" + std::to_string(rounds)), std::string::npos) << run.standard_output;
+    EXPECT_NE(run.standard_output.find("every test here holds its error over all those looks"), std::string::npos)
         << run.standard_output;
 }
 
@@ -610,7 +607,7 @@ TEST_F(Rounds, ABudgetHoldsFromTheFirstRound) {
         << run.standard_error;
     EXPECT_NE(run.standard_error.find(" a round, 8 s allow 1 round\n"), std::string::npos) << run.standard_error;
     EXPECT_NE(run.standard_error.find("strovane-rounds: cannot tell within the budget: 8 s allow 1 round, too few for "
-                                      "a decision with its error held (4 at the least)"),
+                                      "a decision with its error held (5 at the least)"),
               std::string::npos)
         << run.standard_error;
     EXPECT_NE(run.standard_error.find("1 round of 2 folders, 2 runs compared"), std::string::npos)
@@ -645,25 +642,25 @@ TEST_F(Rounds, ASecondInTheSameFolderIsRefused) {
 }
 
 // The looks keep their error over all of them, against a simulation
-// written here: rounds whose two set-ups drift together (the round's load
-// moves both) and whose round's log ratio is the true one plus noise with
-// heavy tails (Laplace), looked at after every round as strovane-rounds
-// looks (as two samples until the rounds can reach the look's level, round
-// by round from there), the first answer taken. Of 2000 comparisons of one set-up against
-// itself, at most 5 % say "beyond the noise" (3 standard errors of slack);
-// of 2000 whose true ratio is x1.25, at most 5 % say "the same within
-// x1.10"; and a true ratio of 1 with little noise is mostly answered the
-// same, so that the looks do answer.
+// written here of rounds the way a machine makes them: two set-ups of the
+// same speed run in a random order each round, the round's drift moving
+// both, the first run of a round x1.36 slower than the second, each
+// set-up's noise of its own spread and with heavy tails, and the spread
+// growing over the rounds. Each comparison is looked at after every round
+// as strovane-rounds looks, up to 30, the first answer taken. Of 20,000
+// comparisons of a set-up against itself, a wrong "beyond the noise" in at
+// most 5 % plus the simulation's own error (0.3 %); of 20,000 at a true
+// x1.20, a wrong "the same within x1.10" likewise; and with the looks'
+// error nearly spent, not far below it. A true x1.20 is told beyond the
+// noise, and a set-up against itself with little noise the same.
 TEST(RoundsLooks, KeepTheirErrorOverEveryLook) {
-    const rounds::look_plan looks = rounds::plan_looks(20);
-    // The first round whose test can reach the look's part of 0.05: 6
-    // rounds of each, all of one above all of the other, give 2 / 924,
-    // within 0.05 over the 15 looks; 5 give 2 / 252, short of 0.05 / 16.
-    EXPECT_EQ(looks.first_look, 6);
-    EXPECT_NEAR(looks.level, 0.05 / 15, 1e-15);
-    EXPECT_GT(rounds::plan_looks(3).first_look, 3);
-    // 4 rounds, one look spending all of 0.05: 2 / 70.
-    EXPECT_EQ(rounds::fewest_rounds_to_decide(), 4);
+    const rounds::look_plan plan = rounds::plan_looks(30, 2);
+    // All rounds agreeing: 1 in 32 at round 5 on one side, within the 5 %
+    // of the same; 1 in 64 at round 6 on a side of the 5 % beyond.
+    EXPECT_EQ(plan.first_look, 5);
+    EXPECT_EQ(rounds::fewest_rounds_to_decide(2), 5);
+    EXPECT_EQ(rounds::fewest_rounds_to_decide(3), 6);
+    EXPECT_GT(rounds::plan_looks(4, 2).first_look, 4);
     std::mt19937_64 engine(11);
     const auto uniform = [&] { return (static_cast<double>(engine() >> 11U) + 0.5) * 0x1.0p-53; };
     const auto laplace = [&](double scale) {
@@ -673,46 +670,82 @@ TEST(RoundsLooks, KeepTheirErrorOverEveryLook) {
     struct answers {
         int beyond = 0;
         int same = 0;
+        std::vector<int> rounds;
     };
-    constexpr int comparisons = 2000;
-    const auto simulate = [&](double true_log_ratio, double noise) {
+    // The log figures of a round's two runs, the reference's and the
+    // other's, in the order they ran.
+    const auto round_of = [&](int round, double true_log_ratio, double noise, double order) {
+        const double drift = 0.3 * laplace(1.0);
+        const double spread = noise * (1.0 + 2.0 * round / 30.0);
+        const bool reference_first = uniform() < 0.5;
+        const double reference = drift + laplace(spread) - (reference_first ? order : 0.0);
+        const double other = drift + true_log_ratio + laplace(1.5 * spread) - (reference_first ? 0.0 : order);
+        return other - reference;
+    };
+    const auto simulate = [&](int comparisons, double true_log_ratio, double noise, double order, bool whole) {
         answers counted;
         for (int comparison = 0; comparison < comparisons; ++comparison) {
-            std::vector<double> first;
-            std::vector<double> other;
-            for (int round = 1; round <= looks.most_rounds; ++round) {
-                const double drift = 0.5 * laplace(1.0);
-                first.push_back(drift + laplace(noise));
-                other.push_back(drift + true_log_ratio + laplace(noise));
-                if (round < looks.first_look) {
+            compare::round_ratios rounds;
+            for (int round = 1; round <= plan.most_rounds; ++round) {
+                rounds.log_ratios.push_back(round_of(round, true_log_ratio, noise, order));
+            }
+            if (!whole) {
+                // Each wrong answer needs the rounds' own test, at the truth, to
+                // lean beyond the error of its side at some look: counted over
+                // all the looks at once.
+                const compare::side_errors errors = compare::overall_errors(plan.holding(), 2);
+                const std::vector<double>& d = rounds.log_ratios;
+                counted.beyond +=
+                    compare::leans_beyond(d, true_log_ratio, true, errors.beyond, plan.holding().looks) ||
+                            compare::leans_beyond(d, true_log_ratio, false, errors.beyond, plan.holding().looks)
+                        ? 1
+                        : 0;
+                counted.same +=
+                    compare::leans_beyond(d, true_log_ratio, false, errors.same, plan.holding().looks) ? 1 : 0;
+                continue;
+            }
+            compare::round_ratios seen;
+            for (int round = 1; round <= plan.most_rounds; ++round) {
+                seen.log_ratios.push_back(rounds.log_ratios[static_cast<std::size_t>(round - 1)]);
+                if (round < plan.first_look) {
                     continue;
                 }
-                compare::round_ratios rounds;
-                std::vector<double> first_scores;
-                std::vector<double> other_scores;
-                for (std::size_t at = 0; at < first.size(); ++at) {
-                    rounds.log_ratios.push_back(other[at] - first[at]);
-                    first_scores.push_back(std::exp(first[at]));
-                    other_scores.push_back(std::exp(other[at]));
-                }
-                const rounds::look seen = rounds::look_at(first_scores, other_scores, rounds, 1.10, looks.level);
-                if (seen.outcome != rounds::look_outcome::undecided) {
-                    counted.beyond += seen.outcome == rounds::look_outcome::beyond_noise ? 1 : 0;
-                    counted.same += seen.outcome == rounds::look_outcome::same_within ? 1 : 0;
+                const rounds::look look = rounds::look_at(seen, 1.10, plan, 2);
+                if (look.outcome != rounds::look_outcome::undecided) {
+                    counted.beyond += look.outcome == rounds::look_outcome::beyond_noise ? 1 : 0;
+                    counted.same += look.outcome == rounds::look_outcome::same_within ? 1 : 0;
+                    counted.rounds.push_back(round);
                     break;
                 }
             }
         }
         return counted;
     };
-    const double slack = 3.0 * std::sqrt(0.05 * 0.95 / comparisons);
-    const answers alike = simulate(0.0, 0.05);
-    EXPECT_LE(alike.beyond, (0.05 + slack) * comparisons) << alike.beyond;
-    const answers apart = simulate(std::log(1.25), 0.05);
-    EXPECT_LE(apart.same, (0.05 + slack) * comparisons) << apart.same;
-    EXPECT_GT(apart.beyond, comparisons / 2) << apart.beyond;
-    const answers quiet = simulate(0.0, 0.01);
-    EXPECT_GT(quiet.same, comparisons * 8 / 10) << quiet.same;
+    constexpr int comparisons = 20000;
+    const double simulated = 3.0 * std::sqrt(0.05 * 0.95 / comparisons);
+    // The bound every answer rests on: the test at the true ratio, over all
+    // the looks.
+    const double order = std::log(1.36);
+    const answers alike_bound = simulate(comparisons, 0.0, 0.05, order, false);
+    EXPECT_LE(alike_bound.beyond, (0.05 + simulated) * comparisons) << alike_bound.beyond;
+    EXPECT_GE(alike_bound.beyond, (0.04 - simulated) * comparisons) << alike_bound.beyond;
+    const answers apart_bound = simulate(comparisons, std::log(1.10), 0.05, order, false);
+    EXPECT_LE(apart_bound.same, (0.05 + simulated) * comparisons) << apart_bound.same;
+    EXPECT_GE(apart_bound.same, (0.04 - simulated) * comparisons) << apart_bound.same;
+    // The looks themselves, end to end, the first answer taken.
+    constexpr int looked = 2000;
+    const double looked_error = 3.0 * std::sqrt(0.05 * 0.95 / looked);
+    const answers alike = simulate(looked, 0.0, 0.05, order, true);
+    EXPECT_LE(alike.beyond, (0.05 + looked_error) * looked) << alike.beyond;
+    const answers apart = simulate(looked, std::log(1.10), 0.05, order, true);
+    EXPECT_LE(apart.same, (0.05 + looked_error) * looked) << apart.same;
+    // Where the order does not matter, the looks answer.
+    const answers faster = simulate(looked, std::log(1.20), 0.03, 0.0, true);
+    EXPECT_GT(faster.beyond, looked * 9 / 10) << faster.beyond;
+    answers quiet = simulate(looked, 0.0, 0.01, 0.0, true);
+    EXPECT_GT(quiet.same, looked * 95 / 100) << quiet.same;
+    std::sort(quiet.rounds.begin(), quiet.rounds.end());
+    EXPECT_LE(quiet.rounds[quiet.rounds.size() / 2], 6);
 }
 
 // A budget as a command line gives it: hours, minutes and seconds, each

@@ -259,9 +259,14 @@ int compare(const std::vector<std::string>& arguments, bool own_console, std::os
         tell_when_labels_would_help(given, columns.size(), errors);
         // Rounds looked at as they ran hold every test to what one look may
         // spend, whether or not the record still matches its runs.
-        const double level =
-            record && record->looked_level ? std::min(noise_level, *record->looked_level) : noise_level;
-        const comparison_table table = make_table(std::move(columns), given.smallest, level);
+        test_holding holding;
+        if (record && record->looked_rounds) {
+            holding.looks.most_rounds = *record->looked_rounds;
+        } else if (record && record->looked_level) {
+            // An earlier strovane-rounds held every look to its own level.
+            holding.error = std::min(noise_level, *record->looked_level);
+        }
+        const comparison_table table = make_table(std::move(columns), given.smallest, holding);
         const auto asked = std::find_if(given.outputs.begin(), given.outputs.end(),
                                         [](const output& each) { return each.to_standard_output; });
         console << (asked != given.outputs.end() ? asked->kind->render(table) : text_table(table, table_width()));

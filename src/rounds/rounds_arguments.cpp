@@ -7,6 +7,7 @@
 #include "compare/outputs/output_file.hpp"
 #include "compare/outputs/output_kinds.hpp"
 #include "compare/reading/file_arguments.hpp"
+#include "compare/reading/rounds_record.hpp"
 #include "generated/program_version.hpp"
 #include "platform/process.hpp"
 #include "platform/system_file.hpp"
@@ -200,6 +201,11 @@ std::optional<int> read_rounds_arguments(const std::vector<std::string>& argumen
     // With a difference to tell, --rounds is the most the looks may run.
     if (given.smallest && !rounds_given) {
         given.rounds = default_most_rounds;
+    }
+    if (given.smallest && given.rounds > compare::most_looked_rounds) {
+        errors << "strovane-rounds: --smallest looks after each round of at most " << compare::most_looked_rounds
+               << " rounds; give --rounds " << compare::most_looked_rounds << " or fewer\n";
+        return bad_input;
     }
     if (given.budget_seconds && !given.smallest) {
         errors << "strovane-rounds: --budget caps the rounds that --smallest looks at; give --smallest too\n";

@@ -13,7 +13,9 @@ inline constexpr int bad_input = 2;
 
 // More rounds than anyone waits for: a typo, not a plan.
 inline constexpr int most_rounds = 1000;
-inline constexpr int default_rounds = 5;
+// The fewest rounds whose overall can be told beyond the noise at 0.05: all
+// six of one sign are 2 in 64.
+inline constexpr int default_rounds = 6;
 
 // A folder the benchmark runs in, and the label its runs are compared by.
 struct set_up {

@@ -6,8 +6,8 @@
 
 #include "compare/model/comparison.hpp"
 #include "compare/reading/column.hpp"
+#include "compare/reading/figures.hpp"
 #include "compare/renderers/number_format.hpp"
-#include "compare/statistics/mann_whitney.hpp"
 
 namespace strovane::rounds {
 
@@ -59,33 +59,27 @@ std::optional<double> duration_argument(const std::string& text) {
     return seconds;
 }
 
-look_plan plan_looks(int most_rounds) {
-    look_plan plan{most_rounds + 1, most_rounds, compare::noise_level};
-    for (int first = 1; first <= most_rounds; ++first) {
-        const double level = compare::noise_level / (most_rounds - first + 1);
-        // The table's overall test reaches a level first as two samples.
-        if (compare::runs_can_reach(first, first, level)) {
-            plan.first_look = first;
-            plan.level = level;
-            break;
-        }
-    }
-    return plan;
+look_plan plan_looks(int most_rounds, std::size_t set_ups) {
+    const compare::side_errors errors = compare::overall_errors(look_plan{0, most_rounds}.holding(), set_ups);
+    const int first = std::min(compare::first_look_for(errors.beyond), compare::first_look_for(errors.same));
+    return {first <= most_rounds ? first : most_rounds + 1, most_rounds};
 }
 
-int fewest_rounds_to_decide() {
+int fewest_rounds_to_decide(std::size_t set_ups) {
     int rounds = 1;
-    while (plan_looks(rounds).first_look > rounds) {
+    while (plan_looks(rounds, set_ups).first_look > rounds) {
         ++rounds;
     }
     return rounds;
 }
 
-look look_at(const std::vector<double>& first_scores, const std::vector<double>& scores,
-             const compare::round_ratios& rounds, double smallest, double level) {
+look look_at(const compare::round_ratios& rounds, double smallest, const look_plan& plan, std::size_t set_ups) {
     look result;
-    result.overall = compare::overall_cell(first_scores, scores, rounds, level, smallest);
-    switch (result.overall.mark) {
+    const compare::test_holding holding = plan.holding();
+    const compare::rounds_mark marked =
+        compare::mark_rounds(rounds.log_ratios, compare::overall_errors(holding, set_ups), holding.looks, smallest);
+    result.decided = marked.decided;
+    switch (marked.mark) {
         case compare::verdict::beyond_noise:
         case compare::verdict::beyond_noise_no_direction:
             result.outcome = look_outcome::beyond_noise;
@@ -104,12 +98,54 @@ look look_at(const std::vector<double>& first_scores, const std::vector<double>&
 }
 
 column_look look_at_column(const std::vector<compare::column>& columns, std::size_t reference, std::size_t index,
-                           double smallest, double level) {
+                           double smallest, const look_plan& plan) {
     const compare::scored_rates scored = compare::rates_of_every_label(columns);
-    const compare::round_ratios rounds = compare::scores_by_round(columns[reference], columns[index], scored);
-    return {look_at(compare::scores_of(columns[reference], scored), compare::scores_of(columns[index], scored), rounds,
-                    smallest, level),
-            rounds.log_ratios};
+    const compare::round_ratios rounds = compare::overall_by_round(columns[reference], columns[index], scored);
+    return {look_at(rounds, smallest, plan, columns.size()), rounds.log_ratios};
+}
+
+std::string left_open(const compare::comparison_table& table, std::size_t index, look_outcome answer) {
+    std::string beyond;
+    std::vector<std::string> unsettled;
+    bool any_told = false;
+    for (int row = 0; row < compare::figure_count; ++row) {
+        const compare::figure which = compare::figure_at(row);
+        const compare::table_cell& cell = table.cell(which, index);
+        const std::string& name = compare::info_of(which).name;
+        const bool too_few =
+            cell.mark == compare::verdict::too_few_runs || cell.mark == compare::verdict::too_few_for_figures;
+        any_told = any_told || (!too_few && cell.mark != compare::verdict::none);
+        if (cell.mark == compare::verdict::beyond_noise || cell.mark == compare::verdict::beyond_noise_no_direction) {
+            beyond.append(beyond.empty() ? "" : "; ").append(name);
+            if (cell.estimate) {
+                beyond.append(" ").append(ratio_shown(cell.estimate->estimate));
+            }
+        } else if (answer == look_outcome::same_within && cell.mark != compare::verdict::same_within &&
+                   cell.mark != compare::verdict::none) {
+            unsettled.push_back(name);
+        }
+    }
+    std::string text;
+    if (!beyond.empty()) {
+        text.append("beyond the noise: ").append(beyond);
+    }
+    if (!unsettled.empty()) {
+        // A long list is read by no one: past a few, the table names them.
+        constexpr std::size_t named_at_most = 4;
+        std::string open;
+        if (!any_told) {
+            open = "the figures one by one need more rounds to tell";
+        } else if (unsettled.size() <= named_at_most) {
+            open = "not settled: ";
+            for (const std::string& name : unsettled) {
+                open.append(&name == &unsettled.front() ? "" : "; ").append(name);
+            }
+        } else {
+            open = std::to_string(unsettled.size()) + " figures not settled (the table marks them)";
+        }
+        text.append(text.empty() ? "" : "; ").append(open);
+    }
+    return text;
 }
 
 }  // namespace strovane::rounds

@@ -29,41 +29,45 @@ inline constexpr double shortest_budget = 1.0;
 inline constexpr double longest_budget = 1000.0 * 3600.0;
 std::optional<double> duration_argument(const std::string& text);
 
-// The looks at the overall score as the rounds run: after each round from
-// the first at which the table's test of the overall score can reach the
-// level one look spends, up to the most rounds, each look spending an
-// equal part of noise_level. The chance of any wrong decision over all the
-// looks stays within noise_level whatever the looks have in common
-// (Bonferroni over the looks): a wrong "beyond the noise" needs some look's
-// test wrong, a wrong "the same" some look's interval, each at most its
-// part. `first_look` beyond `most_rounds` where no look could say anything.
+// The looks at the overall as the rounds run: after each round up to the
+// most rounds, each a look at every set-up against the reference, the
+// rounds' own test (`compare::leans_beyond`) holding the chance of a wrong
+// "beyond the noise" over all the looks and all the set-ups to 5 %, and of
+// a wrong "the same within xR" likewise. `first_look`, the first round at
+// which either answer can come (all rounds agreeing), beyond `most_rounds`
+// where none can.
 struct look_plan {
     int first_look = 0;
     int most_rounds = 0;
-    double level = 0.0;
+    compare::test_holding holding() const { return {compare::noise_level, {most_rounds}}; }
 };
-look_plan plan_looks(int most_rounds);
+look_plan plan_looks(int most_rounds, std::size_t set_ups);
 // The fewest rounds at most with which some look can decide.
-int fewest_rounds_to_decide();
+int fewest_rounds_to_decide(std::size_t set_ups);
 
-// What one look says of a set-up against the reference: the table's overall
-// cell at the look's level (`compare::overall_cell`), round by round where
-// the rounds can reach it and as two samples below, read as an answer.
+// What one look says of a set-up against the reference: the rounds'
+// overall as the table marks it under the looks' holding, read as an
+// answer, with the interval it was decided on.
 enum class look_outcome { undecided, beyond_noise, same_within };
 struct look {
     look_outcome outcome = look_outcome::undecided;
-    compare::table_cell overall;
+    std::optional<compare::ratio_estimate> decided;
 };
-look look_at(const std::vector<double>& first_scores, const std::vector<double>& scores,
-             const compare::round_ratios& rounds, double smallest, double level);
+look look_at(const compare::round_ratios& rounds, double smallest, const look_plan& plan, std::size_t set_ups);
 
 // The look at column `index` against the reference column over the rates
-// every column has, and the rounds' log ratios of their scores.
+// every column has, and the rounds' overall log ratios.
 struct column_look {
     look seen;
     std::vector<double> log_ratios;
 };
 column_look look_at_column(const std::vector<compare::column>& columns, std::size_t reference, std::size_t index,
-                           double smallest, double level);
+                           double smallest, const look_plan& plan);
+
+// What an answer leaves open, from the table of the rounds at the answer:
+// the figures beyond the noise (their names and ratios, "File handling, one
+// thread x1.50") and, where the answer is the same within xR, those that
+// are neither beyond the noise nor the same within xR. "" where none.
+std::string left_open(const compare::comparison_table& table, std::size_t index, look_outcome answer);
 
 }  // namespace strovane::rounds

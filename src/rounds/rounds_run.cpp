@@ -163,15 +163,15 @@ void tell_looks(const look_plan& looks, const rounds_settings& given, std::ostre
                << (given.budget_seconds ? "the budget: " + duration_text(*given.budget_seconds) + " allow "
                                         : std::string("the most rounds: "))
                << looks.most_rounds << (looks.most_rounds == 1 ? " round" : " rounds")
-               << ", too few for a decision with its error held (" << fewest_rounds_to_decide()
+               << ", too few for a decision with its error held (" << fewest_rounds_to_decide(given.set_ups.size())
                << " at the least); the rounds run are compared\n";
         return;
     }
-    const int count = looks.most_rounds - looks.first_look + 1;
-    errors << "strovane-rounds: the overall score is looked at after each round from round " << looks.first_look
-           << " to round " << looks.most_rounds << ", each look at p < " << compare::level_text(looks.level)
-           << " (0.05 over " << count << (count == 1 ? " look" : " looks")
-           << "), so that a wrong answer over all of them stays within 5 %\n";
+    errors << "strovane-rounds: the overall is looked at after each round from round " << looks.first_look
+           << " to round " << looks.most_rounds
+           << ", each round's sign as likely turned where the set-ups do not differ, so that a wrong answer over "
+              "all the looks"
+           << (given.set_ups.size() > 2 ? " and set-ups" : "") << " stays within 5 %\n";
 }
 
 // What the looks said after a round: whether one was made, and whether
@@ -197,52 +197,69 @@ look_report look_once(const std::vector<compare::column>& kept_runs, const round
                       const look_plan& looks, int rounds_finished, std::ostream& errors) {
     look_report report;
     report.looked = rounds_finished >= looks.first_look && rounds_finished <= looks.most_rounds;
-    std::vector<std::string> answers;
+    std::vector<std::pair<std::size_t, look>> answers;
     std::vector<std::string> open;
     for (std::size_t index = 0; index < kept_runs.size(); ++index) {
         if (index == given.reference) {
             continue;
         }
-        const column_look looked = look_at_column(kept_runs, given.reference, index, *given.smallest, looks.level);
+        const column_look looked = look_at_column(kept_runs, given.reference, index, *given.smallest, looks);
         const look& seen = looked.seen;
         const std::vector<double>& log_ratios = looked.log_ratios;
-        const std::string lead =
-            "strovane-rounds: after " + std::to_string(rounds_finished) + " rounds, " + against(given, index) + ": ";
-        const std::string p_value = seen.overall.p_value ? compare::p_text(*seen.overall.p_value) : "p=-";
         if (report.looked && seen.outcome != look_outcome::undecided) {
-            const std::string estimate =
-                seen.overall.estimate ? compare::estimate_text(*seen.overall.estimate) : std::string("x-");
-            answers.push_back(lead + (seen.outcome == look_outcome::beyond_noise
-                                          ? "beyond the noise, " + estimate + ", " + p_value
-                                          : "the same within " + ratio_shown(*given.smallest) + ", " + estimate));
+            answers.emplace_back(index, seen);
             continue;
         }
         // The rounds in which a difference as large as the one seen so far,
         // or as the one asked where that is larger, would show: an answer
         // either way comes about then.
-        const double seen_ratio =
-            seen.overall.estimate ? std::exp(std::abs(std::log(seen.overall.estimate->estimate))) : 1.0;
+        const compare::side_errors errors = compare::overall_errors(looks.holding(), kept_runs.size());
+        const std::optional<compare::ratio_estimate> so_far =
+            compare::estimate_ratio_by_rounds(log_ratios, errors.beyond, looks.holding().looks);
+        const double seen_ratio = so_far ? std::exp(std::abs(std::log(so_far->estimate))) : 1.0;
         const double expected_ratio = std::max(*given.smallest, seen_ratio);
+        const double planning_level = 2.0 * errors.beyond / std::max(1, looks.most_rounds - looks.first_look + 1);
         const std::optional<int> needed =
-            log_ratios.size() >= 2 ? compare::rounds_needed(log_ratios, expected_ratio, looks.level) : std::nullopt;
+            log_ratios.size() >= 2 ? compare::rounds_needed(log_ratios, expected_ratio, planning_level) : std::nullopt;
         std::string expected = "the rounds still needed are told from the second";
         if (log_ratios.size() >= 2) {
             expected = needed ? "about " + std::to_string(std::max({*needed, looks.first_look, rounds_finished + 1})) +
                                     " rounds in all expected"
                               : "more rounds than can be planned expected";
         }
+        const std::string lead =
+            "strovane-rounds: after " + std::to_string(rounds_finished) + " rounds, " + against(given, index) + ": ";
         open.push_back(lead + "cannot tell yet" +
                        (rounds_finished < looks.first_look
                             ? " (the looks start at round " + std::to_string(looks.first_look) + ")"
-                            : " (" + p_value + ")") +
+                        : so_far ? " (" + compare::estimate_text(*so_far) + ")"
+                                 : std::string()) +
                        "; " + expected);
     }
     report.answered = open.empty() && report.looked;
-    for (const std::string& line : report.answered ? answers : open) {
-        errors << line << "\n";
-    }
     if (report.answered) {
+        // What each answer leaves open, from the table of these rounds.
+        std::vector<compare::column> columns = kept_runs;
+        compare::put_first(columns, given.set_ups[given.reference].label);
+        const compare::comparison_table table = compare::make_table(columns, given.smallest, looks.holding());
+        for (const auto& [index, seen] : answers) {
+            const std::string estimate = seen.decided ? compare::estimate_text(*seen.decided) : std::string("x-");
+            std::size_t column = 0;
+            for (std::size_t c = 0; c < table.columns.size(); ++c) {
+                column = table.columns[c].label == given.set_ups[index].label ? c : column;
+            }
+            const std::string open_figures = left_open(table, column, seen.outcome);
+            errors << "strovane-rounds: after " << rounds_finished << " rounds, " << against(given, index) << ": "
+                   << (seen.outcome == look_outcome::beyond_noise
+                           ? "beyond the noise overall, "
+                           : "the same within " + ratio_shown(*given.smallest) + " overall, ")
+                   << estimate << (open_figures.empty() ? "" : "; " + open_figures) << "\n";
+        }
         errors << "strovane-rounds: answered after " << rounds_finished << " rounds; no more are run\n";
+    } else {
+        for (const std::string& line : open) {
+            errors << line << "\n";
+        }
     }
     errors << std::flush;
     return report;
@@ -254,7 +271,7 @@ void tell_cannot_tell(const std::vector<compare::column>& kept_runs, const round
                       const look_plan& looks, std::ostream& errors) {
     std::vector<compare::column> columns = kept_runs;
     compare::put_first(columns, given.set_ups[given.reference].label);
-    const compare::comparison_table table = compare::make_table(columns, given.smallest, looks.level);
+    const compare::comparison_table table = compare::make_table(columns, given.smallest, looks.holding());
     for (std::size_t c = 1; c < table.columns.size(); ++c) {
         const std::optional<double>& shows = table.summaries[c].overall.detectable;
         errors << "strovane-rounds: " << shown(table.columns[c].label) << " against "
@@ -416,7 +433,7 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
                 const double pace = seconds_since_start();
                 rounds = std::max(1, std::min(rounds, static_cast<int>(std::floor(*given.budget_seconds / pace))));
             }
-            looks = plan_looks(rounds);
+            looks = plan_looks(rounds, given.set_ups.size());
             tell_looks(*looks, given, errors);
         }
         if (looks && looks->first_look <= looks->most_rounds && rounds_finished >= 2) {
@@ -438,7 +455,7 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
     std::vector<std::string> compared = {"strovane-compare"};
     compared.insert(compared.end(), given.compare_options.begin(), given.compare_options.end());
     if (looked && looks) {
-        record.looked_level = looks->level;
+        record.looked_rounds = looks->most_rounds;
     }
     // The record lists the set-ups in their order, so that a later
     // comparison of it alone sets the others against the same first one.

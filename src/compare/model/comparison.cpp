@@ -112,10 +112,9 @@ std::optional<double> ratio_to_first(const std::vector<column>& columns, std::si
 
 namespace {
 
-// The mark of a tested cell by its p at the cell's level alone, and its
-// direction: the test's, which column's runs win most of the pairings (or
-// which way most of the rounds' Walsh averages lean). Medians can point the
-// other way (runs in two humps).
+// The mark of a cell tested as two samples by its p at `level`, and its
+// direction: the test's, which column's runs win most of the pairings.
+// Medians can point the other way (runs in two humps).
 void mark_by_p(table_cell& cell, double level) {
     if (*cell.p_value >= level) {
         cell.mark = verdict::within_noise;
@@ -127,8 +126,9 @@ void mark_by_p(table_cell& cell, double level) {
                                                                               : verdict::beyond_noise_no_direction;
 }
 
-// The cell of a column's values against the first column's: its summary
-// and ratio of medians, the rank test and the verdict.
+// A column's values against the first column's as two samples: the
+// summary and ratio of medians, the rank test, its mark at `level` and the
+// interval of that level.
 table_cell cell_from(const std::vector<double>& first, const std::vector<double>& other, bool reference, double level) {
     table_cell cell;
     cell.figures = summary_of(other);
@@ -154,8 +154,18 @@ table_cell cell_from(const std::vector<double>& first, const std::vector<double>
     return cell;
 }
 
-table_cell cell_of(const std::vector<column>& columns, std::size_t index, figure which, double level) {
-    return cell_from(values_of(columns.front(), which), values_of(columns[index], which), index == 0, level);
+// The same within x`smallest` for a cell tested as two samples and read
+// within the noise: the interval of twice the one-sided error inside.
+void mark_same_as_samples(table_cell& cell, const std::vector<double>& first, const std::vector<double>& other,
+                          double same_error, std::optional<double> smallest) {
+    if (!smallest || cell.mark != verdict::within_noise) {
+        return;
+    }
+    std::optional<ratio_estimate> held = estimate_ratio(first, other, 2.0 * same_error);
+    if (inside_smallest(held, same_error, *smallest)) {
+        cell.mark = verdict::same_within;
+        cell.estimate = held;
+    }
 }
 
 // The scores of a column's runs that have every rate; how many have not.
@@ -181,120 +191,213 @@ std::vector<double> scores_of(const column& runs, const scored_rates& scored) {
 
 namespace {
 
-// A figure held together with the others of its column: one with a test,
-// whose runs could reach noise_level alone. Those that cannot are never
-// marked at any step, and left out they lower the bar of none that can.
-bool held_together(const table_cell& cell) {
-    return cell.p_value && cell.mark != verdict::none && cell.mark != verdict::too_few_runs;
-}
-
-template <typename value_of_run>
-round_ratios ratios_by_round(const column& first, const column& other, value_of_run value) {
-    std::map<int, double> others;
-    for (const run_results& run : other.runs) {
-        const std::optional<double> taken = value(run);
-        if (run.round > 0 && taken && *taken > 0.0 && std::isfinite(*taken)) {
-            others[run.round] = *taken;
+// The run of each round of a column, by round; runs of no known round left
+// out.
+std::map<int, const run_results*> runs_by_round(const column& runs) {
+    std::map<int, const run_results*> by_round;
+    for (const run_results& run : runs.runs) {
+        if (run.round > 0) {
+            by_round.emplace(run.round, &run);
         }
     }
+    return by_round;
+}
+
+bool usable(const std::optional<double>& value) { return value && *value > 0.0 && std::isfinite(*value); }
+
+// The log ratio of each round both columns ran, in the order of the
+// rounds, of what `value_of` takes from a round's two runs (none where
+// they lack it); the rounds only one of them ran, or that gave none.
+template <typename value_of_round>
+round_ratios ratios_by_round(const column& first, const column& other, value_of_round value_of) {
+    const std::map<int, const run_results*> firsts = runs_by_round(first);
+    std::map<int, const run_results*> others = runs_by_round(other);
     round_ratios result;
-    for (const run_results& run : first.runs) {
-        const std::optional<double> taken = value(run);
-        if (run.round <= 0 || !taken || !(*taken > 0.0) || !std::isfinite(*taken)) {
-            continue;
-        }
-        const auto found = others.find(run.round);
+    for (const auto& [round, first_run] : firsts) {
+        const auto found = others.find(round);
         if (found == others.end()) {
             ++result.left_out;
             continue;
         }
-        const double log_ratio = std::log(found->second) - std::log(*taken);
-        if (std::isfinite(log_ratio)) {
-            result.log_ratios.push_back(log_ratio);
-        }
+        const std::optional<double> log_ratio = value_of(*first_run, *found->second);
         others.erase(found);
+        if (log_ratio && std::isfinite(*log_ratio)) {
+            result.log_ratios.push_back(*log_ratio);
+        } else {
+            ++result.left_out;
+        }
     }
     // This column's rounds that the first lacks.
     result.left_out += static_cast<int>(others.size());
     return result;
 }
 
+std::optional<double> log_ratio_of(const run_results& first, const run_results& other, figure which) {
+    if (!usable(first[which]) || !usable(other[which])) {
+        return std::nullopt;
+    }
+    return std::log(*other[which]) - std::log(*first[which]);
+}
+
 round_ratios figure_by_round(const comparison_table& table, std::size_t index, figure which) {
-    return ratios_by_round(table.columns.front(), table.columns[index],
-                           [which](const run_results& run) { return run[which]; });
+    return ratios_by_round(
+        table.columns.front(), table.columns[index],
+        [which](const run_results& first, const run_results& other) { return log_ratio_of(first, other, which); });
 }
 
 }  // namespace
 
-round_ratios scores_by_round(const column& first, const column& other, const scored_rates& scored) {
-    return ratios_by_round(first, other, [&scored](const run_results& run) { return run_score(run, scored); });
+round_ratios overall_by_round(const column& first, const column& other, const scored_rates& scored) {
+    return ratios_by_round(first, other, [&scored](const run_results& first_run, const run_results& other_run) {
+        std::vector<double> log_ratios;
+        for (int index = 0; index < figure_count; ++index) {
+            if (!scored[static_cast<std::size_t>(index)]) {
+                continue;
+            }
+            const std::optional<double> log_ratio = log_ratio_of(first_run, other_run, figure_at(index));
+            if (!log_ratio) {
+                return std::optional<double>();
+            }
+            log_ratios.push_back(*log_ratio);
+        }
+        return median_of(log_ratios);
+    });
 }
 
-bool inside_smallest(const std::optional<ratio_estimate>& interval, double level, double smallest) {
-    return interval && interval->confidence >= 1.0 - level && interval->low >= 1.0 / smallest &&
+bool inside_smallest(const std::optional<ratio_estimate>& interval, double side_error, double smallest) {
+    return interval && interval->confidence >= 1.0 - 2.0 * side_error && interval->low >= 1.0 / smallest &&
            interval->high <= smallest;
 }
 
 namespace {
 
-// A tested cell compared again round by round where its rounds can reach
-// the level it is held to; marked by its p at `first_level`, as every cell
-// is before Holm's steps.
-void compare_by_rounds(table_cell& cell, const round_ratios& rounds, double first_level) {
-    const auto count = static_cast<int>(rounds.log_ratios.size());
-    if (cell.mark == verdict::reference || cell.mark == verdict::none || !compared_by_rounds(count, cell.level)) {
-        return;
-    }
-    cell.rounds = count;
-    cell.rounds_left_out = rounds.left_out;
-    cell.p_value = signed_rank_p(rounds.log_ratios);
-    cell.wins_share = positive_share(rounds.log_ratios);
-    cell.estimate = estimate_ratio_by_rounds(rounds.log_ratios, first_level);
-    mark_by_p(cell, first_level);
+// Whether the rounds can say anything at `side_error` under `looks`: every
+// round agreeing reaches it by the rounds there are (and, looked at as they
+// ran, within the rounds looked at).
+bool rounds_can_tell(int rounds, double side_error, const look_design& looks) {
+    const int first = first_look_for(side_error);
+    return rounds >= first && (!looks.after_each_round() || looks.most_rounds >= first);
 }
 
-// Within the noise, and its interval at the cell's own level (the figures
-// of a column held together as their marks are) inside 1/R to R: the same
-// within xR. An interval the runs allow only at a lower level says nothing
-// of the kind.
-void mark_same_within(table_cell& cell, const std::vector<double>& first, const std::vector<double>& other,
-                      const round_ratios& rounds, std::optional<double> smallest) {
-    if (!smallest || cell.mark != verdict::within_noise) {
+}  // namespace
+
+rounds_mark mark_rounds(const std::vector<double>& differences, side_errors errors, const look_design& looks,
+                        std::optional<double> smallest) {
+    rounds_mark result;
+    const auto rounds = static_cast<int>(differences.size());
+    const bool beyond_told = rounds_can_tell(rounds, errors.beyond, looks);
+    const bool same_told = smallest && rounds_can_tell(rounds, errors.same, looks);
+    // An interval that leaves 1 out needs the test at 1 to lean beyond on
+    // that side, and one inside 1/R to R the tests at both: asked first, as
+    // they cost the interval's least.
+    if (beyond_told && (leans_beyond(differences, 0.0, true, errors.beyond, looks) ||
+                        leans_beyond(differences, 0.0, false, errors.beyond, looks))) {
+        std::optional<ratio_estimate> held = estimate_ratio_by_rounds(differences, errors.beyond, looks);
+        if (held && held->confidence >= 1.0 - 2.0 * errors.beyond && (held->low > 1.0 || held->high < 1.0)) {
+            result.mark = verdict::beyond_noise;
+            result.decided = held;
+            return result;
+        }
+    }
+    if (same_told && leans_beyond(differences, -std::log(*smallest), true, errors.same, looks) &&
+        leans_beyond(differences, std::log(*smallest), false, errors.same, looks)) {
+        std::optional<ratio_estimate> held = estimate_ratio_by_rounds(differences, errors.same, looks);
+        if (inside_smallest(held, errors.same, *smallest)) {
+            result.mark = verdict::same_within;
+            result.decided = held;
+            return result;
+        }
+    }
+    // The same within xR can come a round before a difference can: all
+    // rounds agreeing is rare enough for one side's error sooner.
+    result.mark = beyond_told ? verdict::within_noise : verdict::too_few_runs;
+    return result;
+}
+
+namespace {
+
+// A cell compared round by round: its ratio of medians kept, the rounds'
+// test in place of the runs', its mark and the interval it was decided on
+// (`mark_rounds`), or, where none was, the interval at the level of its
+// mark beyond the noise. A p-value where the rounds were looked at once;
+// looked at as they ran, the interval alone says what was decided.
+void compare_by_rounds(table_cell& cell, const round_ratios& rounds, side_errors errors, const look_design& looks,
+                       std::optional<double> smallest) {
+    if (cell.mark == verdict::reference) {
         return;
     }
-    const std::optional<ratio_estimate> held = cell.rounds > 0 ? estimate_ratio_by_rounds(rounds.log_ratios, cell.level)
-                                                               : estimate_ratio(first, other, cell.level);
-    if (inside_smallest(held, cell.level, *smallest)) {
-        cell.mark = verdict::same_within;
+    const std::vector<double>& differences = rounds.log_ratios;
+    cell.rounds = static_cast<int>(differences.size());
+    cell.rounds_left_out = rounds.left_out;
+    cell.level = 2.0 * errors.beyond;
+    cell.p_value = std::nullopt;
+    cell.wins_share = std::nullopt;
+    cell.estimate = std::nullopt;
+    if (differences.empty() || !cell.ratio) {
+        cell.mark = verdict::none;
+        return;
+    }
+    if (!looks.after_each_round()) {
+        cell.p_value = rounds_p(differences);
+    }
+    cell.wins_share = positive_share(differences);
+    const rounds_mark marked = mark_rounds(differences, errors, looks, smallest);
+    cell.estimate = marked.decided ? marked.decided : estimate_ratio_by_rounds(differences, errors.beyond, looks);
+    cell.mark = marked.mark;
+    if (cell.mark == verdict::beyond_noise) {
+        const bool up = cell.estimate->low > 1.0;
+        cell.mark = up == (*cell.ratio > 1.0) && *cell.ratio != 1.0 ? verdict::beyond_noise
+                                                                    : verdict::beyond_noise_no_direction;
     }
 }
 
 // What a column's runs could show against the first's, and what a
 // difference of `smallest` would need: from the rounds' ratios where the
-// cell was compared round by round.
+// cell was compared round by round. Rounds looked at as they ran are
+// planned as if each look ahead spent an equal part of the cell's level: a
+// little short of what the looks' boundary allows.
 void tell_reach(table_cell& cell, const std::vector<double>& first, const std::vector<double>& other,
-                const round_ratios& rounds, std::optional<double> smallest) {
+                const round_ratios& rounds, std::optional<double> smallest, const look_design& looks) {
     if (cell.mark == verdict::reference || cell.mark == verdict::none) {
         return;
     }
     const bool by_rounds = cell.rounds > 0;
-    cell.detectable = by_rounds ? detectable_ratio_by_rounds(rounds.log_ratios, cell.rounds, cell.level)
+    double level = cell.level;
+    if (by_rounds && looks.after_each_round()) {
+        const int first_look = first_look_for(cell.level / 2.0);
+        level /= std::max(1, looks.most_rounds - first_look + 1);
+    }
+    cell.detectable = by_rounds ? detectable_ratio_by_rounds(rounds.log_ratios, cell.rounds, level)
                                 : detectable_ratio(first, other, static_cast<int>(first.size()),
-                                                   static_cast<int>(other.size()), cell.level);
+                                                   static_cast<int>(other.size()), level);
     if (smallest) {
-        cell.runs_needed = by_rounds ? rounds_needed(rounds.log_ratios, *smallest, cell.level)
-                                     : runs_needed(first, other, *smallest, cell.level);
+        cell.runs_needed = by_rounds ? rounds_needed(rounds.log_ratios, *smallest, level)
+                                     : runs_needed(first, other, *smallest, level);
     }
 }
 
 }  // namespace
 
 table_cell overall_cell(const std::vector<double>& first_scores, const std::vector<double>& scores,
-                        const round_ratios& rounds, double level, std::optional<double> smallest) {
-    table_cell cell = cell_from(first_scores, scores, false, level);
-    compare_by_rounds(cell, rounds, level);
-    mark_same_within(cell, first_scores, scores, rounds, smallest);
+                        const round_ratios& rounds, bool by_rounds, side_errors errors, const look_design& looks,
+                        std::optional<double> smallest) {
+    table_cell cell = cell_from(first_scores, scores, false, 2.0 * errors.beyond);
+    if (by_rounds) {
+        // The rounds' overall estimate is the ratio the row shows: a ratio of
+        // two columns' median scores is no round's.
+        const std::optional<double> middle = walsh_median(rounds.log_ratios);
+        cell.ratio = middle ? std::optional<double>(std::exp(*middle)) : std::nullopt;
+        compare_by_rounds(cell, rounds, errors, looks, smallest);
+    } else {
+        mark_same_as_samples(cell, first_scores, scores, errors.same, smallest);
+    }
     return cell;
+}
+
+side_errors overall_errors(const test_holding& holding, std::size_t columns) {
+    const double comparisons =
+        holding.looks.after_each_round() ? static_cast<double>(std::max<std::size_t>(2, columns) - 1) : 1.0;
+    return {holding.error / comparisons / 2.0, holding.error / comparisons};
 }
 
 namespace {
@@ -305,10 +408,12 @@ column_summary summary_of(const comparison_table& table, std::size_t index) {
     const std::vector<double> first_scores = scores_of(table.columns.front(), table.scored, first_without_score);
     const std::vector<double> scores = scores_of(table.columns[index], table.scored, result.runs_without_score);
     const round_ratios rounds = table.rounds_known
-                                    ? scores_by_round(table.columns.front(), table.columns[index], table.scored)
+                                    ? overall_by_round(table.columns.front(), table.columns[index], table.scored)
                                     : round_ratios{};
-    result.overall = overall_cell(first_scores, scores, rounds, table.level, table.smallest);
-    tell_reach(result.overall, first_scores, scores, rounds, table.smallest);
+    result.overall =
+        overall_cell(first_scores, scores, rounds, table.rounds_known,
+                     overall_errors(table.holding, table.columns.size()), table.holding.looks, table.smallest);
+    tell_reach(result.overall, first_scores, scores, rounds, table.smallest, table.holding.looks);
     double log_sum = 0.0;
     for (int row = 0; row < figure_count; ++row) {
         const figure which = figure_at(row);
@@ -325,8 +430,11 @@ column_summary summary_of(const comparison_table& table, std::size_t index) {
         result.same += cell.mark == verdict::same_within ? 1 : 0;
         result.too_few += cell.mark == verdict::too_few_runs || cell.mark == verdict::too_few_for_figures ? 1 : 0;
     }
+    result.figures_tested = 0;
     for (const auto& row : table.rows) {
-        result.figures_tested += held_together(row[index]) ? 1 : 0;
+        const table_cell& cell = row[index];
+        result.figures_tested +=
+            cell.mark != verdict::none && cell.mark != verdict::too_few_runs && cell.mark != verdict::reference ? 1 : 0;
     }
     if (result.rates > 0) {
         result.geometric_mean = std::exp(log_sum / result.rates);
@@ -334,18 +442,21 @@ column_summary summary_of(const comparison_table& table, std::size_t index) {
     return result;
 }
 
-}  // namespace
+// A figure held together with the others of its column: one whose runs (or
+// rounds) could reach the column's error alone. Those that cannot are never
+// marked at any step, and left out they lower the bar of none that can.
+bool held_together(const table_cell& cell) {
+    return cell.mark != verdict::reference && cell.mark != verdict::none && cell.mark != verdict::too_few_runs;
+}
 
-namespace {
-
-// Holm's step-down over the figures of column `index`: each figure's mark
-// held to what all of them tested together allow.
-void hold_figures_together(comparison_table& table, std::size_t index) {
+// Holm's step-down over the figures of column `index` compared as two
+// samples: each figure's mark held to what all of them tested together
+// allow, the same within xR to the column's error over them all.
+void hold_figures_as_samples(comparison_table& table, std::size_t index, double error) {
     std::vector<table_cell*> tested;
     for (auto& row : table.rows) {
-        table_cell& cell = row[index];
-        if (held_together(cell)) {
-            tested.push_back(&cell);
+        if (held_together(row[index])) {
+            tested.push_back(&row[index]);
         }
     }
     const auto figures = static_cast<int>(tested.size());
@@ -354,11 +465,10 @@ void hold_figures_together(comparison_table& table, std::size_t index) {
         if (!held_together(cell)) {
             continue;
         }
-        cell.level = figure_level(figures, table.level);
-        if (table.rounds_known) {
-            compare_by_rounds(cell, figure_by_round(table, index, figure_at(row)), table.level);
-        }
-        if (cell.rounds == 0 && !runs_can_reach(cell.first_runs, cell.figures.runs, cell.level)) {
+        cell.level = error / std::max(1, figures);
+        cell.estimate = estimate_ratio(values_of(table.columns.front(), figure_at(row)),
+                                       values_of(table.columns[index], figure_at(row)), cell.level);
+        if (!runs_can_reach(cell.first_runs, cell.figures.runs, cell.level)) {
             cell.mark = verdict::too_few_for_figures;
         }
     }
@@ -367,35 +477,88 @@ void hold_figures_together(comparison_table& table, std::size_t index) {
     bool passing = true;
     for (int step = 0; step < figures; ++step) {
         table_cell& cell = *tested[static_cast<std::size_t>(step)];
-        passing = passing && *cell.p_value < table.level / (figures - step);
+        passing = passing && *cell.p_value < error / (figures - step);
         const bool beyond = cell.mark == verdict::beyond_noise || cell.mark == verdict::beyond_noise_no_direction;
         if (!passing && beyond) {
             cell.mark = verdict::within_noise;
         }
     }
+    for (int row = 0; row < figure_count; ++row) {
+        table_cell& cell = table.rows[static_cast<std::size_t>(row)][index];
+        if (held_together(cell)) {
+            const figure which = figure_at(row);
+            mark_same_as_samples(cell, values_of(table.columns.front(), which), values_of(table.columns[index], which),
+                                 error / std::max(1, figures), table.smallest);
+        }
+    }
+}
+
+// Holm's step-down over the figures of column `index` compared round by
+// round, told by the intervals the marks are decided on: every figure still
+// open tested at the column's error over those still open, those beyond the
+// noise taken out, again until a step takes none. The same within xR
+// against the column's error over all the figures tested.
+void hold_figures_by_rounds(comparison_table& table, std::size_t index, double error) {
+    std::vector<std::pair<table_cell*, round_ratios>> tested;
+    for (int row = 0; row < figure_count; ++row) {
+        table_cell& cell = table.rows[static_cast<std::size_t>(row)][index];
+        if (cell.mark == verdict::reference) {
+            continue;
+        }
+        round_ratios rounds = figure_by_round(table, index, figure_at(row));
+        compare_by_rounds(cell, rounds, {error / 2.0, error}, table.holding.looks, std::nullopt);
+        if (held_together(cell)) {
+            tested.emplace_back(&cell, std::move(rounds));
+        }
+    }
+    const auto figures = static_cast<int>(tested.size());
+    std::vector<bool> open(tested.size(), true);
+    int still_open = figures;
+    while (still_open > 0) {
+        const double step_error = error / still_open;
+        int taken = 0;
+        for (std::size_t at = 0; at < tested.size(); ++at) {
+            if (!open[at]) {
+                continue;
+            }
+            table_cell& cell = *tested[at].first;
+            compare_by_rounds(cell, tested[at].second, {step_error / 2.0, error / std::max(1, figures)},
+                              table.holding.looks, table.smallest);
+            if (cell.mark == verdict::too_few_runs) {
+                cell.mark = verdict::too_few_for_figures;
+            }
+            if (cell.mark == verdict::beyond_noise || cell.mark == verdict::beyond_noise_no_direction) {
+                open[at] = false;
+                ++taken;
+            }
+        }
+        if (taken == 0) {
+            break;
+        }
+        still_open -= taken;
+    }
 }
 
 }  // namespace
 
-bool compared_by_rounds(int rounds, double level) { return rounds_can_reach(rounds, level); }
-
-int fewest_rounds_for(double level) {
-    int rounds = 1;
-    while (rounds < 1000 && !compared_by_rounds(rounds, level)) {
-        ++rounds;
-    }
-    return rounds;
-}
-
-comparison_table make_table(std::vector<column> columns, std::optional<double> smallest, double level) {
+comparison_table make_table(std::vector<column> columns, std::optional<double> smallest, test_holding holding) {
     comparison_table table;
     table.smallest = smallest;
-    table.level = level;
+    table.holding = holding;
     table.columns = std::move(columns);
+    table.rounds_known = std::any_of(table.columns.begin(), table.columns.end(), [](const column& each) {
+        return std::any_of(each.runs.begin(), each.runs.end(), [](const run_results& run) { return run.round > 0; });
+    });
+    const side_errors overall = overall_errors(holding, table.columns.size());
+    table.comparisons_held =
+        holding.looks.after_each_round() ? static_cast<int>(std::max<std::size_t>(2, table.columns.size()) - 1) : 1;
+    const double column_error = 2.0 * overall.beyond;
     for (int index = 0; index < figure_count; ++index) {
         std::vector<table_cell> row;
         for (std::size_t c = 0; c < table.columns.size(); ++c) {
-            row.push_back(cell_of(table.columns, c, figure_at(index), level));
+            const figure which = figure_at(index);
+            row.push_back(cell_from(values_of(table.columns.front(), which), values_of(table.columns[c], which), c == 0,
+                                    column_error));
         }
         table.rows.push_back(std::move(row));
     }
@@ -413,27 +576,27 @@ comparison_table make_table(std::vector<column> columns, std::optional<double> s
             }
         }
     }
-    table.rounds_known = std::any_of(table.columns.begin(), table.columns.end(), [](const column& each) {
-        return std::any_of(each.runs.begin(), each.runs.end(), [](const run_results& run) { return run.round > 0; });
-    });
     table.scored = rates_of_every_label(table.columns);
     table.order = order_of_runs(table.columns);
     bool undecided = false;
     for (std::size_t c = 1; c < table.columns.size(); ++c) {
-        hold_figures_together(table, c);
+        if (table.rounds_known) {
+            hold_figures_by_rounds(table, c, column_error);
+        } else {
+            hold_figures_as_samples(table, c, column_error);
+        }
         for (int index = 0; index < figure_count; ++index) {
             const figure which = figure_at(index);
             table_cell& cell = table.rows[static_cast<std::size_t>(index)][c];
-            const std::vector<double> first = values_of(table.columns.front(), which);
-            const std::vector<double> other = values_of(table.columns[c], which);
             const round_ratios rounds = cell.rounds > 0 ? figure_by_round(table, c, which) : round_ratios{};
-            mark_same_within(cell, first, other, rounds, smallest);
-            tell_reach(cell, first, other, rounds, smallest);
+            tell_reach(cell, values_of(table.columns.front(), which), values_of(table.columns[c], which), rounds,
+                       smallest, holding.looks);
         }
         table.summaries[c] = summary_of(table, c);
         for (const auto& row : table.rows) {
             undecided = undecided || row[c].mark == verdict::too_few_runs;
         }
+        undecided = undecided || table.summaries[c].overall.mark == verdict::too_few_runs;
     }
     if (undecided) {
         // A label counts the runs of each figure: killed runs leave the later
@@ -447,11 +610,14 @@ comparison_table make_table(std::vector<column> columns, std::optional<double> s
                     runs = std::min(runs, row[c].figures.runs);
                 }
             }
-            if (runs < fewest_runs_to_decide) {
+            // Compared round by round, a label's rounds count, and the fewest
+            // that can tell are those all agreeing reaches the overall's error.
+            const int fewest = table.rounds_known ? first_look_for(overall.beyond) : fewest_runs_to_decide;
+            if (runs < fewest) {
                 const column& shown = table.columns[c];
                 const bool named_by_file = shown.runs.size() == 1 && (shown.runs.front().time_stamp == shown.label ||
                                                                       shown.runs.front().file == shown.label);
-                table.short_of_runs.push_back({shown.label, runs, fewest_runs_to_decide - runs, !named_by_file});
+                table.short_of_runs.push_back({shown.label, runs, fewest - runs, !named_by_file});
             }
         }
     }

@@ -12,7 +12,7 @@
 #include "compare/statistics/ratio_estimate.hpp"
 #include "compare/statistics/rounds_power.hpp"
 #include "compare/statistics/run_order.hpp"
-#include "compare/statistics/signed_rank.hpp"
+#include "compare/statistics/sign_flips.hpp"
 
 namespace strovane::compare {
 
@@ -50,16 +50,20 @@ enum class verdict {
     none,  // no ratio: a side has no figure
 };
 
-// A figure is marked beyond the noise only where it holds with all the
-// figures of its column tested together: Holm's step-down, the smallest p
-// against noise_level / m, the next against noise_level / (m - 1), and so
-// on while each passes, m the figures tested. The overall row is one test
-// and keeps noise_level. A lone difference needs the first step's level.
-// `level`: noise_level, or less where rounds were looked at as they ran
-// (each look spends a part of it).
-inline double figure_level(int figures_tested, double level = noise_level) {
-    return level / std::max(1, figures_tested);
-}
+// How a table's tests are held: `error`, the chance allowed of a wrong mark
+// in each column's comparison with the first (two-sided; "the same within
+// xR" has its own, each of its two one-sided tests held to it), and how the
+// rounds were looked at. Rounds looked at as they ran hold it over all the
+// looks and over the columns set against the first. A figure is marked
+// beyond the noise only where it holds with all the figures of its column
+// tested together: Holm's step-down, the strongest against error / m, the
+// next against error / (m - 1), and so on while each passes, m the figures
+// tested; the same within xR against error / m each. The overall row is one
+// test and keeps the error whole.
+struct test_holding {
+    double error = noise_level;
+    look_design looks;
+};
 
 // One column's figure as every output shows it.
 struct table_cell {
@@ -82,8 +86,11 @@ struct table_cell {
     // to show as well (`runs_needed`); none where none was asked for, or
     // more than `most_planned_runs` would be needed.
     std::optional<int> runs_needed;
-    // The level the cell's p is held to alone: noise_level for the overall
-    // row, figure_level for a figure.
+    // The two-sided level the cell's mark beyond the noise is held to: the
+    // table's error for the overall row, its Holm step for a figure. The
+    // interval `estimate` gives is the one its mark was decided on: at this
+    // level, or, for the same within xR, at twice the level each of its
+    // one-sided tests is held to.
     double level = noise_level;
     // Compared round by round: the rounds in which both columns have the
     // figure (0 where compared as two samples), and the reference's rounds
@@ -92,13 +99,13 @@ struct table_cell {
     int rounds_left_out = 0;
 };
 
-// Where the rounds of the runs are known, a cell is compared round by round
-// when its rounds can reach the level it is held to (the overall row from 6
-// rounds, fifteen figures held together from 10), and as two samples below:
-// a rule fixed by the counts alone, before any figure is seen.
-bool compared_by_rounds(int rounds, double level);
-// The fewest rounds compared round by round at `level`.
-int fewest_rounds_for(double level);
+// The one-sided errors of a comparison's tests: the two tests of a mark
+// beyond the noise (a side each), and each of the two one-sided tests of
+// the same within xR.
+struct side_errors {
+    double beyond = noise_level / 2.0;
+    double same = noise_level;
+};
 
 // The rates a score is taken over: those every label has in a run of its
 // own, so that a label of an earlier layout, without a measure, is scored
@@ -115,26 +122,47 @@ std::optional<double> run_score(const run_results& run, const scored_rates& scor
 // The scores of a column's runs that have every scored rate.
 std::vector<double> scores_of(const column& runs, const scored_rates& scored);
 
-// The rounds' log ratios of a column's value (a figure, a run's score) to
-// the first column's, one for each round in which both have it above 0;
+// The rounds' log ratios of a column's value to the first column's, in the
+// order of the rounds, one for each round in which both have it above 0;
 // and the rounds that only one of the two has.
 struct round_ratios {
     std::vector<double> log_ratios;
     int left_out = 0;
 };
-round_ratios scores_by_round(const column& first, const column& other, const scored_rates& scored);
+// Each round's overall: the median of its rates' log ratios over the rates
+// the score is taken over, for each round in which both runs have them all.
+// One rate's noise moves it no more than any other's, and it is turned
+// exactly when the round's runs are swapped.
+round_ratios overall_by_round(const column& first, const column& other, const scored_rates& scored);
 
-// Whether an interval held at `level` (its confidence at least 1 - level)
-// lies inside 1/smallest to smallest: the same within x`smallest`.
-bool inside_smallest(const std::optional<ratio_estimate>& interval, double level, double smallest);
+// Whether an interval held at `side_error` a side (its confidence at least
+// 1 - 2 `side_error`) lies inside 1/smallest to smallest: the same within
+// x`smallest`.
+bool inside_smallest(const std::optional<ratio_estimate>& interval, double side_error, double smallest);
 
-// The overall cell of a column's run scores against the first column's,
-// as the table marks it at `level`, without what the runs could show:
-// round by round from `rounds` where they can reach `level`, as two
-// samples otherwise, and the same within x`smallest` where its interval
-// says so. What strovane-rounds looks at after each round.
+// The mark of rounds' differences, in the order of the rounds, with
+// `errors` under `looks`: beyond the noise where their interval at
+// `errors.beyond` a side leaves 0 out, the same within x`smallest` where
+// their interval at `errors.same` a side lies inside 1/R to R, too few
+// where all rounds agreeing could not tell, within the noise otherwise;
+// with the interval it was decided on where it was one of the first two.
+struct rounds_mark {
+    verdict mark = verdict::none;
+    std::optional<ratio_estimate> decided;
+};
+rounds_mark mark_rounds(const std::vector<double>& differences, side_errors errors, const look_design& looks,
+                        std::optional<double> smallest);
+
+// The overall cell of a column against the first, as the table marks it
+// with `errors`, without what the runs could show: round by round from the
+// rounds' overall where the runs' rounds are known (`by_rounds`), otherwise
+// the runs' scores as two samples; beyond the noise where the interval at
+// `errors.beyond` a side leaves 1 out, the same within x`smallest` where
+// the interval at `errors.same` a side lies inside. What strovane-rounds
+// looks at after each round.
 table_cell overall_cell(const std::vector<double>& first_scores, const std::vector<double>& scores,
-                        const round_ratios& rounds, double level, std::optional<double> smallest);
+                        const round_ratios& rounds, bool by_rounds, side_errors errors, const look_design& looks,
+                        std::optional<double> smallest);
 
 // A column against the first over all its rates: `overall`, a cell of the
 // runs' scores (their median's ratio, the rank test of the scores and its
@@ -193,22 +221,27 @@ struct comparison_table {
     // The difference whose runs needed each cell tells, where one was asked.
     std::optional<double> smallest;
     // Whether the runs' rounds are known (a rounds record): each column is
-    // then compared with the first round by round where the rounds allow.
+    // then compared with the first round by round, and only so.
     bool rounds_known = false;
-    // The level every test is held to: noise_level, or what one look of
-    // rounds looked at as they ran may spend.
-    double level = noise_level;
+    // How every test is held.
+    test_holding holding;
+    // The columns set against the first whose error is held together: all of
+    // them where the rounds were looked at as they ran, otherwise each alone.
+    int comparisons_held = 1;
 
     const table_cell& cell(figure which, std::size_t column_index) const {
         return rows[static_cast<std::size_t>(static_cast<int>(which))][column_index];
     }
 };
 
+// The one-sided errors of a column's overall row under `holding`, with
+// `columns` columns in all.
+side_errors overall_errors(const test_holding& holding, std::size_t columns);
+
 // `smallest`: a ratio above 1 whose runs needed each cell tells.
-// `level`: noise_level, or what each look spends where the rounds were
-// looked at as they ran. Runs whose `round` is not 0 are compared round by
-// round.
+// `holding`: how every test is held. Runs whose `round` is not 0 are
+// compared round by round.
 comparison_table make_table(std::vector<column> columns, std::optional<double> smallest = std::nullopt,
-                            double level = noise_level);
+                            test_holding holding = {});
 
 }  // namespace strovane::compare

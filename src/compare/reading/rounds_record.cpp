@@ -17,6 +17,7 @@ namespace {
 
 constexpr char seal_lead[] = "seal ";
 constexpr char level_lead[] = "level ";
+constexpr char looks_lead[] = "looks ";
 constexpr char run_lead[] = "run ";
 constexpr std::size_t longest_record_line = 16 * 1024;
 
@@ -83,7 +84,9 @@ std::string round_and_label(const recorded_run& run) {
 
 std::string rounds_record_text(const rounds_record& record) {
     std::string text = rounds_record_start;
-    if (record.looked_level) {
+    if (record.looked_rounds) {
+        text.append(looks_lead).append(std::to_string(*record.looked_rounds)).append("\n");
+    } else if (record.looked_level) {
         char level[40];
         std::snprintf(level, sizeof level, "%.17g", *record.looked_level);
         text.append(level_lead).append(level).append("\n");
@@ -134,6 +137,14 @@ std::optional<rounds_record> parse_rounds_record(const std::string& file, const 
                 return refuse("no level");
             }
             record.looked_level = level;
+            continue;
+        }
+        if (line.rfind(looks_lead, 0) == 0 && number == 2) {
+            const std::optional<int> most = count_of(line.substr(std::strlen(looks_lead)), most_looked_rounds);
+            if (!most) {
+                return refuse("no number of rounds looked at");
+            }
+            record.looked_rounds = most;
             continue;
         }
         std::istringstream fields(line);

@@ -23,11 +23,20 @@ struct recorded_run {
 };
 
 struct rounds_record {
-    // Where the rounds were looked at as they ran, the level each test is
-    // held to: the part of the usual level that one look may spend.
+    // Where the rounds were looked at after each round as they ran, the most
+    // rounds the looks were planned over: every test of a table of them is
+    // held over those looks.
+    std::optional<int> looked_rounds;
+    // A record of an earlier strovane-rounds, which held each look to an
+    // equal part of the level: the level each test was held to.
     std::optional<double> looked_level;
     std::vector<recorded_run> runs;
 };
+
+// The most rounds looks after each round are planned over: each shift of an
+// interval is then tried look by look, which past a hundred rounds costs
+// seconds.
+inline constexpr int most_looked_rounds = 100;
 
 // A record is a line a run: 100,000 runs pass no megabyte by much.
 inline constexpr std::size_t largest_rounds_record = 16 * 1024 * 1024;

@@ -59,7 +59,9 @@ std::string ratio_with_verdict(const table_cell& cell, std::size_t column_index)
         case verdict::within_noise:
         case verdict::same_within:
         case verdict::too_few_for_figures:
-            return mark_prefix(cell.mark) + ratio + " " + p_text(*cell.p_value) + " " + runs;
+            // Rounds looked at as they ran have no p of one look to give:
+            // the interval under the cell says what was decided.
+            return mark_prefix(cell.mark) + ratio + " " + (cell.p_value ? p_text(*cell.p_value) + " " : "") + runs;
         case verdict::too_few_runs:
             return mark_prefix(cell.mark) + ratio + " " + runs;
         case verdict::reference:
@@ -141,18 +143,15 @@ std::vector<std::string> table_notes(const comparison_table& table) {
                         "); its figures are left out of this table: a later strovane-compare reads them.");
     }
     if (table.columns.size() > 1) {
-        notes.push_back("Each xN is tested against the first column's runs: p from a two-sided Mann-Whitney U test,");
-        notes.push_back(
-            "n: runs of the first column + this one; ~: within the run-to-run noise; ?: too few runs to tell.");
-        notes.push_back(
-            "A figure is marked beyond the noise only where it holds with all the figures of its column tested "
-            "together (Holm's step-down); each keeps its own p. The overall row is one test, at p < 0.05.");
+        const double error = table.holding.error / table.comparisons_held;
         if (table.rounds_known) {
             notes.push_back(
-                "r: compared round by round (the runs' rounds from the rounds record): Wilcoxon's signed-rank test of "
-                "each round's ratio, the estimate the median of their Walsh averages; where the rounds can reach the "
-                "level a cell is held to (overall from " +
-                std::to_string(fewest_rounds_for(table.level)) + " rounds), otherwise as two samples (n).");
+                "Each xN is tested against the first column's runs round by round (r: the rounds both ran, from the "
+                "rounds record): each round's set-ups ran in a random order, so where they do not differ each "
+                "round's ratio is as likely turned either way; the test turns the rounds' signs and nothing else.");
+            notes.push_back(
+                "~: within the run-to-run noise; ?: too few rounds to tell. Each estimate is the median of the rounds' "
+                "Walsh averages, its interval the one the mark was decided on.");
             for (std::size_t c = 1; c < table.columns.size(); ++c) {
                 const int left_out = table.summaries[c].overall.rounds_left_out;
                 if (left_out > 0) {
@@ -161,16 +160,41 @@ std::vector<std::string> table_notes(const comparison_table& table) {
                                     " left out of its pairs with the first column, the run of one of the two missing.");
                 }
             }
+        } else {
+            notes.push_back(
+                "Each xN is tested against the first column's runs: p from a two-sided Mann-Whitney U test,");
+            notes.push_back(
+                "n: runs of the first column + this one; ~: within the run-to-run noise; ?: too few runs to tell.");
         }
-        if (table.level < noise_level) {
-            notes.push_back("The rounds were looked at as they ran: each test here is held to p < " +
-                            level_text(table.level) +
-                            ", the part of 0.05 one look may spend, so that all the looks together keep 0.05.");
+        notes.push_back(
+            "A figure is marked beyond the noise only where it holds with all the figures of its column "
+            "tested together (Holm's step-down from " +
+            level_text(error) + " over the figures tested); the overall row is one test, at " + level_text(error) +
+            ".");
+        if (table.holding.looks.after_each_round()) {
+            notes.push_back("The rounds were looked at after each round as they ran, up to " +
+                            std::to_string(table.holding.looks.most_rounds) +
+                            ": every test here holds its error over all those looks" +
+                            (table.comparisons_held > 1 ? ", and over the " + std::to_string(table.comparisons_held) +
+                                                              " columns set against "
+                                                              "the first (" +
+                                                              level_text(table.holding.error) + " in all)"
+                                                        : std::string()) +
+                            ".");
+        } else if (table.holding.error < noise_level) {
+            notes.push_back(
+                "The rounds were looked at as they ran by an earlier strovane-rounds: each test here is "
+                "held to " +
+                level_text(table.holding.error) + ", the part of 0.05 one of its looks could spend.");
         }
         const int rates = scored_count(table.scored);
-        notes.push_back("overall: each run's score, the geometric mean of its " + std::to_string(rates) +
-                        " rates, against the first column's by the same test; then how many rates differ beyond the "
-                        "noise.");
+        notes.push_back(table.rounds_known
+                            ? "overall: each round's median over its " + std::to_string(rates) +
+                                  " rates of their ratios, so that no one rate's noise swamps it, against the first "
+                                  "column's by the same test; then how many rates differ beyond the noise."
+                            : "overall: each run's score, the geometric mean of its " + std::to_string(rates) +
+                                  " rates, against the first column's by the same test; then how many rates differ "
+                                  "beyond the noise.");
         const bool any_without_direction = std::any_of(table.rows.begin(), table.rows.end(), [](const auto& row) {
             return std::any_of(row.begin(), row.end(),
                                [](const table_cell& cell) { return cell.mark == verdict::beyond_noise_no_direction; });
@@ -188,7 +212,8 @@ std::vector<std::string> table_notes(const comparison_table& table) {
                         [&](const column_summary& summary) { return reads_same(summary.overall); });
         if (any_same && table.smallest) {
             notes.push_back("=: the same within x" + ratio_text(*table.smallest) +
-                            ": the interval of the ratio, at the level the figure is held to, lies inside x" +
+                            ": the interval of the ratio, of twice the error each of its two one-sided tests is held "
+                            "to, lies inside x" +
                             ratio_text(1.0 / *table.smallest) + " to x" + ratio_text(*table.smallest) + ".");
         }
     }
@@ -284,7 +309,8 @@ std::vector<std::string> reach_notes(const comparison_table& table) {
         if (too_few_for_all) {
             notes.push_back(lead + "?: " + std::to_string(least_first) + "+" + std::to_string(least_other) +
                             " runs are too few for " + std::to_string(summary.figures_tested) +
-                            " figures at once: no arrangement of them reaches p < 0.05 / " +
+                            " figures at once: no arrangement of them reaches " +
+                            level_text(table.holding.error / table.comparisons_held) + " / " +
                             std::to_string(summary.figures_tested) +
                             ", so no figure of this column can be marked; the overall row still can.");
         }

@@ -9,7 +9,7 @@
 #include "compare/statistics/rank_null.hpp"
 #include "compare/statistics/rank_test_power.hpp"
 #include "compare/statistics/resampling_draws.hpp"
-#include "compare/statistics/signed_rank.hpp"
+#include "compare/statistics/sign_flips.hpp"
 
 namespace strovane::compare {
 namespace {
@@ -20,8 +20,7 @@ std::optional<std::vector<double>> centred(const std::vector<double>& log_ratios
         !std::all_of(log_ratios.begin(), log_ratios.end(), [](double value) { return std::isfinite(value); })) {
         return std::nullopt;
     }
-    const std::optional<ratio_estimate> middle = estimate_ratio_by_rounds(log_ratios, noise_level);
-    const double centre = middle ? std::log(middle->estimate) : 0.0;
+    const double centre = walsh_median(log_ratios).value_or(0.0);
     std::vector<double> spread;
     spread.reserve(log_ratios.size());
     for (const double value : log_ratios) {
