@@ -36,8 +36,13 @@ if seal[0].startswith('# strovane-compare content digest ') and len(seal) == len
     print('seal')
 for row in csv.DictReader(line for line in open(sys.argv[1], newline='', encoding='utf-8')
                           if not line.startswith('#')):
-        print('\t'.join(['csv', row['figure'], row['label'], row['runs'], row['median'], row['min'], row['max'],
-                         row['ratio_to_first'], row['p_value'], row['first_runs'], row['verdict']]))
+    if row['figure'] == 'overall':
+        print('\t'.join(['csv_overall', row['label'], row['runs'], row['median'], row['ratio_to_first'],
+                         row['p_value'], row['verdict'], row['ratio_estimate'], row['ratio_low'], row['ratio_high'],
+                         row['confidence'], row['level']]))
+        continue
+    print('\t'.join(['csv', row['figure'], row['label'], row['runs'], row['median'], row['min'], row['max'],
+                     row['ratio_to_first'], row['p_value'], row['first_runs'], row['verdict']]))
 with open(sys.argv[2], encoding='utf-8') as f:
     data = json.load(f)
 assert data['generator'] == 'strovane-compare'
@@ -53,7 +58,9 @@ for row in data['summaries']:
     print('\t'.join(['summary', row['label'], text(row['geometric_mean_ratio']), str(row['rates']),
                      str(row['higher']), str(row['lower']), str(row['within_noise']), str(row['too_few_runs']),
                      text(row['overall_ratio']), text(row['overall_p_value']), row['overall_verdict'] or '',
-                     str(row['overall_runs']), str(row['first_overall_runs']), str(row['no_direction'])]))
+                     str(row['overall_runs']), str(row['first_overall_runs']), str(row['no_direction']),
+                     text(row['overall_estimate']), text(row['overall_low']), text(row['overall_high']),
+                     text(row['overall_confidence']), text(row['overall_level'])]))
 )";
 
 std::vector<std::string> fields_of(const std::string& line) {
@@ -127,8 +134,30 @@ TEST(CompareExports, CsvAndJsonReadBackAsTheFiguresToTheLastBit) {
             EXPECT_EQ(fields[2], "2 2 2");
             continue;
         }
+        if (fields.front() == "csv_overall") {
+            // Each label's overall as the table's last rows: its runs' scores
+            // and, against the first, the ratio, mark and interval decided on.
+            ASSERT_EQ(fields.size(), 12u) << line;
+            const std::size_t c = fields[1] == label_a ? 0 : 1;
+            const compare::table_cell& overall = table.summaries[c].overall;
+            EXPECT_EQ(fields[2], std::to_string(overall.figures.runs)) << line;
+            EXPECT_EQ(read_back(fields[3]), overall.figures.median) << line;
+            EXPECT_EQ(read_back(fields[4]), overall.ratio) << line;
+            EXPECT_EQ(read_back(fields[5]), overall.p_value) << line;
+            EXPECT_EQ(fields[6], c == 0 ? "reference" : "too_few_runs") << line;
+            if (c == 1) {
+                ASSERT_TRUE(overall.estimate.has_value());
+                EXPECT_EQ(read_back(fields[7]), overall.estimate->estimate) << line;
+                EXPECT_EQ(read_back(fields[8]), overall.estimate->low) << line;
+                EXPECT_EQ(read_back(fields[9]), overall.estimate->high) << line;
+                EXPECT_EQ(read_back(fields[10]), overall.estimate->confidence) << line;
+                EXPECT_EQ(read_back(fields[11]), overall.level) << line;
+            }
+            ++rows_per_export["csv_overall"];
+            continue;
+        }
         if (fields.front() == "summary") {
-            ASSERT_EQ(fields.size(), 14u) << line;
+            ASSERT_EQ(fields.size(), 19u) << line;
             const compare::column_summary& summary = table.summaries[1];
             EXPECT_EQ(fields[1], label_b);
             EXPECT_EQ(read_back(fields[2]), summary.geometric_mean) << line;
@@ -142,6 +171,12 @@ TEST(CompareExports, CsvAndJsonReadBackAsTheFiguresToTheLastBit) {
             EXPECT_EQ(fields[11], "1") << line;
             EXPECT_EQ(fields[12], "2") << line;
             EXPECT_EQ(fields[13], "0") << line;
+            ASSERT_TRUE(summary.overall.estimate.has_value());
+            EXPECT_EQ(read_back(fields[14]), summary.overall.estimate->estimate) << line;
+            EXPECT_EQ(read_back(fields[15]), summary.overall.estimate->low) << line;
+            EXPECT_EQ(read_back(fields[16]), summary.overall.estimate->high) << line;
+            EXPECT_EQ(read_back(fields[17]), summary.overall.estimate->confidence) << line;
+            EXPECT_EQ(read_back(fields[18]), summary.overall.level) << line;
             ++rows_per_export["summary"];
             continue;
         }
@@ -167,6 +202,7 @@ TEST(CompareExports, CsvAndJsonReadBackAsTheFiguresToTheLastBit) {
         EXPECT_EQ(fields[10], c == 0 ? "reference" : "too_few_runs") << line;
     }
     EXPECT_EQ(rows_per_export["csv"], compare::figure_count * 2);
+    EXPECT_EQ(rows_per_export["csv_overall"], 2);
     EXPECT_EQ(rows_per_export["json"], compare::figure_count * 2);
     EXPECT_EQ(rows_per_export["summary"], 1);
     EXPECT_EQ(rows_per_export["version"], 1);

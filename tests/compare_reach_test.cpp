@@ -16,6 +16,7 @@
 #include "compare/renderers/html_page.hpp"
 #include "compare/renderers/json_export.hpp"
 #include "compare/renderers/number_format.hpp"
+#include "compare/renderers/table_texts.hpp"
 #include "compare/renderers/text_table.hpp"
 #include "support/scratch_directory.hpp"
 
@@ -104,6 +105,50 @@ TEST(CompareReach, ADifferenceAskedForTellsTheRunsItNeeds) {
     EXPECT_TRUE(test_support::contains(json, "\"smallest_asked\": 1.05")) << json;
     EXPECT_EQ(count_of(json, "\"runs_needed\": null"), static_cast<std::size_t>(compare::figure_count))
         << "the first column's alone";
+}
+
+// Words that fit the answer. Under an answer reached (the same within x1.10
+// overall, round by round), no note reads as a doubt of it: no "only
+// differences beyond", no rounds "to show" it, no "not that the set-ups are
+// the same". From one run a label, no plan: a spread needs runs. A cell
+// too few runs could tell says so, and never "no difference".
+TEST(CompareReach, WordsFitTheAnswer) {
+    std::vector<std::pair<std::string, compare::run_results>> rounds;
+    for (int round = 1; round <= 8; ++round) {
+        for (const char* label : {"a", "b"}) {
+            compare::run_results run;
+            run.threads = 2;
+            run.round = round;
+            run.file = std::string(label) + std::to_string(round) + ".txt";
+            const double wobble = 1.0 + 0.004 * std::sin(2.3 * round + (label[0] == 'b' ? 1.0 : 0.0));
+            for (std::optional<double>& figure : run.figures) {
+                figure = 1000.0 * wobble;
+            }
+            rounds.emplace_back(label, run);
+        }
+    }
+    const compare::comparison_table same = compare::make_table(compare::columns_of(rounds), 1.10);
+    ASSERT_EQ(same.summaries[1].overall.mark, compare::verdict::same_within);
+    const std::string notes = compare::text_table(same);
+    for (const char* doubt :
+         {"only differences beyond", "overall 80 % of the time", "not that the set-ups are the same"}) {
+        EXPECT_EQ(notes.find(doubt), std::string::npos) << doubt << "\n" << notes;
+    }
+
+    const compare::comparison_table one_each =
+        compare::make_table(compare::columns_of(alike_runs({"a", "b"}, 1)), 1.10);
+    const compare::table_cell& overall = one_each.summaries[1].overall;
+    EXPECT_FALSE(overall.plannable);
+    EXPECT_FALSE(overall.runs_needed.has_value());
+    EXPECT_EQ(compare::runs_needed_text(overall), "more runs to plan from (4 runs a label at the least)");
+    const std::string table = compare::text_table(one_each);
+    EXPECT_EQ(table.find("To show x1.10 overall"), std::string::npos) << table;
+
+    const compare::table_cell& undecided = one_each.cell(compare::figure_at(0), 1);
+    ASSERT_EQ(undecided.mark, compare::verdict::too_few_runs);
+    EXPECT_EQ(compare::reach_text(undecided, std::nullopt),
+              "too few runs to show any difference at the level of its mark");
+    EXPECT_EQ(compare::html_page(one_each).find("show no difference"), std::string::npos);
 }
 
 }  // namespace

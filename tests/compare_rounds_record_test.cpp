@@ -48,11 +48,18 @@ struct rounds_setup {
         original = test_support::read_file(test_support::small_results_files(directory, 1).front());
         for (int round = 1; round <= rounds; ++round) {
             const double drift = 500.0 * (1.0 + 3.0 * ((round * 7) % rounds) / rounds);
-            slow.push_back(run_file("slow" + std::to_string(round) + ".txt", drift));
-            fast.push_back(run_file("fast" + std::to_string(round) + ".txt", drift * 1.1));
+            slow.push_back(run_file(results_name(1, round), drift));
+            fast.push_back(run_file(results_name(2, round), drift * 1.1));
             record.runs.push_back({round, 1, "slow", digest_of(slow.back()), slow.back()});
             record.runs.push_back({round, 2, "fast", digest_of(fast.back()), fast.back()});
         }
+    }
+    // A results file's name, as a record takes no other: a day a label.
+    static std::string results_name(int day, int round) {
+        char name[96];
+        std::snprintf(name, sizeof name,
+                      "results_strovane_windows_mac_mx @ local date 2026.01.%02d time 00.00.%02d.txt", day, round);
+        return name;
     }
     std::string run_file(const std::string& name, double handling) const {
         const std::string file = directory.file(name);
@@ -223,18 +230,122 @@ TEST(CompareRoundsRecord, BadArgumentsAndFilesAreRefused) {
 // through the record and comes back as it was.
 TEST(CompareRoundsRecord, NamesComeBackAsTheyWent) {
     compare::rounds_record record;
-    record.looked_level = 0.05 / 12;
-    record.runs.push_back({1, 2, "disk 50% \xce\xb4\n", 0x0123456789abcdefULL, "/tmp/a b/%41/\xe6\x97\xa5.txt"});
+    record.set_ups = {"disk 50% \xce\xb4\n", "other"};
+    record.looked_rounds = 12;
+    const std::string file =
+        "/tmp/a b/%41\n/\xe6\x97\xa5/results_strovane_windows_mac_mx @ local date 2026.01.01 time "
+        "00.00.00.txt";
+    record.runs.push_back({1, 2, "disk 50% \xce\xb4\n", 0x0123456789abcdefULL, file});
     std::string problem;
     const auto read = compare::parse_rounds_record("r", compare::rounds_record_text(record), problem);
     ASSERT_TRUE(read.has_value()) << problem;
     ASSERT_EQ(read->runs.size(), 1u);
+    EXPECT_EQ(read->set_ups, record.set_ups);
     EXPECT_EQ(read->runs[0].label, record.runs[0].label);
     EXPECT_EQ(read->runs[0].file, record.runs[0].file);
     EXPECT_EQ(read->runs[0].digest, record.runs[0].digest);
     EXPECT_EQ(read->runs[0].round, 1);
     EXPECT_EQ(read->runs[0].place, 2);
-    EXPECT_EQ(read->looked_level, record.looked_level);
+    EXPECT_EQ(read->looked_rounds, record.looked_rounds);
+    EXPECT_EQ(read->lines_cut_short, 0);
+    // An earlier strovane-rounds' record: its level, and one seal at its end.
+    compare::rounds_record earlier;
+    earlier.looked_level = 0.05 / 12;
+    earlier.runs = record.runs;
+    const auto read_earlier = compare::parse_rounds_record("r", compare::rounds_record_text(earlier), problem);
+    ASSERT_TRUE(read_earlier.has_value()) << problem;
+    EXPECT_EQ(read_earlier->looked_level, earlier.looked_level);
+}
+
+// A record grows a sealed part a round. What stands after its last seal (a
+// round cut short as it was written: a kill, a crash, a power cut) is told
+// and left out, the rounds before it kept; a seal that does not hold
+// anywhere refuses the record.
+TEST(CompareRoundsRecord, ARoundCutShortAfterTheLastSealIsLeftOut) {
+    const auto run_of = [](int round, const char* label) {
+        return compare::recorded_run{
+            round, 1, label, 0x1111ULL * static_cast<unsigned>(round),
+            "/r/results_strovane_windows_mac_mx @ local date 2026.01.01 time 00.00.0" + std::to_string(round) + ".txt"};
+    };
+    std::string text = compare::record_head({"a", "b"});
+    text += compare::seal_line(text);
+    for (int round = 1; round <= 2; ++round) {
+        const std::string part = (round == 1 ? compare::looks_line(20) : "") + compare::run_line(run_of(round, "b")) +
+                                 compare::run_line(run_of(round, "a"));
+        text += part + compare::seal_line(text + part);
+    }
+    const struct {
+        const char* what;
+        std::string text;
+        std::size_t runs;
+        int cut_short;
+    } cases[] = {
+        {"whole", text, 4, 0},
+        {"a round's lines, no seal", text + compare::run_line(run_of(3, "a")) + compare::run_line(run_of(3, "b")), 4,
+         2},
+        {"a line cut in two", text + compare::run_line(run_of(3, "a")).substr(0, 20), 4, 1},
+        {"a seal cut in two", text + compare::run_line(run_of(3, "a")) + "seal 01234", 4, 2},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        std::string problem;
+        const auto read = compare::parse_rounds_record("r", each.text, problem);
+        ASSERT_TRUE(read.has_value()) << problem;
+        EXPECT_EQ(read->runs.size(), each.runs);
+        EXPECT_EQ(read->lines_cut_short, each.cut_short);
+        EXPECT_EQ(read->looked_rounds, 20);
+        // The set-ups' order holds, whatever the order of a round's lines.
+        EXPECT_EQ(read->runs.front().label, "a");
+    }
+    // A run changed inside a sealed part: its seal no longer holds.
+    std::string changed = text;
+    changed.replace(changed.find("run 2 1 b"), 9, "run 2 1 a");
+    std::string problem;
+    EXPECT_FALSE(compare::parse_rounds_record("r", changed, problem).has_value());
+    EXPECT_NE(problem.find("its seal on line"), std::string::npos) << problem;
+}
+
+// A record reads only what strovane-rounds writes: each escape in the one
+// form it writes, a whole path with no ".." part that names a results
+// file. Anything else, sealed again as anyone may, is refused by name.
+TEST(CompareRoundsRecord, ReadsOnlyWhatStrovaneRoundsWrites) {
+    const std::string results = "results_strovane_windows_mac_mx @ local date 2026.01.01 time 00.00.00.txt";
+    const std::string escaped = "results_strovane_windows_mac_mx%20@%20local%20date%202026.01.01%20time%2000.00.00.txt";
+    const struct {
+        const char* what;
+        std::string label;
+        std::string file;
+        std::string told;
+    } cases[] = {
+        {"a slash escaped", "a", "/tmp%2F..%2Fetc/" + escaped, "not a run of the record"},
+        {"dots escaped", "a", "/tmp/%2E%2E/" + escaped, "not a run of the record"},
+        {"a NUL", "a", "/tmp/x%00/" + escaped, "not a run of the record"},
+        {"small hex", "a", "/tmp/a%0a/" + escaped, "not a run of the record"},
+        {"an escaped letter", "%41", "/tmp/" + escaped, "not a run of the record"},
+        {"a .. part", "a", "/tmp/../etc/" + escaped, "a path with a \"..\" part"},
+        {"not whole", "a", "tmp/" + escaped, "a path that is not whole"},
+        {"no results file", "a", "/etc/shadow", "a path that names no results file"},
+        {"a results file's name in a folder's place", "a", "/tmp/" + escaped + "/shadow",
+         "a path that names no results file"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        std::string text = std::string(compare::rounds_record_start) + "run 1 1 " + each.label + " 0123456789abcdef " +
+                           each.file + "\n";
+        text += compare::seal_line(text);
+        std::string problem;
+        EXPECT_FALSE(compare::parse_rounds_record("r", text, problem).has_value());
+        EXPECT_NE(problem.find(each.told), std::string::npos) << problem;
+    }
+    // The same, as written: taken.
+    std::string text =
+        std::string(compare::rounds_record_start) + "run 1 1 a%20b 0123456789abcdef /tmp/%25%0A/" + escaped + "\n";
+    text += compare::seal_line(text);
+    std::string problem;
+    const auto read = compare::parse_rounds_record("r", text, problem);
+    ASSERT_TRUE(read.has_value()) << problem;
+    EXPECT_EQ(read->runs.front().label, "a b");
+    EXPECT_EQ(read->runs.front().file, "/tmp/%\n/" + results);
 }
 
 }  // namespace

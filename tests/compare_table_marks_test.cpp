@@ -16,6 +16,7 @@
 #include "compare/reading/column.hpp"
 #include "compare/reading/figures.hpp"
 #include "compare/renderers/csv_export.hpp"
+#include "compare/renderers/table_texts.hpp"
 #include "compare/renderers/text_table.hpp"
 
 namespace strovane {
@@ -203,6 +204,73 @@ TEST(CompareTableMarks, TheSameWithinADifferenceIsToldApartFromCannotTell) {
             EXPECT_NE(text.find("= x1.0"), std::string::npos) << text;
         }
     }
+}
+
+}  // namespace
+}  // namespace strovane
+
+namespace strovane {
+namespace {
+
+// Each mark with the interval it was decided on: "=" exactly where the
+// interval printed under it lies inside 1/R to R; a "~" never prints one
+// inside (its own, the wider, would have made it "="); a "?" prints no
+// interval at all. Runs as two samples and runs in rounds, 3 to 12 of
+// each, at ratios from the same to apart, for every figure and overall.
+TEST(CompareTableMarks, EachMarkPrintsTheIntervalItWasDecidedOn) {
+    same_draws draw(20270103);
+    constexpr double smallest = 1.10;
+    int same_marks = 0;
+    int within_marks = 0;
+    for (int example = 0; example < 16; ++example) {
+        const int runs = 3 + (example * 3) % 10;
+        const bool by_rounds = example % 2 == 0;
+        const double ratio = 1.0 + 0.04 * (example % 4);
+        std::vector<std::pair<std::string, compare::run_results>> labelled;
+        std::size_t index = 0;
+        for (int round = 1; round <= runs; ++round) {
+            for (const auto& [label, level] : {std::pair{"a", 1.0}, std::pair{"b", ratio}}) {
+                compare::run_results run = drawn_run(draw, level, index++);
+                // Little noise, so that "the same" can come.
+                for (std::optional<double>& figure : run.figures) {
+                    *figure = std::pow(*figure / (1000.0 * level), 0.1) * 1000.0 * level;
+                }
+                run.round = by_rounds ? round : 0;
+                labelled.emplace_back(label, run);
+            }
+        }
+        const compare::comparison_table table = compare::make_table(compare::columns_of(labelled), smallest);
+        std::vector<const compare::table_cell*> cells = {&table.summaries[1].overall};
+        for (const auto& row : table.rows) {
+            cells.push_back(&row[1]);
+        }
+        for (const compare::table_cell* cell : cells) {
+            SCOPED_TRACE(example);
+            const std::string shown = compare::cell_estimate_text(*cell);
+            const bool inside =
+                cell->estimate && cell->estimate->low >= 1.0 / smallest && cell->estimate->high <= smallest;
+            switch (cell->mark) {
+                case compare::verdict::same_within:
+                    ++same_marks;
+                    EXPECT_TRUE(inside) << shown;
+                    EXPECT_NE(shown.find(" % interval x"), std::string::npos) << shown;
+                    break;
+                case compare::verdict::within_noise:
+                    ++within_marks;
+                    EXPECT_FALSE(inside) << shown;
+                    break;
+                case compare::verdict::too_few_runs:
+                case compare::verdict::too_few_for_figures:
+                    EXPECT_EQ(shown.find("interval x"), std::string::npos) << shown;
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+    // Both marks came, so that the checks above checked something.
+    EXPECT_GT(same_marks, 5);
+    EXPECT_GT(within_marks, 5);
 }
 
 }  // namespace

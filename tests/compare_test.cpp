@@ -471,10 +471,12 @@ TEST(CompareHtml, TooltipsRoundAsTheTable) {
     EXPECT_TRUE(test_support::contains(page, "<title>a: 2257 files/s")) << "the table's rounding";
     EXPECT_TRUE(test_support::contains(page, "<title>b: 172 files/s")) << "the table's rounding";
     EXPECT_FALSE(test_support::contains(page, "2256.7349")) << "binary noise";
-    // The estimate and its interval as the table's line under the figure.
-    const std::optional<compare::ratio_estimate>& estimate = table.cell(compare::figure_at(0), 1).estimate;
-    ASSERT_TRUE(estimate.has_value());
-    EXPECT_TRUE(test_support::contains(page, "estimated " + compare::estimate_text(*estimate)));
+    // The estimate as the table's line under the figure: 2+2 runs decide
+    // nothing, so with no interval.
+    const compare::table_cell& cell = table.cell(compare::figure_at(0), 1);
+    ASSERT_TRUE(cell.estimate.has_value());
+    EXPECT_TRUE(test_support::contains(page, "estimated " + compare::cell_estimate_text(cell)));
+    EXPECT_TRUE(test_support::contains(page, "(too few runs for its interval)"));
     EXPECT_TRUE(test_support::contains(compare::text_table(table), "\n  estimated ")) << compare::text_table(table);
 }
 

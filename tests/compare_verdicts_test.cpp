@@ -284,8 +284,13 @@ TEST(CompareVerdicts, EachRatioCarriesWhatTheRunsCanTellInEveryOutput) {
         const std::vector<std::string> compared_row =
             csv_row(test_support::read_file(csv), "File handling, one thread", baseline_b ? "a" : "b");
         ASSERT_EQ(compared_row.size(), compare::commas_in(compare::csv_header) + 1);
+        // A mark of too few runs was decided on no interval: its estimate
+        // alone.
+        const bool too_few = compared_row[10].rfind("too_few", 0) == 0;
         const std::string estimate_shown =
-            compared_estimated ? "x" + compare::ratio_text(std::strtod(compared_row[11].c_str(), nullptr)) + ", " : "";
+            compared_estimated ? "x" + compare::ratio_text(std::strtod(compared_row[11].c_str(), nullptr)) +
+                                     (too_few ? " (too few runs for its interval)" : ", ")
+                               : "";
         EXPECT_EQ(!handling_estimate.empty(), compared_estimated) << handling_estimate;
         EXPECT_TRUE(test_support::contains(handling_estimate, estimate_shown)) << handling_estimate;
         EXPECT_TRUE(test_support::contains(

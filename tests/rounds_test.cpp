@@ -29,6 +29,8 @@
 #include "compare/reading/results_reading.hpp"
 #include "compare/statistics/mann_whitney.hpp"
 #include "platform/terminal.hpp"
+#include "rounds/rounds_arguments.hpp"
+#include "rounds/rounds_budget.hpp"
 #include "rounds/rounds_plan.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_directory.hpp"
@@ -175,15 +177,28 @@ TEST_F(Rounds, ADifferenceToTellStopsOnceAnswered) {
     const std::size_t same = run.standard_error.find("b against a: the same within x3.00 overall, x");
     const std::size_t beyond = run.standard_error.find("b against a: beyond the noise overall, x");
     ASSERT_TRUE(same != std::string::npos || beyond != std::string::npos) << run.standard_error;
+    // The answer's numbers are the table's overall row's.
+    const std::size_t answer_at = run.standard_error.find(" overall, x", std::min(same, beyond)) + 10;
+    const std::string answer =
+        run.standard_error.substr(answer_at, run.standard_error.find_first_of(";\n", answer_at) - answer_at);
+    const std::size_t overall_row = run.standard_output.find("\noverall ");
+    ASSERT_NE(overall_row, std::string::npos) << run.standard_output;
+    const std::size_t estimated = run.standard_output.find("\n  estimated ", overall_row);
+    ASSERT_NE(estimated, std::string::npos) << run.standard_output;
+    EXPECT_NE(
+        run.standard_output.substr(estimated, run.standard_output.find('\n', estimated + 1) - estimated).find(answer),
+        std::string::npos)
+        << answer << "\n"
+        << run.standard_output;
     // The record, in the folder the program was started in, named.
-    const std::size_t named = run.standard_error.find("strovane-rounds: the rounds record is in ");
+    const std::string lead = "strovane-rounds: the rounds record is ";
+    const std::size_t named = run.standard_error.rfind(lead);
     ASSERT_NE(named, std::string::npos) << run.standard_error;
-    const std::string record =
-        run.standard_error.substr(named + std::strlen("strovane-rounds: the rounds record is in "),
-                                  run.standard_error.find(" (strovane-compare --rounds", named) - named -
-                                      std::strlen("strovane-rounds: the rounds record is in "));
+    const std::string record = run.standard_error.substr(
+        named + lead.size(), run.standard_error.find(" (strovane-compare --rounds", named) - named - lead.size());
     EXPECT_EQ(std::filesystem::path(record).parent_path(), std::filesystem::path(setup.directory.path()));
-    EXPECT_EQ(test_support::read_file(record).rfind("strovane-rounds record\nlooks 12\n", 0), 0u);
+    EXPECT_EQ(test_support::read_file(record).rfind("strovane-rounds record\nset-up a\nset-up b\nseal ", 0), 0u);
+    EXPECT_NE(test_support::read_file(record).find("\nlooks 12\nrun 1 "), std::string::npos);
     // Compared round by round, as the looks compared it.
     EXPECT_NE(run.standard_output.find(" r=" + std::to_string(rounds)), std::string::npos) << run.standard_output;
     EXPECT_NE(run.standard_output.find("every test here holds its error over all those looks"), std::string::npos)
@@ -201,6 +216,23 @@ TEST_F(Rounds, ATerminalShowsWhereTheRoundsStand) {
     EXPECT_NE(shown.find("(0 of 4 runs done, 0 failed, estimating)"), std::string::npos) << shown;
     EXPECT_NE(shown.find("strovane-rounds: round 2 of 2: "), std::string::npos) << shown;
     EXPECT_NE(shown.find("(3 of 4 runs done, 0 failed, about "), std::string::npos) << shown;
+}
+
+// A budget on a terminal: before the first round the most rounds are the
+// budget's to say, the time left never passes it, and where the rounds
+// expected pass what the rounds allowed can give, it says so.
+TEST_F(Rounds, WhereTheRoundsStandKnowsTheBudget) {
+    rounds_setup setup({"one", "two"});
+    program_start start = setup.start({"--smallest", "x1.001", "--budget", "6s", setup.folders[0], setup.folders[1]});
+    start.on_terminal = true;
+    const program_run run = test_support::run_strovane_rounds(start);
+    EXPECT_EQ(run.exit_status, 0) << run.terminal;
+    const std::string shown = test_support::screen_text(run.terminal);
+    EXPECT_NE(shown.find("round 1 of at most 30 (or what 6 s allow at the first round's pace): "), std::string::npos)
+        << shown;
+    // No "about 2 min left" where 6 s is all there is.
+    EXPECT_EQ(shown.find(" min left"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(": it may end with cannot tell"), std::string::npos) << shown;
 }
 
 TEST_F(Rounds, RefusesWhatItCannotRunBeforeRunningAnything) {
@@ -615,6 +647,53 @@ TEST_F(Rounds, ABudgetHoldsFromTheFirstRound) {
     EXPECT_EQ(results_in(setup.folders[0]).size(), 1u);
 }
 
+// The rounds record grows as each round finishes: a strovane-rounds killed
+// outright (as a crash or a power cut ends it) leaves the rounds that
+// finished in it, and strovane-compare compares them round by round.
+TEST_F(Rounds, AKilledRoundsLeavesTheRoundsThatFinishedInItsRecord) {
+    rounds_setup setup({"a", "b"});
+    program_start start = setup.start({"--rounds", "200", setup.folders[0], setup.folders[1]});
+    std::string record;
+    bool killed = false;
+    start.while_running = [&](int process_id, const program_run&) {
+        for (const auto& entry : std::filesystem::directory_iterator(setup.directory.path())) {
+            if (entry.path().filename().string().rfind("strovane-rounds-", 0) == 0) {
+                record = entry.path().string();
+            }
+        }
+        const std::string text = record.empty() ? "" : test_support::read_file(record);
+        // The head's seal and three rounds'.
+        std::size_t seals = 0;
+        for (std::size_t at = text.find("\nseal "); at != std::string::npos; at = text.find("\nseal ", at + 1)) {
+            ++seals;
+        }
+        if (!killed && seals >= 4) {
+            killed = true;
+            ::kill(process_id, SIGKILL);
+        }
+    };
+    const program_run run = test_support::run_strovane_rounds(start);
+    ASSERT_TRUE(killed) << run.standard_error;
+    ASSERT_FALSE(record.empty());
+    // Made before the first run, named as the start.
+    EXPECT_NE(run.standard_error.find("strovane-rounds: the rounds record is " + record +
+                                      "; each round goes to it as it finishes"),
+              std::string::npos)
+        << run.standard_error;
+    program_start compare_start;
+    compare_start.directory = setup.directory.path();
+    compare_start.arguments = {"--rounds", record};
+    const program_run compared = test_support::run_strovane_compare(compare_start);
+    EXPECT_EQ(compared.exit_status, 0) << compared.standard_error;
+    // Three rounds were in when it was killed; one more may have come in
+    // the instant between.
+    const bool three = compared.standard_output.find(" r=3 ") != std::string::npos &&
+                       compared.standard_output.find("a (median of 3)") != std::string::npos;
+    const bool four = compared.standard_output.find(" r=4 ") != std::string::npos &&
+                      compared.standard_output.find("a (median of 4)") != std::string::npos;
+    EXPECT_TRUE(three || four) << compared.standard_output;
+}
+
 // Two strovane-rounds in one folder at once would spoil each other's runs:
 // the second is refused at once, and the first goes on.
 TEST_F(Rounds, ASecondInTheSameFolderIsRefused) {
@@ -746,6 +825,64 @@ TEST(RoundsLooks, KeepTheirErrorOverEveryLook) {
     EXPECT_GT(quiet.same, looked * 95 / 100) << quiet.same;
     std::sort(quiet.rounds.begin(), quiet.rounds.end());
     EXPECT_LE(quiet.rounds[quiet.rounds.size() / 2], 6);
+}
+
+// Folders of one name, on two disks say, are labelled by where each is, so
+// that the table says which is which; a label given stays as given.
+TEST(RoundsLabels, FoldersOfOneNameAreToldApartByWhereTheyAre) {
+    test_support::scratch_directory directory;
+    for (const char* folder : {"ssd", "ssd/bench", "usb", "usb/bench", "c", "c/bench", "c/bench/bench"}) {
+        std::filesystem::create_directory(directory.file(folder));
+    }
+    const struct {
+        std::vector<std::string> folders;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {{"ssd/bench", "usb/bench"}, {"bench (ssd)", "bench (usb)"}},
+        {{"ssd/bench", "c"}, {"bench", "c"}},
+        {{"bench=ssd/bench", "usb/bench"}, {"bench", "bench (usb)"}},
+        {{"bench (usb)=ssd/bench", "usb/bench"}, {"bench (usb)", "bench"}},
+        {{"c/bench", "c/bench/bench"}, {"bench (c)", "bench (bench)"}},
+    };
+    for (const auto& each : cases) {
+        std::vector<std::string> arguments = {"strovane-rounds", "--benchmark", STROVANE_SMALL_COUNTS_BINARY};
+        for (const std::string& folder : each.folders) {
+            const std::size_t equals = folder.find('=');
+            arguments.push_back(equals == std::string::npos
+                                    ? directory.file(folder)
+                                    : folder.substr(0, equals + 1) + directory.file(folder.substr(equals + 1)));
+        }
+        rounds::rounds_settings given;
+        std::ostringstream console;
+        std::ostringstream errors;
+        ASSERT_FALSE(rounds::read_rounds_arguments(arguments, given, console, errors).has_value()) << errors.str();
+        std::vector<std::string> labels;
+        for (const rounds::set_up& set_up : given.set_ups) {
+            labels.push_back(set_up.label);
+        }
+        EXPECT_EQ(labels, each.labels);
+    }
+}
+
+// A budget's figures come from the pace of the rounds made so far, and
+// none passes what the budget leaves.
+TEST(RoundsBudget, KeepsToThePaceSoFarAndNeverPastTheBudget) {
+    const rounds::rounds_budget budget(1200.0);
+    EXPECT_EQ(budget.rounds_allowed(0.0, 0, 30), 30) << "no pace before the first round";
+    EXPECT_EQ(budget.rounds_allowed(60.0, 1, 30), 20);
+    EXPECT_EQ(budget.rounds_allowed(132.0, 2, 30), 18) << "the pace of both rounds, not the first's";
+    EXPECT_EQ(budget.rounds_allowed(10.0, 1, 30), 30) << "never past the most rounds";
+    EXPECT_FALSE(budget.ends_before_another(60.0, 1));
+    EXPECT_TRUE(budget.ends_before_another(1150.0, 17));
+    EXPECT_DOUBLE_EQ(budget.seconds_left(2220.0, 60.0), 1140.0);
+    EXPECT_TRUE(budget.cuts(2220.0, 60.0));
+    EXPECT_DOUBLE_EQ(budget.seconds_left(300.0, 60.0), 300.0);
+    EXPECT_FALSE(budget.cuts(300.0, 60.0));
+    EXPECT_DOUBLE_EQ(budget.seconds_left(300.0, 1300.0), 0.0) << "past the budget, nothing is left";
+    const rounds::rounds_budget none(std::nullopt);
+    EXPECT_EQ(none.rounds_allowed(60.0, 1, 30), 30);
+    EXPECT_DOUBLE_EQ(none.seconds_left(2220.0, 60.0), 2220.0);
+    EXPECT_FALSE(none.ends_before_another(1e9, 1));
 }
 
 // A budget as a command line gives it: hours, minutes and seconds, each

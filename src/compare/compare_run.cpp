@@ -201,6 +201,12 @@ int compare(const std::vector<std::string>& arguments, bool own_console, std::os
     if (!given.rounds_record.empty()) {
         std::string problem;
         record = read_rounds_record(given.rounds_record, problem);
+        if (record && record->lines_cut_short > 0) {
+            errors << "strovane-compare: " << terminal_safe(given.rounds_record, shown_name_bytes)
+                   << ": its last round was cut short as it was written (" << record->lines_cut_short
+                   << (record->lines_cut_short == 1 ? " line" : " lines")
+                   << " after its last seal, left out); the rounds before it are compared\n";
+        }
         if (!record) {
             errors << "strovane-compare: " << problem << '\n';
             if (given.inputs.empty()) {

@@ -90,6 +90,9 @@ int create_new_named(const char* utf8_name, int permissions);
 int open_named_for_reading(const char* utf8_name);
 // The open file's size in bytes, or -1.
 std::int64_t size_of(int handle);
+// Hands what was written to the file down to its disk before it returns,
+// so that a power cut after it loses none of it: 0, or -1 with errno.
+int sync_to_disk(int handle);
 // When the open file's content last changed, in the system's own unit
 // (nanoseconds, or 100 ns on Windows); -1 where it cannot be told.
 std::int64_t modified_of(int handle);

@@ -94,6 +94,14 @@ std::int64_t size_of(int handle) {
     return ::fstat(handle, &status) == 0 ? static_cast<std::int64_t>(status.st_size) : -1;
 }
 
+int sync_to_disk(int handle) {
+    int result = 0;
+    do {
+        result = ::fsync(handle);
+    } while (result != 0 && errno == EINTR);
+    return result;
+}
+
 bool may_write_in(const char* utf8_folder) { return ::access(utf8_folder, W_OK | X_OK) == 0; }
 
 std::int64_t modified_of(int handle) {

@@ -237,6 +237,15 @@ std::int64_t size_of(int handle) {
     return _fstat64(handle, &status) == 0 ? static_cast<std::int64_t>(status.st_size) : -1;
 }
 
+int sync_to_disk(int handle) {
+    const HANDLE file = system_handle_of(handle);
+    if (file == INVALID_HANDLE_VALUE || FlushFileBuffers(file) == 0) {
+        errno = EIO;
+        return -1;
+    }
+    return 0;
+}
+
 std::int64_t modified_of(int handle) {
     FILETIME written{};
     const HANDLE file = system_handle_of(handle);

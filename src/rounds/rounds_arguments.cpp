@@ -1,5 +1,6 @@
 #include "rounds/rounds_arguments.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -56,6 +57,26 @@ std::string label_of(const std::string& folder) {
         character = character == '=' ? '-' : character;
     }
     return name;
+}
+
+// Where a folder is, to tell it from another of the same name: its parent's
+// name, or the drive or root it stands on ("D:", "/").
+std::string place_of(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(compare::file_path(folder), error);
+    if (error) {
+        path = compare::file_path(folder);
+    }
+    path = path.lexically_normal();
+    if (!path.has_filename()) {
+        path = path.parent_path();
+    }
+    const std::filesystem::path parent = path.parent_path();
+    if (parent.has_filename()) {
+        return utf8_of(parent.filename());
+    }
+    const std::string root = utf8_of(parent.root_name());
+    return root.empty() ? utf8_of(parent.root_directory()) : root;
 }
 
 // Why `folder` cannot take runs, "" where it can.
@@ -261,12 +282,22 @@ std::optional<int> read_rounds_arguments(const std::vector<std::string>& argumen
             }
         }
     }
+    // A folder's own name labels it; two of one name (D:\bench, E:\bench)
+    // are told apart by where each is, "bench (D:)", and only then by number.
+    std::vector<std::string> names;
+    for (const set_up& each : given.set_ups) {
+        names.push_back(each.label.empty() ? label_of(each.folder) : "");
+    }
     for (std::size_t at = 0; at < given.set_ups.size(); ++at) {
         if (!given.set_ups[at].label.empty()) {
             continue;
         }
-        const std::string name = label_of(given.set_ups[at].folder);
-        std::string label = name;
+        const std::string& name = names[at];
+        const bool alike = std::count(names.begin(), names.end(), name) > 1 ||
+                           std::any_of(given.set_ups.begin(), given.set_ups.end(),
+                                       [&](const set_up& other) { return other.label == name; });
+        const std::string told = alike ? name + " (" + place_of(given.set_ups[at].folder) + ")" : name;
+        std::string label = told;
         for (int copy = 2;; ++copy) {
             bool taken = false;
             for (const set_up& other : given.set_ups) {
@@ -275,7 +306,7 @@ std::optional<int> read_rounds_arguments(const std::vector<std::string>& argumen
             if (!taken) {
                 break;
             }
-            label = name + " (" + std::to_string(copy) + ")";
+            label = told + " (" + std::to_string(copy) + ")";
         }
         given.set_ups[at].label = label;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "compare/model/comparison.hpp"
@@ -11,9 +12,24 @@
 
 namespace strovane::rounds {
 
-std::string ratio_shown(double ratio) { return std::string("x").append(compare::ratio_text(ratio)); }
+std::string ratio_shown(double ratio) {
+    // A difference asked finer than two decimals is shown as asked: x1.001
+    // is no x1.00.
+    std::string text = compare::ratio_text(ratio);
+    for (int digits = 3; digits <= 6 && std::abs(std::strtod(text.c_str(), nullptr) - ratio) > 1e-9 * ratio &&
+                         std::abs(ratio - 1.0) < 0.01;
+         ++digits) {
+        char finer[32];
+        std::snprintf(finer, sizeof finer, "%.*f", digits, ratio);
+        text = finer;
+    }
+    return std::string("x").append(text);
+}
 
 std::string duration_text(double seconds) {
+    if (seconds < 0.5) {
+        return "under 1 s";
+    }
     const long long whole = std::llround(std::max(0.0, seconds));
     if (whole < 60) {
         return std::to_string(whole) + " s";

@@ -23,7 +23,9 @@
 #include "platform/system_file.hpp"
 #include "platform/terminal.hpp"
 #include "rounds/rounds_arguments.hpp"
+#include "rounds/rounds_budget.hpp"
 #include "rounds/rounds_plan.hpp"
+#include "rounds/rounds_record_file.hpp"
 #include "rounds/run_results_file.hpp"
 
 namespace strovane::rounds {
@@ -63,7 +65,12 @@ std::string run_failure(const child_process::outcome& run, const std::string& fo
     return "";
 }
 
-std::string time_left(double seconds) { return "about " + duration_text(seconds) + " left"; }
+// The time left at the pace so far, as far as the budget allows.
+std::string time_left(const rounds_budget& budget, double estimate, double elapsed) {
+    return budget.cuts(estimate, elapsed)
+               ? "at most " + duration_text(budget.seconds_left(estimate, elapsed)) + " left, the budget's"
+               : "about " + duration_text(estimate) + " left";
+}
 
 struct interrupt_state {
     std::atomic<bool> interrupted{false};
@@ -114,47 +121,6 @@ void tell_left_behind(const std::vector<left_file>& files, std::ostream& errors)
     }
 }
 
-// The record of which run was made in which round, in a file of its own in
-// the folder this program was started in, under a name nothing stands
-// under: never over a file. "" where it cannot be written, told.
-std::string write_record(const compare::rounds_record& record, std::ostream& errors) {
-    const std::tm now = local_time(std::time(nullptr));
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H-%M-%S", &now);
-    const std::string text = compare::rounds_record_text(record);
-    for (int number = 1; number <= 100; ++number) {
-        // Appended: GCC 12 warns falsely (-Wrestrict) on a literal put
-        // before a temporary string.
-        std::string name = std::string("strovane-rounds-").append(stamp);
-        if (number > 1) {
-            name.append("-").append(std::to_string(number));
-        }
-        name.append(".txt");
-        const int handle = system_file::create_new_named(name.c_str(), 0644);
-        if (handle == system_file::no_handle) {
-            if (errno == EEXIST) {
-                continue;
-            }
-            errors << "strovane-rounds: the rounds record cannot be written here (" << std::strerror(errno)
-                   << "); the runs are compared as two samples\n";
-            return "";
-        }
-        const bool written = system_file::write_all(handle, text.data(), static_cast<std::int64_t>(text.size()));
-        const int write_error = errno;
-        if (system_file::close(handle) != 0 || !written) {
-            system_file::remove_named(name.c_str());
-            errors << "strovane-rounds: the rounds record cannot be written here (" << std::strerror(write_error)
-                   << "); the runs are compared as two samples\n";
-            return "";
-        }
-        errors << "strovane-rounds: the rounds record is in " << shown(compare::absolute_location(name))
-               << " (strovane-compare --rounds " << shown(name) << " compares its runs round by round again)\n";
-        return name;
-    }
-    errors << "strovane-rounds: no free name for the rounds record here; the runs are compared as two samples\n";
-    return "";
-}
-
 // The looks as planned after the first round; where the rounds allowed are
 // too few for any look, the answer at once: none can come.
 void tell_looks(const look_plan& looks, const rounds_settings& given, std::ostream& errors) {
@@ -194,7 +160,7 @@ std::string against(const rounds_settings& given, std::size_t index) {
 }
 
 look_report look_once(const std::vector<compare::column>& kept_runs, const rounds_settings& given,
-                      const look_plan& looks, int rounds_finished, std::ostream& errors) {
+                      const look_plan& looks, int rounds_finished, int rounds_allowed, std::ostream& errors) {
     look_report report;
     report.looked = rounds_finished >= looks.first_look && rounds_finished <= looks.most_rounds;
     std::vector<std::pair<std::size_t, look>> answers;
@@ -223,9 +189,16 @@ look_report look_once(const std::vector<compare::column>& kept_runs, const round
             log_ratios.size() >= 2 ? compare::rounds_needed(log_ratios, expected_ratio, planning_level) : std::nullopt;
         std::string expected = "the rounds still needed are told from the second";
         if (log_ratios.size() >= 2) {
-            expected = needed ? "about " + std::to_string(std::max({*needed, looks.first_look, rounds_finished + 1})) +
-                                    " rounds in all expected"
+            const int in_all = needed ? std::max({*needed, looks.first_look, rounds_finished + 1}) : 0;
+            expected = needed ? "about " + std::to_string(in_all) + " rounds in all expected"
                               : "more rounds than can be planned expected";
+            // Never past what the rounds allowed can give, without a word.
+            if (!needed || in_all > rounds_allowed) {
+                const bool by_budget = given.budget_seconds && rounds_allowed < looks.most_rounds;
+                expected += "; " + std::string(by_budget ? "the budget allows " : "at most ") +
+                            std::to_string(rounds_allowed) + (rounds_allowed == 1 ? " round" : " rounds") +
+                            (by_budget ? "" : " are run") + ": it may end with cannot tell";
+            }
         }
         const std::string lead =
             "strovane-rounds: after " + std::to_string(rounds_finished) + " rounds, " + against(given, index) + ": ";
@@ -324,14 +297,12 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
         kept_runs.push_back({each.label, {}});
     }
     std::map<std::string, int> failed_by_label;
-    compare::rounds_record record;
     int failed = 0;
     int done = 0;
     // The most rounds; with a difference to tell, the looks at the overall
     // score are planned after the first round, from what the budget allows.
     int rounds = given.rounds;
     std::optional<look_plan> looks;
-    bool looked = false;
     bool answered = false;
     const auto folders = static_cast<int>(given.set_ups.size());
     const auto started = std::chrono::steady_clock::now();
@@ -350,16 +321,39 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
                         : std::string())
                << "\n";
     }
+    // The record, made before the first run and grown round by round, lists
+    // the set-ups in their order, so that a later comparison of it alone
+    // sets the others against the same first one.
+    std::vector<std::size_t> set_up_order = {given.reference};
+    for (std::size_t index = 0; index < given.set_ups.size(); ++index) {
+        if (index != given.reference) {
+            set_up_order.push_back(index);
+        }
+    }
+    std::vector<std::string> set_up_labels;
+    set_up_labels.reserve(set_up_order.size());
+    for (const std::size_t index : set_up_order) {
+        set_up_labels.push_back(given.set_ups[index].label);
+    }
+    const std::unique_ptr<rounds_record_file> record = rounds_record_file::create("", set_up_labels, errors);
+    if (record) {
+        errors << "strovane-rounds: the rounds record is " << shown(compare::absolute_location(record->name()))
+               << "; each round goes to it as it finishes\n";
+    }
+    const rounds_budget budget(given.budget_seconds);
+    int allowed_told = 0;
     for (int round = 1; round <= rounds && !state.interrupted.load(); ++round) {
         // A budget is kept as the rounds go, not only as the first round's
         // pace promised: a round that would end past it is not begun.
-        if (given.budget_seconds && rounds_finished >= 1 &&
-            seconds_since_start() * (rounds_finished + 1) / rounds_finished > *given.budget_seconds) {
-            errors << "strovane-rounds: the budget of " << duration_text(*given.budget_seconds)
+        if (budget.ends_before_another(seconds_since_start(), rounds_finished)) {
+            errors << "strovane-rounds: the budget of " << duration_text(budget.seconds())
                    << " ends before another round would; " << rounds_finished
                    << (rounds_finished == 1 ? " round" : " rounds") << " run of " << rounds << " planned\n";
             break;
         }
+        // The most rounds at the pace when the round begins: its runs so far
+        // are no round yet, and would read as a slower pace.
+        const int most_at_start = budget.rounds_allowed(seconds_since_start(), rounds_finished, rounds);
         std::shuffle(order.begin(), order.end(), shuffle);
         struct taken_run {
             std::size_t set_up;
@@ -371,11 +365,18 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
             const set_up& each = given.set_ups[order[place]];
             if (on_terminal) {
                 const double seconds = seconds_since_start();
-                const int planned = rounds * folders;
-                errors << "strovane-rounds: round " << round << (given.smallest ? " of at most " : " of ") << rounds
+                const int most = most_at_start;
+                const int planned = most * folders;
+                const bool paced = rounds_finished >= 1 || !budget.given();
+                errors << "strovane-rounds: round " << round
+                       << (given.smallest || budget.given() ? " of at most " : " of ") << most
+                       << (paced ? std::string()
+                                 : " (or what " + duration_text(budget.seconds()) + " allow at the first round's pace)")
                        << ": " << shown(each.label) << " (" << done << " of " << planned << " runs done, " << failed
                        << " failed, "
-                       << (done > 0 ? time_left(seconds / done * (planned - done)) : std::string("estimating")) << ")\n"
+                       << (done > 0 ? time_left(budget, seconds / done * (planned - done), seconds)
+                                    : std::string("estimating"))
+                       << ")\n"
                        << std::flush;
             }
             const results_files before = results_files_in(each.folder);
@@ -414,31 +415,46 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
             errors << "\n";
             break;
         }
-        for (taken_run& taken : this_round) {
-            record.runs.push_back({round, taken.place, given.set_ups[taken.set_up].label, taken.read.digest,
-                                   compare::absolute_location(taken.read.file)});
-            kept_runs[taken.set_up].runs.push_back(std::move(taken.read));
-        }
         ++rounds_finished;
-        // What the budget allows at the pace the first round set, said at once.
-        if (given.budget_seconds && rounds_finished == 1) {
-            const double pace = seconds_since_start();
-            const int allowed = static_cast<int>(std::floor(*given.budget_seconds / std::max(pace, 1e-9)));
-            errors << "strovane-rounds: at " << duration_text(pace) << " a round, "
-                   << duration_text(*given.budget_seconds) << " allow " << allowed
-                   << (allowed == 1 ? " round" : " rounds") << "\n";
+        // What the budget allows at the pace so far: said at once after the
+        // first round, and again as the pace changes it.
+        const int allowed = budget.rounds_allowed(seconds_since_start(), rounds_finished, given.rounds);
+        // After the first round, again only as the pace cuts it by a tenth
+        // or more: the pace of short rounds moves a round at a time.
+        const bool cut = allowed < rounds && allowed <= allowed_told - std::max(1, allowed_told / 10);
+        if (budget.given() && (rounds_finished == 1 || cut)) {
+            errors << "strovane-rounds: at "
+                   << duration_text(*rounds_budget::pace(seconds_since_start(), rounds_finished)) << " a round, "
+                   << duration_text(budget.seconds()) << " allow " << allowed << (allowed == 1 ? " round" : " rounds")
+                   << (rounds_finished > 1 ? " in all" : "") << "\n";
+            allowed_told = allowed;
         }
+        std::string part;
         if (given.smallest && rounds_finished == 1) {
-            if (given.budget_seconds) {
-                const double pace = seconds_since_start();
-                rounds = std::max(1, std::min(rounds, static_cast<int>(std::floor(*given.budget_seconds / pace))));
-            }
+            rounds = std::max(1, std::min(rounds, allowed));
             looks = plan_looks(rounds, given.set_ups.size());
             tell_looks(*looks, given, errors);
+            if (looks->first_look <= looks->most_rounds) {
+                part += compare::looks_line(looks->most_rounds);
+            }
+        }
+        std::sort(this_round.begin(), this_round.end(), [&](const taken_run& one, const taken_run& other) {
+            return set_up_index(given, given.set_ups[one.set_up].label) <
+                   set_up_index(given, given.set_ups[other.set_up].label);
+        });
+        for (taken_run& taken : this_round) {
+            part += compare::run_line({round, taken.place, given.set_ups[taken.set_up].label, taken.read.digest,
+                                       compare::absolute_location(taken.read.file)});
+            kept_runs[taken.set_up].runs.push_back(std::move(taken.read));
+        }
+        if (record) {
+            record->add(part, errors);
         }
         if (looks && looks->first_look <= looks->most_rounds && rounds_finished >= 2) {
-            const look_report report = look_once(kept_runs, given, *looks, rounds_finished, errors);
-            looked = looked || report.looked;
+            const look_report report = look_once(
+                kept_runs, given, *looks, rounds_finished,
+                std::min(looks->most_rounds, budget.rounds_allowed(seconds_since_start(), rounds_finished, rounds)),
+                errors);
             if (report.answered) {
                 answered = true;
                 break;
@@ -454,21 +470,15 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
     release();
     std::vector<std::string> compared = {"strovane-compare"};
     compared.insert(compared.end(), given.compare_options.begin(), given.compare_options.end());
-    if (looked && looks) {
-        record.looked_rounds = looks->most_rounds;
-    }
-    // The record lists the set-ups in their order, so that a later
-    // comparison of it alone sets the others against the same first one.
-    std::stable_sort(record.runs.begin(), record.runs.end(),
-                     [&](const compare::recorded_run& one, const compare::recorded_run& other) {
-                         return set_up_index(given, one.label) < set_up_index(given, other.label);
-                     });
-    if (!record.runs.empty()) {
-        const std::string record_file = write_record(record, errors);
-        if (!record_file.empty()) {
-            compared.push_back("--rounds");
-            compared.push_back(record_file);
-        }
+    // A record that stopped growing lacks rounds the comparison has: the
+    // runs are then compared as two samples.
+    if (record && record->growing() && rounds_finished > 0) {
+        errors << "strovane-rounds: the rounds record is " << shown(compare::absolute_location(record->name()))
+               << " (strovane-compare --rounds " << shown(record->name()) << " compares its rounds again)\n";
+        compared.push_back("--rounds");
+        compared.push_back(record->name());
+    } else if (record && rounds_finished > 0) {
+        errors << "strovane-rounds: the rounds record stopped growing, so the runs are compared as two samples\n";
     }
     compared.push_back("--");
     std::size_t runs = 0;

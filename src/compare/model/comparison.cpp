@@ -370,7 +370,9 @@ void tell_reach(table_cell& cell, const std::vector<double>& first, const std::v
     cell.detectable = by_rounds ? detectable_ratio_by_rounds(rounds.log_ratios, cell.rounds, level)
                                 : detectable_ratio(first, other, static_cast<int>(first.size()),
                                                    static_cast<int>(other.size()), level);
-    if (smallest) {
+    const int least = by_rounds ? cell.rounds : static_cast<int>(std::min(first.size(), other.size()));
+    cell.plannable = least >= fewest_runs_to_plan;
+    if (smallest && cell.plannable) {
         cell.runs_needed = by_rounds ? rounds_needed(rounds.log_ratios, *smallest, level)
                                      : runs_needed(first, other, *smallest, level);
     }
@@ -578,6 +580,11 @@ comparison_table make_table(std::vector<column> columns, std::optional<double> s
     }
     table.scored = rates_of_every_label(table.columns);
     table.order = order_of_runs(table.columns);
+    if (!table.columns.empty()) {
+        // The first column's own overall: its runs' scores, the reference.
+        const std::vector<double> first_scores = scores_of(table.columns.front(), table.scored);
+        table.summaries.front().overall = cell_from(first_scores, first_scores, true, column_error);
+    }
     bool undecided = false;
     for (std::size_t c = 1; c < table.columns.size(); ++c) {
         if (table.rounds_known) {

@@ -86,6 +86,9 @@ struct table_cell {
     // to show as well (`runs_needed`); none where none was asked for, or
     // more than `most_planned_runs` would be needed.
     std::optional<int> runs_needed;
+    // Whether the runs (or rounds) are enough to plan from: a spread read
+    // from fewer than `fewest_runs_to_plan` is no spread.
+    bool plannable = true;
     // The two-sided level the cell's mark beyond the noise is held to: the
     // table's error for the overall row, its Holm step for a figure. The
     // interval `estimate` gives is the one its mark was decided on: at this
@@ -195,6 +198,7 @@ struct runs_short {
 // Fewer runs than this a label leaves some verdict undecided; more are
 // recommended.
 inline constexpr int fewest_runs_to_decide = 4;
+inline constexpr int fewest_runs_to_plan = 4;
 inline constexpr int recommended_runs = 5;
 
 // The comparison every output renders: columns (the reference first), a

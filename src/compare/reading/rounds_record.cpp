@@ -1,5 +1,6 @@
 #include "compare/reading/rounds_record.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@ constexpr char seal_lead[] = "seal ";
 constexpr char level_lead[] = "level ";
 constexpr char looks_lead[] = "looks ";
 constexpr char run_lead[] = "run ";
+constexpr char set_up_lead[] = "set-up ";
 constexpr std::size_t longest_record_line = 16 * 1024;
 
 std::optional<std::uint64_t> hex_value(const std::string& text) {
@@ -45,6 +47,9 @@ std::string field_of(const std::string& text) {
     return field;
 }
 
+// A field's text, where it is escaped exactly as `field_of` writes it: a
+// byte it escapes always as %XX in capitals, and no other byte escaped.
+// None for a NUL, which no name or label holds.
 std::optional<std::string> text_of(const std::string& field) {
     std::string text;
     for (std::size_t at = 0; at < field.size(); ++at) {
@@ -60,10 +65,38 @@ std::optional<std::string> text_of(const std::string& field) {
         if (digits.size() != 2 || digits.find_first_not_of("0123456789ABCDEF") != std::string::npos) {
             return std::nullopt;
         }
-        text += static_cast<char>(std::strtoul(digits.c_str(), nullptr, 16));
+        const auto escaped = static_cast<unsigned char>(std::strtoul(digits.c_str(), nullptr, 16));
+        if (escaped == 0 || !(escaped <= 0x20 || escaped == 0x7F || escaped == '%')) {
+            return std::nullopt;
+        }
+        text += static_cast<char>(escaped);
         at += 2;
     }
     return text;
+}
+
+// Why a recorded path cannot be a run's results file, "" where it can: it
+// must be whole (strovane-rounds writes where each file is), hold no ".."
+// part, and end in a results file's name.
+std::string path_refusal(const std::string& path) {
+    const bool absolute = path.front() == '/' || path.front() == '\\' ||
+                          (path.size() > 2 && path[1] == ':' && (path[2] == '\\' || path[2] == '/'));
+    if (!absolute) {
+        return "a path that is not whole";
+    }
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find_first_of("/\\", start), path.size());
+        if (path.compare(start, end - start, "..") == 0) {
+            return "a path with a \"..\" part";
+        }
+        start = end + 1;
+    }
+    const std::size_t last = path.find_last_of("/\\");
+    if (!is_results_file_name(path.substr(last == std::string::npos ? 0 : last + 1))) {
+        return "a path that names no results file";
+    }
+    return "";
 }
 
 // A whole number from 1 to `most`, as written: no sign, no leading zero.
@@ -82,20 +115,38 @@ std::string round_and_label(const recorded_run& run) {
 
 }  // namespace
 
-std::string rounds_record_text(const rounds_record& record) {
+std::string record_head(const std::vector<std::string>& set_ups) {
     std::string text = rounds_record_start;
+    for (const std::string& label : set_ups) {
+        text.append(set_up_lead).append(field_of(label)).append("\n");
+    }
+    return text;
+}
+
+std::string looks_line(int most_rounds) { return looks_lead + std::to_string(most_rounds) + "\n"; }
+
+std::string run_line(const recorded_run& run) {
+    return std::string(run_lead) + std::to_string(run.round) + " " + std::to_string(run.place) + " " +
+           field_of(run.label) + " " + digest_text(run.digest) + " " + field_of(run.file) + "\n";
+}
+
+std::string seal_line(const std::string& record_so_far) {
+    return seal_lead + digest_text(content_digest(record_so_far)) + "\n";
+}
+
+std::string rounds_record_text(const rounds_record& record) {
+    std::string text = record_head(record.set_ups);
     if (record.looked_rounds) {
-        text.append(looks_lead).append(std::to_string(*record.looked_rounds)).append("\n");
+        text += looks_line(*record.looked_rounds);
     } else if (record.looked_level) {
         char level[40];
         std::snprintf(level, sizeof level, "%.17g", *record.looked_level);
         text.append(level_lead).append(level).append("\n");
     }
     for (const recorded_run& run : record.runs) {
-        text += std::string(run_lead) + std::to_string(run.round) + " " + std::to_string(run.place) + " " +
-                field_of(run.label) + " " + digest_text(run.digest) + " " + field_of(run.file) + "\n";
+        text += run_line(run);
     }
-    return text + seal_lead + digest_text(content_digest(text)) + "\n";
+    return text + seal_line(text);
 }
 
 std::optional<rounds_record> parse_rounds_record(const std::string& file, const std::string& text,
@@ -105,23 +156,22 @@ std::optional<rounds_record> parse_rounds_record(const std::string& file, const 
         problem = shown + ": is no rounds record of strovane-rounds";
         return std::nullopt;
     }
-    const std::size_t seal_at = text.rfind(std::string("\n") + seal_lead);
-    const std::string seal = seal_at == std::string::npos ? "" : text.substr(seal_at + 1);
-    const std::optional<std::uint64_t> sealed =
-        seal.size() == std::strlen(seal_lead) + digest_digits + 1 && seal.back() == '\n'
-            ? hex_value(seal.substr(std::strlen(seal_lead), digest_digits))
-            : std::nullopt;
-    if (!sealed || *sealed != content_digest(std::string_view(text).substr(0, seal_at + 1))) {
-        problem = shown + ": the rounds record was changed since strovane-rounds wrote it (its seal does not hold)";
-        return std::nullopt;
-    }
     rounds_record record;
-    std::istringstream lines(
-        text.substr(std::strlen(rounds_record_start), seal_at + 1 - std::strlen(rounds_record_start)));
-    std::string line;
+    // What each part holds until its seal is found to hold.
+    rounds_record part;
+    bool sealed = false;
+    std::size_t at = std::strlen(rounds_record_start);
     int number = 1;
-    while (std::getline(lines, line)) {
+    int lines_since_seal = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
         ++number;
+        if (end == std::string::npos) {
+            // A last line never ended: cut short as it was written.
+            ++lines_since_seal;
+            break;
+        }
+        const std::string line = text.substr(at, end - at);
         const auto refuse = [&](const std::string& why) {
             problem = shown + ", line " + std::to_string(number) + ": " + why;
             return std::nullopt;
@@ -129,22 +179,50 @@ std::optional<rounds_record> parse_rounds_record(const std::string& file, const 
         if (line.size() > longest_record_line) {
             return refuse("too long for a rounds record's line");
         }
-        if (line.rfind(level_lead, 0) == 0 && number == 2) {
-            char* end = nullptr;
-            const std::string value = line.substr(std::strlen(level_lead));
-            const double level = std::strtod(value.c_str(), &end);
-            if (value.empty() || *end != '\0' || !(level > 0.0) || !(level <= 0.5)) {
-                return refuse("no level");
+        if (line.rfind(seal_lead, 0) == 0) {
+            const std::optional<std::uint64_t> seal = hex_value(line.substr(std::strlen(seal_lead)));
+            if (!seal || *seal != content_digest(std::string_view(text).substr(0, at))) {
+                problem = shown + ": the rounds record was changed since strovane-rounds wrote it (its seal on line " +
+                          std::to_string(number) + " does not hold)";
+                return std::nullopt;
             }
-            record.looked_level = level;
+            record.set_ups.insert(record.set_ups.end(), part.set_ups.begin(), part.set_ups.end());
+            record.looked_rounds = part.looked_rounds ? part.looked_rounds : record.looked_rounds;
+            record.looked_level = part.looked_level ? part.looked_level : record.looked_level;
+            record.runs.insert(record.runs.end(), part.runs.begin(), part.runs.end());
+            part = rounds_record{};
+            sealed = true;
+            lines_since_seal = 0;
+            at = end + 1;
             continue;
         }
-        if (line.rfind(looks_lead, 0) == 0 && number == 2) {
+        ++lines_since_seal;
+        at = end + 1;
+        const bool no_run_yet = record.runs.empty() && part.runs.empty();
+        if (line.rfind(set_up_lead, 0) == 0 && no_run_yet && !record.looked_rounds && !part.looked_rounds) {
+            const std::optional<std::string> label = text_of(line.substr(std::strlen(set_up_lead)));
+            if (!label || label->empty()) {
+                return refuse("not a set-up of the record");
+            }
+            part.set_ups.push_back(*label);
+            continue;
+        }
+        if (line.rfind(level_lead, 0) == 0 && number == 2) {
+            char* value_end = nullptr;
+            const std::string value = line.substr(std::strlen(level_lead));
+            const double level = std::strtod(value.c_str(), &value_end);
+            if (value.empty() || *value_end != '\0' || !(level > 0.0) || !(level <= 0.5)) {
+                return refuse("no level");
+            }
+            part.looked_level = level;
+            continue;
+        }
+        if (line.rfind(looks_lead, 0) == 0 && no_run_yet && !record.looked_rounds && !part.looked_rounds) {
             const std::optional<int> most = count_of(line.substr(std::strlen(looks_lead)), most_looked_rounds);
             if (!most) {
-                return refuse("no number of rounds looked at");
+                return refuse("no number of rounds looked at, from 1 to " + std::to_string(most_looked_rounds));
             }
-            record.looked_rounds = most;
+            part.looked_rounds = most;
             continue;
         }
         std::istringstream fields(line);
@@ -161,14 +239,38 @@ std::optional<rounds_record> parse_rounds_record(const std::string& file, const 
         const std::optional<std::string> label_text = text_of(label);
         const std::optional<std::uint64_t> digest_value = hex_value(digest);
         const std::optional<std::string> name_text = text_of(name);
-        if (lead + " " != run_lead || !round_number || !place_number || !label_text || !digest_value || !name_text ||
-            name_text->empty() || (fields >> extra)) {
+        if (lead + " " != run_lead || !round_number || !place_number || !label_text || label_text->empty() ||
+            !digest_value || !name_text || name_text->empty() || (fields >> extra)) {
             return refuse("not a run of the record");
         }
-        if (record.runs.size() >= most_recorded_runs) {
+        if (const std::string why = path_refusal(*name_text); !why.empty()) {
+            return refuse(why + ": " + terminal_safe(*name_text, shown_name_bytes));
+        }
+        if (record.runs.size() + part.runs.size() >= most_recorded_runs) {
             return refuse("more runs than a record holds");
         }
-        record.runs.push_back({*round_number, *place_number, *label_text, *digest_value, *name_text});
+        part.runs.push_back({*round_number, *place_number, *label_text, *digest_value, *name_text});
+    }
+    if (!sealed) {
+        problem = shown + ": the rounds record was changed since strovane-rounds wrote it (it has no seal)";
+        return std::nullopt;
+    }
+    record.lines_cut_short = lines_since_seal;
+    // The runs in the order of the set-ups, so that a comparison of the
+    // record alone sets the others against the same first one.
+    if (!record.set_ups.empty()) {
+        for (const recorded_run& run : record.runs) {
+            if (std::find(record.set_ups.begin(), record.set_ups.end(), run.label) == record.set_ups.end()) {
+                problem = shown + ": round " + std::to_string(run.round) + " has a run of " +
+                          terminal_safe(run.label, shown_name_bytes) + ", a label the record names no set-up of";
+                return std::nullopt;
+            }
+        }
+        std::stable_sort(record.runs.begin(), record.runs.end(),
+                         [&](const recorded_run& one, const recorded_run& other) {
+                             return std::find(record.set_ups.begin(), record.set_ups.end(), one.label) <
+                                    std::find(record.set_ups.begin(), record.set_ups.end(), other.label);
+                         });
     }
     return record;
 }

@@ -54,23 +54,34 @@ std::string overall_fields(const comparison_table& table, const column& label) {
     return ",";
 }
 
+// A row of the export: a figure's, or a label's overall.
+std::string row_of(const comparison_table& table, const std::string& name, const std::string& unit, const column& label,
+                   const table_cell& cell) {
+    const summary& figures = cell.figures;
+    const bool has = figures.median.has_value();
+    const bool compared = cell.mark != verdict::reference;
+    return csv_field(name) + "," + csv_field(unit) + "," + csv_field(label.label) + "," + std::to_string(figures.runs) +
+           "," + (has ? exact_text(*figures.median) : "") + "," + (has ? exact_text(figures.minimum) : "") + "," +
+           (has ? exact_text(figures.maximum) : "") + "," + (cell.ratio ? exact_text(*cell.ratio) : "") + "," +
+           (cell.p_value ? exact_text(*cell.p_value) : "") + "," + (compared ? std::to_string(cell.first_runs) : "") +
+           "," + verdict_name(cell.mark) + "," + estimate_fields(cell.estimate) + "," + reach_fields(cell) + "," +
+           overall_fields(table, label) + "," + (cell.rounds > 0 ? std::to_string(cell.rounds) : "") + "\r\n";
+}
+
 }  // namespace
 
 std::string csv_export(const comparison_table& table) {
     std::string csv = std::string(csv_header) + "\r\n";
     for (const figure_row& row : figure_rows(table)) {
-        const summary& figures = row.cell->figures;
-        const bool has = figures.median.has_value();
-        const bool compared = row.cell->mark != verdict::reference;
-        csv += csv_field(info_of(row.which).name) + "," + csv_field(info_of(row.which).unit) + "," +
-               csv_field(row.label->label) + "," + std::to_string(figures.runs) + "," +
-               (has ? exact_text(*figures.median) : "") + "," + (has ? exact_text(figures.minimum) : "") + "," +
-               (has ? exact_text(figures.maximum) : "") + "," + (row.cell->ratio ? exact_text(*row.cell->ratio) : "") +
-               "," + (row.cell->p_value ? exact_text(*row.cell->p_value) : "") + "," +
-               (compared ? std::to_string(row.cell->first_runs) : "") + "," + verdict_name(row.cell->mark) + "," +
-               estimate_fields(row.cell->estimate) + "," + reach_fields(*row.cell) + "," +
-               overall_fields(table, *row.label) + "," +
-               (row.cell->rounds > 0 ? std::to_string(row.cell->rounds) : "") + "\r\n";
+        csv += row_of(table, info_of(row.which).name, info_of(row.which).unit, *row.label, *row.cell);
+    }
+    // Each label's overall, as the table's last row: its scores (each run's
+    // geometric mean of its rates), and against the first column the
+    // overall's ratio, mark and the interval it was decided on.
+    if (table.columns.size() > 1) {
+        for (std::size_t c = 0; c < table.columns.size(); ++c) {
+            csv += row_of(table, "overall", "rates", table.columns[c], table.summaries[c].overall);
+        }
     }
     return sealed_at_end(csv, csv_seal);
 }

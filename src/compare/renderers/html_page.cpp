@@ -32,10 +32,53 @@ std::string colour_of(std::size_t index, bool faded) {
     return colour;
 }
 
-// A bar drawn faded and dashed: within the noise or too few runs to tell.
+// How a bar is drawn, by its mark: each mark its own way, so that a page
+// printed in grey still tells them apart.
+enum class bar_look { plain, beyond, same, within, undecided };
+
+bar_look look_of(verdict mark) {
+    switch (mark) {
+        case verdict::beyond_noise:
+        case verdict::beyond_noise_no_direction:
+            return bar_look::beyond;
+        case verdict::same_within:
+            return bar_look::same;
+        case verdict::within_noise:
+            return bar_look::within;
+        case verdict::too_few_runs:
+        case verdict::too_few_for_figures:
+            return bar_look::undecided;
+        case verdict::reference:
+        case verdict::none:
+            return bar_look::plain;
+    }
+    return bar_look::plain;
+}
+
+// Faded: nothing told of the bar against the first column's, either way.
 bool faded(verdict mark) {
-    return mark == verdict::within_noise || mark == verdict::same_within || mark == verdict::too_few_runs ||
-           mark == verdict::too_few_for_figures;
+    const bar_look look = look_of(mark);
+    return look == bar_look::within || look == bar_look::undecided;
+}
+
+// The fill and outline of a bar, or of a legend's swatch (`kind` "swatch"),
+// of column `colour`.
+std::string bar_paint(std::size_t colour, bar_look look, const char* kind = "bar") {
+    const std::string full = "fill=\"" + colour_of(colour, false) + "\" class=\"" + kind;
+    switch (look) {
+        case bar_look::beyond:
+            return full + " beyond\"";
+        case bar_look::same:
+            return full + " same\"";
+        case bar_look::within:
+            return "fill=\"" + colour_of(colour, true) + "\" stroke=\"" + colour_of(colour, false) +
+                   "\" stroke-dasharray=\"4 2\" class=\"" + kind + " faded\"";
+        case bar_look::undecided:
+            return "fill=\"" + colour_of(colour, true) + "\" class=\"" + kind + " undecided\"";
+        case bar_look::plain:
+            break;
+    }
+    return full + "\"";
 }
 
 std::string escaped(const std::string& text) {
@@ -88,13 +131,13 @@ struct bar_chart {
     std::vector<figure> figures;
 };
 
-// A legend entry: its swatch's colour index, text and place.
+// A legend entry: its swatch's colour index and look, text and place.
 struct legend_entry {
     std::size_t colour;
     std::string text;
     double x;
     int row;
-    bool faded = false;
+    bar_look look = bar_look::plain;
 };
 
 // The longest label a legend shows whole; a longer one is cut at a
@@ -103,11 +146,14 @@ constexpr std::size_t longest_legend_label = 60;
 
 // Entries side by side while they fit between `left` and `right_edge`, then
 // on a new row: however long the labels, no two overlap.
-// The legend's last entry, where a chart has faded bars: what they mean.
-constexpr const char* faded_legend = "faded, ~: within the noise of the first column; ?: too few runs to tell";
+// The legend's last entries: what each mark a chart's bars carry means.
+struct mark_legend {
+    bar_look look;
+    const char* text;
+};
 
-std::vector<legend_entry> legend_layout(const std::vector<column>& columns, bool any_faded, double left,
-                                        double right_edge) {
+std::vector<legend_entry> legend_layout(const std::vector<column>& columns, const std::vector<bar_look>& looks,
+                                        std::optional<double> smallest, double left, double right_edge) {
     std::vector<legend_entry> entries;
     double x = left;
     int row = 0;
@@ -132,10 +178,19 @@ std::vector<legend_entry> legend_layout(const std::vector<column>& columns, bool
         }
         place({c, text, 0, 0});
     }
-    if (any_faded) {
-        // On a row of its own: it reads as a note, not as one more label.
-        x = right_edge;
-        place({0, faded_legend, 0, 0, true});
+    // On a row of their own: they read as notes, not as more labels.
+    x = right_edge;
+    const std::string same = smallest ? "=: the same within x" + ratio_text(*smallest) : std::string("=: the same");
+    const std::pair<bar_look, std::string> marks[] = {
+        {bar_look::beyond, "outlined: beyond the noise"},
+        {bar_look::same, same},
+        {bar_look::within, "~: within the noise of the first column"},
+        {bar_look::undecided, "?: too few runs to tell"},
+    };
+    for (const auto& [look, text] : marks) {
+        if (std::find(looks.begin(), looks.end(), look) != looks.end()) {
+            place({0, text, 0, 0, look});
+        }
     }
     return entries;
 }
@@ -264,26 +319,17 @@ std::string bar_svg(const chart_scale& scale, const column& shown_column, figure
         return "<text x=\"" + middle + "\" y=\"" + coordinate(frame::baseline - 4) + "\" class=\"missing\">-</text>\n";
     }
     const double y = scale.y_of(*cell.median);
-    const bool shown_faded = faded(shown_cell.mark);
-    const std::string fill = colour_of(colour, shown_faded);
-    const bool beyond =
-        shown_cell.mark == verdict::beyond_noise || shown_cell.mark == verdict::beyond_noise_no_direction;
-    const std::string outline =
-        shown_faded ? "\" stroke=\"" + colour_of(colour, false) + "\" stroke-dasharray=\"4 2\" class=\"bar faded"
-        : beyond    ? std::string("\" class=\"bar beyond")
-                    : std::string("\" class=\"bar");
     std::string verdict_title = shown_cell.mark == verdict::reference ? "" : " " + ratio_with_verdict(shown_cell, 1);
-    if (shown_cell.estimate) {
-        const ratio_estimate& estimate = *shown_cell.estimate;
-        verdict_title += "; estimated " + estimate_text(estimate);
+    if (const std::string estimate = cell_estimate_text(shown_cell); !estimate.empty()) {
+        verdict_title += "; estimated " + estimate;
     }
     const std::string reach = reach_text(shown_cell, smallest);
     if (!reach.empty()) {
         verdict_title.append("; ").append(reach);
     }
     std::string svg = "<rect x=\"" + coordinate(x + 1) + "\" y=\"" + coordinate(y) + "\" width=\"" +
-                      coordinate(bar_width - 2) + "\" height=\"" + coordinate(frame::baseline - y) + "\" fill=\"" +
-                      fill + outline + "\"><title>" + escaped(shown_column.label) + ": " +
+                      coordinate(bar_width - 2) + "\" height=\"" + coordinate(frame::baseline - y) + "\" " +
+                      bar_paint(colour, look_of(shown_cell.mark)) + "><title>" + escaped(shown_column.label) + ": " +
                       escaped(figure_text(*cell.median)) + " " + escaped(unit) + escaped(verdict_title) +
                       "</title></rect>\n";
     // The figure stands above the bar and above its range's top, never
@@ -340,8 +386,7 @@ std::string legend_svg(const std::vector<legend_entry>& legend) {
     for (const legend_entry& entry : legend) {
         const double legend_y = frame::plot_area_height - 22 + frame::legend_row_height * entry.row;
         svg += "<rect x=\"" + coordinate(entry.x) + "\" y=\"" + coordinate(legend_y - 10) +
-               "\" width=\"12\" height=\"12\" fill=\"" + colour_of(entry.colour, entry.faded) +
-               (entry.faded ? "\" stroke=\"#555\" stroke-dasharray=\"4 2" : "") + "\"/>\n";
+               "\" width=\"12\" height=\"12\" " + bar_paint(entry.colour, entry.look, "swatch") + "/>\n";
         svg += "<text x=\"" + coordinate(entry.x + 16) + "\" y=\"" + coordinate(legend_y) + "\" class=\"legend\">" +
                escaped(entry.text) + "</text>\n";
     }
@@ -350,14 +395,16 @@ std::string legend_svg(const std::vector<legend_entry>& legend) {
 
 std::string chart(const comparison_table& table, const bar_chart& shown) {
     using frame = chart_frame;
-    bool any_faded = false;
+    std::vector<bar_look> looks;
     for (const figure which : shown.figures) {
         for (std::size_t c = 0; c < table.columns.size(); ++c) {
-            any_faded = any_faded || (faded(table.cell(which, c).mark) && table.cell(which, c).figures.median);
+            if (table.cell(which, c).figures.median) {
+                looks.push_back(look_of(table.cell(which, c).mark));
+            }
         }
     }
     const std::vector<legend_entry> legend =
-        legend_layout(table.columns, any_faded, frame::left, frame::width - frame::right);
+        legend_layout(table.columns, looks, table.smallest, frame::left, frame::width - frame::right);
     const double height = frame::plot_area_height + frame::legend_row_height * (legend.empty() ? 0 : legend.back().row);
     const chart_scale scale = scale_of(table, shown);
     return "<svg class=\"chart\" viewBox=\"0 0 " + coordinate(frame::width) + " " + coordinate(height) +
@@ -403,8 +450,11 @@ std::string table(const comparison_table& table) {
     if (columns.size() > 1) {
         html += "<tr class=\"overall\"><td>overall</td><td>rates</td>";
         for (std::size_t c = 0; c < columns.size(); ++c) {
+            const std::string estimate = c > 0 ? cell_estimate_text(table.summaries[c].overall) : "";
             html += "<td class=\"number\"" + reach_title(table.summaries[c].overall, table.smallest) + ">" +
-                    escaped(summary_text(table.summaries[c], c)) + "</td>";
+                    escaped(summary_text(table.summaries[c], c)) +
+                    (estimate.empty() ? "" : "<br><span class=\"note\">estimated " + escaped(estimate) + "</span>") +
+                    "</td>";
         }
         html += "</tr>\n";
     }
@@ -458,7 +508,9 @@ svg .unit { text-anchor: middle; }
 svg .grid { stroke: #ddd; }
 svg .axis { stroke: #333; }
 svg .range { stroke: #111; stroke-width: 1.5; }
-svg .bar.beyond { stroke: #111; stroke-width: 2; }
+svg .beyond { stroke: #111; stroke-width: 2; }
+svg .same { stroke: #1a7f37; stroke-width: 2; stroke-dasharray: 1 2; }
+svg .undecided { stroke: #777; stroke-width: 1; stroke-dasharray: 1 3; }
 svg .run { fill: #fff; stroke: #111; stroke-width: 0.8; }
 td.beyond { background: #fff1c2; font-weight: 600; }
 @media print { body { margin: 0; max-width: none; } svg.chart { break-inside: avoid; } }
@@ -467,10 +519,11 @@ td.beyond { background: #fff1c2; font-weight: 600; }
 <body>
 <h1>Strovane results compared</h1>
 <p>Each column is one label: one results file, or the median of the files given the same label, with their range.
-&times; is the column against the first column; p and n: the rank test of their runs. Faded, dashed bars and
-~: within the run-to-run noise of the first column; ?: too few runs to tell; !: the runs differ, in no one
-direction. A highlighted figure and a bar with a dark outline differ beyond the noise. The dots on a bar are its
-runs, left to right in the order they were made.</p>
+&times; is the column against the first column; p and n (or r, its rounds): the test of their runs. A highlighted
+figure and a bar with a dark outline differ beyond the noise; !: the runs differ, in no one direction. =, a bar with
+a green dotted outline: the same within the difference asked. ~, a faded bar with a dashed outline: within the
+run-to-run noise of the first column. ?, a faded bar with a grey dotted outline: too few runs to tell. The dots on
+a bar are its runs, left to right in the order they were made.</p>
 )";
     page += table(compared);
     // A chart for each measure, its one thread beside the team: reads from

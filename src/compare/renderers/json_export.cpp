@@ -139,7 +139,15 @@ std::string json_export(const comparison_table& table) {
                 ", \"too_few_runs\": " + std::to_string(summary.too_few) +
                 ", \"figures_tested\": " + std::to_string(summary.figures_tested) +
                 ", \"overall_detectable_ratio\": " + json_number(overall.detectable) +
-                ", \"overall_runs_needed\": " + json_count(overall.runs_needed) + "}";
+                ", \"overall_runs_needed\": " + json_count(overall.runs_needed) + ", \"overall_estimate\": " +
+                json_number(overall.estimate ? std::optional<double>(overall.estimate->estimate) : std::nullopt) +
+                ", \"overall_low\": " +
+                json_number(overall.estimate ? std::optional<double>(overall.estimate->low) : std::nullopt) +
+                ", \"overall_high\": " +
+                json_number(overall.estimate ? std::optional<double>(overall.estimate->high) : std::nullopt) +
+                ", \"overall_confidence\": " +
+                json_number(overall.estimate ? std::optional<double>(overall.estimate->confidence) : std::nullopt) +
+                ", \"overall_level\": " + exact_text(overall.level) + "}";
     }
     json += "\n  ],\n  \"short_of_runs\": [";
     for (std::size_t index = 0; index < table.short_of_runs.size(); ++index) {

@@ -37,13 +37,17 @@ std::string markdown_export(const comparison_table& table) {
         headings.push_back(markdown_cell(columns[c].label + runs_note(columns[c])));
         for (int index = 0; index < figure_count; ++index) {
             const table_cell& cell = table.cell(figure_at(index), c);
-            const std::optional<ratio_estimate>& estimate = cell.estimate;
+            const std::string estimate = c > 0 ? cell_estimate_text(cell) : "";
             const bool needs = table.smallest && c > 0 && cell.mark != verdict::none;
             cells[c].push_back(markdown_cell(cell_text(table, c, figure_at(index)) +
-                                             (c > 0 && estimate ? "; estimated " + estimate_text(*estimate) : "") +
+                                             (estimate.empty() ? "" : "; estimated " + estimate) +
                                              (needs ? "; " + needs_text(*table.smallest, cell) : "")));
         }
-        cells[c].push_back(columns.size() > 1 ? markdown_cell(summary_text(table.summaries[c], c)) : "");
+        const std::string overall_estimate = c > 0 ? cell_estimate_text(table.summaries[c].overall) : "";
+        cells[c].push_back(columns.size() > 1
+                               ? markdown_cell(summary_text(table.summaries[c], c) +
+                                               (overall_estimate.empty() ? "" : "; estimated " + overall_estimate))
+                               : "");
         widths[c] = display_width(headings[c]);
         for (const std::string& cell : cells[c]) {
             widths[c] = std::max(widths[c], display_width(cell));

@@ -75,9 +75,19 @@ std::string reach_text(const table_cell& cell, std::optional<double> smallest) {
     if (cell.mark == verdict::reference || cell.mark == verdict::none) {
         return "";
     }
-    const std::string these = cell.rounds > 0 ? "these rounds show " : "these runs show ";
-    std::string text =
-        cell.detectable ? these + "differences from about x" + ratio_text(*cell.detectable) : these + "no difference";
+    const std::string these = cell.rounds > 0 ? "these rounds" : "these runs";
+    std::string text;
+    if (cell.detectable) {
+        text = these + " show differences from about x" + ratio_text(*cell.detectable);
+    } else if (cell.mark == verdict::too_few_runs || cell.mark == verdict::too_few_for_figures) {
+        // Nothing to tell at the level the mark is held to: no arrangement
+        // of these runs reaches it, whatever they hold.
+        text = std::string("too few ") + (cell.rounds > 0 ? "rounds" : "runs") +
+               " to show any difference at the level of its mark";
+    } else {
+        text = these + " of this spread show no difference up to x" + ratio_text(largest_detectable_ratio) +
+               " at the level of its mark";
+    }
     if (smallest) {
         text.append("; ").append(needs_text(*smallest, cell));
     }
@@ -89,8 +99,13 @@ std::string needs_text(double smallest, const table_cell& cell) {
 }
 
 std::string runs_needed_text(const table_cell& cell) {
+    const bool by_rounds = cell.rounds > 0;
+    if (!cell.plannable) {
+        return std::string("more ") + (by_rounds ? "rounds" : "runs") + " to plan from (" +
+               std::to_string(fewest_runs_to_plan) + (by_rounds ? " rounds" : " runs a label") + " at the least)";
+    }
     return (cell.runs_needed ? std::to_string(*cell.runs_needed) : "more than " + std::to_string(most_planned_runs)) +
-           (cell.rounds > 0 ? " rounds" : " runs a label");
+           (by_rounds ? " rounds" : " runs a label");
 }
 
 std::string mark_prefix(verdict mark) {
@@ -283,6 +298,7 @@ std::vector<std::string> reach_notes(const comparison_table& table) {
     const bool several = table.columns.size() > 2;
     bool any_within = false;
     bool any_beyond = false;
+    bool any_answered = false;
     for (std::size_t c = 1; c < table.columns.size(); ++c) {
         const column_summary& summary = table.summaries[c];
         const table_cell& overall = summary.overall;
@@ -294,6 +310,7 @@ std::vector<std::string> reach_notes(const comparison_table& table) {
         bool too_few_for_all = false;
         int least_first = 0;
         int least_other = 0;
+        int least_rounds = 0;
         for (const auto& row : table.rows) {
             const table_cell& cell = row[c];
             reads_within = reads_within || cell.mark == verdict::within_noise;
@@ -303,18 +320,26 @@ std::vector<std::string> reach_notes(const comparison_table& table) {
                 too_few_for_all = true;
                 least_first = cell.first_runs;
                 least_other = cell.figures.runs;
+                least_rounds = cell.rounds;
             }
         }
         any_within = any_within || reads_within;
         if (too_few_for_all) {
-            notes.push_back(lead + "?: " + std::to_string(least_first) + "+" + std::to_string(least_other) +
-                            " runs are too few for " + std::to_string(summary.figures_tested) +
+            const std::string counted =
+                least_rounds > 0 ? std::to_string(least_rounds) + " rounds are"
+                                 : std::to_string(least_first) + "+" + std::to_string(least_other) + " runs are";
+            notes.push_back(lead + "?: " + counted + " too few for " + std::to_string(summary.figures_tested) +
                             " figures at once: no arrangement of them reaches " +
                             level_text(table.holding.error / table.comparisons_held) + " / " +
                             std::to_string(summary.figures_tested) +
                             ", so no figure of this column can be marked; the overall row still can.");
         }
-        if (reads_within && overall.mark != verdict::none) {
+        // What more runs could show is said only where the overall is not
+        // answered: under an answer it would read as a doubt of it.
+        const bool answered = overall.mark == verdict::beyond_noise || overall.mark == verdict::same_within ||
+                              overall.mark == verdict::beyond_noise_no_direction;
+        any_answered = any_answered || answered;
+        if (overall.mark == verdict::within_noise && overall.plannable) {
             const std::string counts = overall.rounds > 0 ? std::to_string(overall.rounds) + " rounds"
                                                           : std::to_string(overall.first_runs) + "+" +
                                                                 std::to_string(overall.figures.runs) + " runs";
@@ -325,17 +350,19 @@ std::vector<std::string> reach_notes(const comparison_table& table) {
                                  : opening + "ith " + counts + ", no difference overall could show") +
                             "; the README says how to plan more runs.");
         }
-        if (table.smallest && overall.mark != verdict::none) {
+        if (table.smallest && !answered && overall.mark != verdict::none && overall.plannable) {
             notes.push_back(lead + (several ? "t" : "T") + "o show x" + ratio_text(*table.smallest) +
                             " overall 80 % of the time: " + runs_needed_text(overall) +
                             "; each figure's, under it, held to the level its mark needs.");
         }
     }
-    if (any_within && !any_beyond) {
-        notes.push_back(
-            "~ says these runs cannot tell a difference from the noise, not that the set-ups are the same; more "
-            "runs a label may settle it (" +
-            std::to_string(recommended_runs) + " at the least, more for small differences).");
+    if (any_within && !any_beyond && !any_answered) {
+        notes.push_back(table.rounds_known
+                            ? "~ says these rounds cannot tell a difference from the noise, not that the set-ups are "
+                              "the same; more rounds may settle it (--smallest xR asks whether they are the same)."
+                            : "~ says these runs cannot tell a difference from the noise, not that the set-ups are "
+                              "the same; more runs a label may settle it (" +
+                                  std::to_string(recommended_runs) + " at the least, more for small differences).");
     }
     return notes;
 }
@@ -369,6 +396,17 @@ std::string estimate_text(const ratio_estimate& estimate) {
     text.append(ratio_text(estimate.estimate)).append(", ").append(std::to_string(tenths / 10));
     text.append(".").append(std::to_string(tenths % 10)).append(" % interval x").append(ratio_text(estimate.low));
     return text.append(" to x").append(ratio_text(estimate.high));
+}
+
+std::string cell_estimate_text(const table_cell& cell) {
+    if (!cell.estimate || cell.mark == verdict::reference || cell.mark == verdict::none) {
+        return "";
+    }
+    if (cell.mark == verdict::too_few_runs || cell.mark == verdict::too_few_for_figures) {
+        return "x" + ratio_text(cell.estimate->estimate) + " (too few " + (cell.rounds > 0 ? "rounds" : "runs") +
+               " for its interval)";
+    }
+    return estimate_text(*cell.estimate);
 }
 
 std::vector<std::vector<std::size_t>> column_blocks(const std::vector<std::size_t>& widths, std::size_t lead_width,

@@ -57,6 +57,11 @@ std::vector<std::vector<std::size_t>> column_blocks(const std::vector<std::size_
 // estimate of the ratio and its interval, at the level the runs allow
 // ("x1.31, 95.2 % interval x1.05 to x1.62").
 std::string estimate_text(const ratio_estimate& estimate);
+// A cell's estimate as the tables show it under its mark: with the interval
+// the mark was decided on; for a cell too few runs could tell, the
+// estimate alone, since no interval decided it ("x1.02 (too few runs for
+// its interval)"). "" where there is none.
+std::string cell_estimate_text(const table_cell& cell);
 
 // A figure of a label as the tables show it: its median, the range where
 // there are several runs, its ratio to the first column with its verdict.

@@ -71,9 +71,9 @@ std::string text_table(const comparison_table& table, std::size_t terminal_width
         std::vector<std::string> estimates = {"  estimated", ""};
         bool any_estimate = false;
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            const std::optional<ratio_estimate>& estimate = table.cell(which, c).estimate;
-            estimates.push_back(c > 0 && estimate ? estimate_text(*estimate) : "");
-            any_estimate = any_estimate || (c > 0 && estimate);
+            const std::string estimate = c > 0 ? cell_estimate_text(table.cell(which, c)) : "";
+            estimates.push_back(estimate);
+            any_estimate = any_estimate || !estimate.empty();
         }
         if (any_estimate) {
             rows.push_back(estimates);
@@ -94,6 +94,17 @@ std::string text_table(const comparison_table& table, std::size_t terminal_width
             overall.push_back(summary_text(table.summaries[c], c));
         }
         rows.push_back(overall);
+        // The overall's own by how much: the answer strovane-rounds gives.
+        std::vector<std::string> estimates = {"  estimated", ""};
+        bool any_estimate = false;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const std::string estimate = c > 0 ? cell_estimate_text(table.summaries[c].overall) : "";
+            estimates.push_back(estimate);
+            any_estimate = any_estimate || !estimate.empty();
+        }
+        if (any_estimate) {
+            rows.push_back(estimates);
+        }
     }
     // Lined up by the columns a terminal gives each character (測 takes
     // two, a combining accent none), not by bytes.

@@ -1,0 +1,81 @@
+#include "rounds/rounds_record_file.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "compare/reading/rounds_record.hpp"
+#include "platform/clock.hpp"
+#include "platform/system_file.hpp"
+#include "platform/terminal.hpp"
+
+namespace strovane::rounds {
+
+std::unique_ptr<rounds_record_file> rounds_record_file::create(const std::string& folder,
+                                                               const std::vector<std::string>& set_ups,
+                                                               std::ostream& errors) {
+    const std::tm now = local_time(std::time(nullptr));
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H-%M-%S", &now);
+    for (int number = 1; number <= 100; ++number) {
+        // Appended: GCC 12 warns falsely (-Wrestrict) on a literal put
+        // before a temporary string.
+        std::string name = std::string("strovane-rounds-").append(stamp);
+        if (number > 1) {
+            name.append("-").append(std::to_string(number));
+        }
+        name.append(".txt");
+        if (!folder.empty()) {
+            name = system_file::path_in(folder, name);
+        }
+        const int handle = system_file::create_new_named(name.c_str(), 0644);
+        if (handle == system_file::no_handle) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            errors << "strovane-rounds: the rounds record cannot be made (" << std::strerror(errno)
+                   << "); the runs will be compared as two samples\n";
+            return nullptr;
+        }
+        std::unique_ptr<rounds_record_file> record(new rounds_record_file(handle, name, ""));
+        if (!record->add(compare::record_head(set_ups), errors)) {
+            return nullptr;
+        }
+        return record;
+    }
+    errors << "strovane-rounds: no free name for the rounds record; the runs will be compared as two samples\n";
+    return nullptr;
+}
+
+rounds_record_file::~rounds_record_file() {
+    if (handle_ >= 0) {
+        system_file::close(handle_);
+    }
+}
+
+bool rounds_record_file::add(const std::string& lines, std::ostream& errors) {
+    if (handle_ < 0) {
+        return false;
+    }
+    const std::string part = lines + compare::seal_line(text_ + lines);
+    if (!write(part, errors)) {
+        system_file::close(handle_);
+        handle_ = -1;
+        return false;
+    }
+    text_ += part;
+    return true;
+}
+
+bool rounds_record_file::write(const std::string& part, std::ostream& errors) {
+    const bool written = system_file::write_all(handle_, part.data(), static_cast<std::int64_t>(part.size()));
+    const int write_error = errno;
+    if (!written || system_file::sync_to_disk(handle_) != 0) {
+        errors << "strovane-rounds: the rounds record " << terminal_safe(name_, shown_name_bytes) << " cannot grow ("
+               << std::strerror(written ? errno : write_error) << "); it keeps the rounds up to its last seal\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace strovane::rounds
