@@ -24,6 +24,7 @@
 #include <sstream>
 
 #include "compare/outputs/output_file.hpp"
+#include "compare/reading/figures.hpp"
 #include "compare/renderers/csv_export.hpp"
 #include "compare/renderers/html_page.hpp"
 #include "compare/renderers/json_export.hpp"
@@ -90,13 +91,15 @@ TEST(CompareInputs, EachProblemIsNamedAndTheRestCompared) {
          },
          2,
          {"\"-5000\" is no finite, non-negative figure"}},
+        // Nothing of a file that is no results file is shown, a terminal's
+        // escape sequence least of all.
         {"a terminal's escape sequence in the first line",
          [](const compare_setup& s) {
              write_file(s.file("esc.txt"), "\x1b]0;owned\x07\x1b[2J\n" + s.original);
              return std::vector<std::string>{s.file("esc.txt"), s.files[1]};
          },
          2,
-         {"\\x1b]0;owned\\x07\\x1b[2J"}},
+         {"esc.txt:1: not a strovane results file (its first line is no strovane banner)"}},
         {"a line far too long",
          [](const compare_setup& s) {
              write_file(s.file("long.txt"), with_line(s.original, handling_line, std::string(500, 'x')));
@@ -545,6 +548,14 @@ TEST(CompareOutputs, ArithmeticPastADoublesRangeStaysValidJson) {
     EXPECT_EQ(run.exit_status, 0) << run.standard_error;
     EXPECT_FALSE(test_support::contains(run.standard_output, "inf")) << run.standard_output;
     EXPECT_FALSE(test_support::contains(run.standard_output, "nan")) << run.standard_output;
+    // The overall row counts every rate its note names, the one with no
+    // ratio among them.
+    const int rates = compare::figure_count - compare::figures_of_kind(compare::aggregate::improvement);
+    EXPECT_TRUE(test_support::contains(run.standard_output, "of its " + std::to_string(rates) + " rates"))
+        << run.standard_output;
+    EXPECT_TRUE(test_support::contains(run.standard_output, "(of " + std::to_string(rates) + " rates: "))
+        << run.standard_output;
+    EXPECT_TRUE(test_support::contains(run.standard_output, ", 1 x-)")) << run.standard_output;
 
     test_support::program_start reader;
     reader.arguments = {"-c",

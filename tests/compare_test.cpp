@@ -229,9 +229,12 @@ TEST_F(CompareReading, NamesTheFileAndLineOfWhatItCannotRead) {
         std::string problem;
     };
     const bad_case cases[] = {
-        {"foreign text", "hello\nworld\n", false, "run.txt:1: not a strovane results file"},
-        {"a first line with an invisible character, shown escaped", "\xe2\x80\x8b" + real, false,
-         "run.txt:1: not a strovane results file (its first line is \"\\xe2\\x80\\x8bQuarnel"},
+        // Nothing of a file that is no results file is quoted: it may be
+        // anyone's secrets.
+        {"foreign text", "root:$6$secret:19000:0:99999:7:::\nworld\n", false,
+         "run.txt:1: not a strovane results file (its first line is no strovane banner)"},
+        {"a first line with an invisible character", "\xe2\x80\x8b" + real, false,
+         "run.txt:1: not a strovane results file (its first line is no strovane banner)"},
         {"empty file", "", false, "run.txt:0: empty: not a strovane results file"},
         {"a later version", newer, false,
          "run.txt:1: results of strovane 2031.01.01, a later version than this program (it reads results of "},
@@ -259,6 +262,9 @@ TEST_F(CompareReading, NamesTheFileAndLineOfWhatItCannotRead) {
         EXPECT_EQ(result.usable, example.usable);
         ASSERT_FALSE(result.problems.empty());
         EXPECT_EQ(result.problems.front().rfind(example.problem, 0), 0u) << result.problems.front();
+        for (const std::string& problem : result.problems) {
+            EXPECT_EQ(problem.find("secret"), std::string::npos) << problem;
+        }
     }
     const compare::reading killed = read_text("run.txt", first_lines(real, 12));
     EXPECT_TRUE(killed.run[figure_of(measure::handling, aggregate::single)].has_value());

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -321,13 +323,28 @@ TEST_F(Rounds, RefusesWhatItCannotRunBeforeRunningAnything) {
             EXPECT_TRUE(results_in(folder).empty()) << "nothing is run";
         }
     }
-    // A benchmark that is not there.
-    rounds_setup setup({"a"});
-    program_start start = setup.start({setup.folders[0]});
-    start.arguments[1] = setup.directory.file("no-benchmark");
-    const program_run run = test_support::run_strovane_rounds(start);
-    EXPECT_EQ(run.exit_status, 2);
-    EXPECT_NE(run.standard_error.find("no benchmark at"), std::string::npos) << run.standard_error;
+    // A benchmark that is not there, or that cannot be started: refused
+    // before any run, not in every one.
+    const std::pair<std::string, std::string> benchmarks[] = {
+        {"no-benchmark", "no benchmark at"},
+        {"passwd", "may not be run by this account (Permission denied)"},
+        {"text", "is no program (it starts as neither a program nor a script does)"},
+    };
+    for (const auto& [name, told] : benchmarks) {
+        SCOPED_TRACE(name);
+        rounds_setup setup({"a"});
+        const std::string benchmark = setup.directory.file(name);
+        if (name != "no-benchmark") {
+            write_file(benchmark, "root:x:0:0:root:/root:/bin/sh\n");
+            ::chmod(benchmark.c_str(), name == "passwd" ? 0644 : 0755);
+        }
+        program_start start = setup.start({setup.folders[0]});
+        start.arguments[1] = benchmark;
+        const program_run run = test_support::run_strovane_rounds(start);
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_NE(run.standard_error.find(told), std::string::npos) << run.standard_error;
+        EXPECT_TRUE(results_in(setup.folders[0]).empty());
+    }
 }
 
 // A folder removed after a run of its own fails its later runs, each told; the
@@ -447,7 +464,36 @@ TEST_F(Rounds, AStandInsRunIsTakenOnlyForTheFileItMadeInItsFolder) {
         {"two results files made in one run", "\"$REAL_BENCHMARK\" >/dev/null\n\"$REAL_BENCHMARK\"",
          "2 results files appeared in its folder during the run", true},
         {"a failure after the run had begun", "\"$REAL_BENCHMARK\"\nexit 3", "the benchmark ended with status 3", true},
+        // What a failed run left, each told as what it is.
+        {"random bytes left under a results file's name",
+         "head -c 3000 /dev/urandom > \"results_strovane_windows_mac_mx @ local date 2021.01.01 time 00.00.00.txt\"\n"
+         "exit 3",
+         "left in its folder, no results file to compare: ", false},
+        {"a later version's results file left",
+         "printf 'Quarnel :: Pellorin Benchmark Strovane for Windows on Mac Mx system 2099.01.01.\\n' > "
+         "\"results_strovane_windows_mac_mx @ local date 2021.01.01 time 00.00.00.txt\"\nexit 3",
+         "a later version than this program", false},
+        {"a results file too large left",
+         "truncate -s 2M \"results_strovane_windows_mac_mx @ local date 2021.01.01 time 00.00.00.txt\"\nexit 3",
+         "too large for a results file", false},
     };
+    // A benchmark that writes its folder's line break as it is: the path line
+    // runs over two lines, and is read to the end of the file's name.
+    {
+        rounds_setup setup({"line\nbreak"});
+        const std::string stand_in = setup.directory.file("raw-path.sh");
+        write_file(stand_in,
+                   "#!/bin/sh\n\"$REAL_BENCHMARK\" >/dev/null\nfile=$(ls results_*.txt)\n"
+                   "printf 'Results have been saved in a file and you can find it at: %s/%s\\n\\nPress Enter to "
+                   "Exit.\\n' \"$PWD\" \"$file\"\n");
+        ::chmod(stand_in.c_str(), 0755);
+        program_start start = setup.start({"--rounds", "1", "--benchmark", stand_in, setup.folders[0]});
+        start.environment.push_back("REAL_BENCHMARK=" + std::string(STROVANE_SMALL_COUNTS_BINARY));
+        const program_run run = test_support::run_strovane_rounds(start);
+        EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+        EXPECT_NE(run.standard_error.find("1 round of 1 folder, 1 run compared"), std::string::npos)
+            << run.standard_error;
+    }
     for (const stand_in_case& example : cases) {
         SCOPED_TRACE(example.what);
         rounds_setup setup({"run", "other"});
@@ -477,11 +523,15 @@ TEST_F(Rounds, AStandInsRunIsTakenOnlyForTheFileItMadeInItsFolder) {
 // A benchmark that leaves a process behind holding its output: the run is
 // taken once the benchmark itself has ended, and strovane-rounds does not
 // wait for what it left.
-TEST_F(Rounds, AProcessLeftBehindByARunHoldsNothing) {
+TEST_F(Rounds, AProcessLeftBehindByARunHoldsNothingAndEndsWithTheRun) {
     rounds_setup setup({"a", "b"});
     const std::string stand_in = setup.directory.file("stand-in");
     const std::string left = setup.directory.file("left behind");
-    write_file(stand_in, "#!/bin/sh\n\"$REAL_BENCHMARK\"\nsleep 600 2>/dev/null &\necho $! >> \"$LEFT_BEHIND\"\n");
+    // One left in the run's group, one in a session of its own: both are the
+    // run's, and end with it.
+    write_file(stand_in,
+               "#!/bin/sh\n\"$REAL_BENCHMARK\"\nsleep 600 2>/dev/null &\necho $! >> \"$LEFT_BEHIND\"\n"
+               "setsid sh -c 'echo $$ >> \"$LEFT_BEHIND\"; exec sleep 600' </dev/null >/dev/null 2>&1 &\n");
     ::chmod(stand_in.c_str(), 0755);
     program_start start = setup.start({"--rounds", "2", "--benchmark", stand_in, setup.folders[0], setup.folders[1]});
     start.environment.push_back("REAL_BENCHMARK=" + std::string(STROVANE_SMALL_COUNTS_BINARY));
@@ -490,14 +540,47 @@ TEST_F(Rounds, AProcessLeftBehindByARunHoldsNothing) {
     // end the program first.
     start.time_limit_seconds = 300;
     const program_run run = test_support::run_strovane_rounds(start);
-    std::istringstream stray(test_support::read_file(left));
-    for (int process = 0; stray >> process;) {
-        ::kill(process, SIGKILL);
-    }
     EXPECT_FALSE(run.timed_out) << run.standard_error;
     EXPECT_EQ(run.exit_status, 0) << run.standard_error;
     EXPECT_NE(run.standard_error.find("2 rounds of 2 folders, 4 runs compared"), std::string::npos)
         << run.standard_error;
+    std::istringstream stray(test_support::read_file(left));
+    int processes = 0;
+    for (int process = 0; stray >> process; ++processes) {
+        // Gone: no sleep of the stand-in's runs runs on.
+        const std::string command = test_support::read_file("/proc/" + std::to_string(process) + "/cmdline");
+        EXPECT_EQ(command.rfind("sleep", 0), std::string::npos) << process << " still runs";
+        if (command.rfind("sleep", 0) == 0) {
+            ::kill(process, SIGKILL);
+        }
+    }
+    EXPECT_EQ(processes, 8) << "two a run";
+}
+
+// A run that does not end at an interrupt (it ignores the request) is ended
+// after a short grace, and said so: Ctrl+C never waits on it.
+TEST_F(Rounds, ARunThatIgnoresTheInterruptIsEndedAfterAGrace) {
+    rounds_setup setup({"a"});
+    const std::string stand_in = setup.directory.file("stand-in");
+    write_file(stand_in, "#!/bin/sh\ntrap '' TERM INT\n\"$REAL_BENCHMARK\" >/dev/null\nsleep 60\n");
+    ::chmod(stand_in.c_str(), 0755);
+    program_start start = setup.start({"--rounds", "3", "--benchmark", stand_in, setup.folders[0]});
+    start.environment.push_back("REAL_BENCHMARK=" + std::string(STROVANE_SMALL_COUNTS_BINARY));
+    bool interrupted = false;
+    std::chrono::steady_clock::time_point sent;
+    start.while_running = [&](int process_id, const program_run&) {
+        if (!interrupted && !results_in(setup.folders[0]).empty()) {
+            interrupted = true;
+            sent = std::chrono::steady_clock::now();
+            ::kill(process_id, SIGINT);
+        }
+    };
+    const program_run run = test_support::run_strovane_rounds(start);
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    ASSERT_TRUE(interrupted);
+    EXPECT_EQ(run.exit_status, 130) << run.standard_error;
+    EXPECT_LT(waited, 30.0) << "the run's own 60 s were not waited for";
+    EXPECT_NE(run.standard_error.find("did not end at the interrupt"), std::string::npos) << run.standard_error;
 }
 
 // Interrupts at moments no signal from outside could hit on time, made by
@@ -645,6 +728,82 @@ TEST_F(Rounds, ABudgetHoldsFromTheFirstRound) {
     EXPECT_NE(run.standard_error.find("1 round of 2 folders, 2 runs compared"), std::string::npos)
         << run.standard_error;
     EXPECT_EQ(results_in(setup.folders[0]).size(), 1u);
+}
+
+// A folder that cannot be held (here: more folders than files this
+// process may have open) refuses the rounds before anything runs, with the
+// reason: run unheld, the guard against a second strovane-rounds is gone.
+TEST_F(Rounds, AFolderThatCannotBeHeldIsRefusedBeforeAnythingRuns) {
+    std::vector<std::string> names;
+    for (int folder = 0; folder < 100; ++folder) {
+        names.push_back("f" + std::to_string(folder));
+    }
+    rounds_setup setup(names);
+    program_start start = setup.start({"--rounds", "1"});
+    start.arguments.insert(start.arguments.end(), setup.folders.begin(), setup.folders.end());
+    start.before_exec = [] {
+        const rlimit few = {48, 48};
+        ::setrlimit(RLIMIT_NOFILE, &few);
+    };
+    const program_run run = test_support::run_strovane_rounds(start);
+    EXPECT_EQ(run.exit_status, 2) << run.standard_error;
+    EXPECT_NE(run.standard_error.find("cannot be held for this strovane-rounds alone (Too many open files)"),
+              std::string::npos)
+        << run.standard_error;
+    for (const std::string& folder : setup.folders) {
+        EXPECT_TRUE(results_in(folder).empty()) << folder;
+    }
+}
+
+// Whether process `id` handles SIGHUP (its SigCgt mask in /proc).
+bool handles_hangup(int id) {
+    std::ifstream status("/proc/" + std::to_string(id) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigCgt:", 0) == 0) {
+            const unsigned long long caught = std::strtoull(line.c_str() + 7, nullptr, 16);
+            return (caught >> (SIGHUP - 1) & 1ULL) != 0;
+        }
+    }
+    return false;
+}
+
+// An interrupt at the start, while 20,000 folders are still being checked
+// (a second or more), ends strovane-rounds as one during its rounds does
+// (status 130), never by the system's default for a signal nobody handles
+// (129), and no run starts after it.
+TEST_F(Rounds, AnInterruptWhileFoldersAreCheckedEndsItAsAnInterrupt) {
+    std::vector<std::string> names;
+    for (int folder = 0; folder < 20000; ++folder) {
+        names.push_back("f" + std::to_string(folder));
+    }
+    rounds_setup setup(names);
+    program_start start = setup.start({"--rounds", "3"});
+    start.arguments.insert(start.arguments.end(), setup.folders.begin(), setup.folders.end());
+    start.just_started = [](int process_id) {
+        // Once the program is strovane-rounds (the child before exec is this
+        // test's own copy), as soon as it handles the signal or at 200 ms:
+        // an early signal must find its handler in place.
+        const std::string exe = "/proc/" + std::to_string(process_id) + "/exe";
+        for (int wait = 0; wait < 5000; ++wait) {
+            std::error_code error;
+            if (std::filesystem::read_symlink(exe, error).filename() == "strovane-rounds") {
+                break;
+            }
+            ::usleep(1000);
+        }
+        for (int wait = 0; wait < 200 && !handles_hangup(process_id); ++wait) {
+            ::usleep(1000);
+        }
+        ::kill(process_id, SIGHUP);
+    };
+    const program_run run = test_support::run_strovane_rounds(start);
+    ASSERT_TRUE(run.exited) << run.standard_error;
+    EXPECT_EQ(run.exit_status, 130) << run.standard_error;
+    std::size_t made = 0;
+    for (const std::string& folder : setup.folders) {
+        made += results_in(folder).size();
+    }
+    EXPECT_LE(made, 1u) << "no run after the interrupt";
 }
 
 // The rounds record grows as each round finishes: a strovane-rounds killed
@@ -912,6 +1071,12 @@ TEST(RoundsPlan, ABudgetIsATime) {
         {"0.0001s", {}},
         {"0.5s", {}},
         {"1s", 1.0},
+        // after a larger unit, below the next one
+        {"1h60m", {}},
+        {"1h59m", 7140.0},
+        {"2m60s", {}},
+        {"1h0m59.5s", 3659.5},
+        {"90m", 5400.0},
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);

@@ -32,7 +32,14 @@ struct outcome {
     // the output is not waited for: what it writes later is not read.
     std::string output;
     bool output_cut = false;
+    // True where an interrupt asked the program to end and it had not after
+    // `interrupt_grace_seconds`: it was ended, with all it had started.
+    bool ended_forcibly = false;
 };
+
+// How long a program an interrupt asked to end has before it is ended; and
+// what a run left running, before it is.
+inline constexpr double interrupt_grace_seconds = 2.0;
 
 // All UTF-8: the program's path, its arguments (each reaches it whole, with
 // spaces and quotes, on Windows through CreateProcessW's command line) and

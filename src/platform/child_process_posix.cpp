@@ -1,15 +1,24 @@
 #include "platform/child_process.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
+#include <thread>
+#include <vector>
 
 #include "platform/terminal.hpp"
 
@@ -104,13 +113,34 @@ bool has_ended(pid_t child, bool wait) {
     return info.si_pid == child;
 }
 
+// Ends a run that did not end at an interrupt's request: its whole group,
+// the program not yet reaped (so that the group's id is still its own).
+void end_group_now(pid_t child, outcome& result) {
+    if (!result.ended_forcibly) {
+        ::kill(-child, SIGKILL);
+        result.ended_forcibly = true;
+    }
+}
+
 // Reads the program's output while it runs and, once it has ended, what it
 // wrote up to then: a process it left behind holding the pipe is not waited
-// for.
+// for. A program that an interrupt asked to end and that has not after
+// `interrupt_grace_seconds` is ended, with all of its group.
 void read_until_ended(pid_t child, int from, std::size_t most, outcome& result) {
     const int flags = ::fcntl(from, F_GETFL);
     ::fcntl(from, F_SETFL, flags | O_NONBLOCK);
     bool open = true;
+    std::chrono::steady_clock::time_point asked{};
+    const auto overdue = [&] {
+        if (!ending.load()) {
+            return false;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (asked == std::chrono::steady_clock::time_point{}) {
+            asked = now;
+        }
+        return now - asked > std::chrono::duration<double>(interrupt_grace_seconds);
+    };
     while (open) {
         pollfd watched{from, POLLIN, 0};
         // The wait is bounded so that the program's end is seen while the
@@ -123,8 +153,94 @@ void read_until_ended(pid_t child, int from, std::size_t most, outcome& result) 
             take_output(from, most, result, most + 65536);
             return;
         }
+        if (overdue()) {
+            end_group_now(child, result);
+        }
     }
-    has_ended(child, true);
+    while (!has_ended(child, false)) {
+        if (overdue()) {
+            end_group_now(child, result);
+        }
+        ::usleep(20000);
+    }
+}
+
+// This process's children now: after a run, each is what the run left
+// behind, come here as a subreaper's orphans. Read from every process's
+// parent in /proc; a child's id stays its own until it is reaped, so each
+// may be signalled.
+std::vector<pid_t> own_children() {
+    std::vector<pid_t> children;
+    DIR* processes = ::opendir("/proc");
+    if (processes == nullptr) {
+        return children;
+    }
+    const pid_t self = ::getpid();
+    while (const dirent* entry = ::readdir(processes)) {
+        char* end = nullptr;
+        const long id = std::strtol(entry->d_name, &end, 10);
+        if (id <= 0 || *end != '\0') {
+            continue;
+        }
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%ld/stat", id);
+        std::FILE* status = std::fopen(path, "r");
+        if (status == nullptr) {
+            continue;
+        }
+        char text[512] = {};
+        const std::size_t got = std::fread(text, 1, sizeof text - 1, status);
+        std::fclose(status);
+        // "id (name) state parent ...": the name may hold anything, so the
+        // fields are read after its last parenthesis.
+        const char* after_name = nullptr;
+        for (std::size_t at = 0; at < got; ++at) {
+            after_name = text[at] == ')' ? text + at : after_name;
+        }
+        char state = 0;
+        long parent = 0;
+        if (after_name != nullptr && std::sscanf(after_name + 1, " %c %ld", &state, &parent) == 2 && parent == self) {
+            children.push_back(static_cast<pid_t>(id));
+        }
+    }
+    ::closedir(processes);
+    return children;
+}
+
+// Ends what a run left running once its program has ended, and reaps it:
+// first the program's group, the program itself not yet reaped (so that the
+// group's id is still its own), then whatever left the group and came to
+// this process as its orphans; each asked to end, then after a short grace
+// ended. None of it outlives the run.
+void end_what_was_left(pid_t child) {
+    ::kill(-child, SIGTERM);
+    const auto started = std::chrono::steady_clock::now();
+    const auto grace = std::chrono::duration<double>(interrupt_grace_seconds);
+    bool killed = false;
+    for (;;) {
+        // Children that ended are reaped; the program itself is left to
+        // `reap`, so that its group's id stays its own until then.
+        for (const pid_t left : own_children()) {
+            if (left == child) {
+                continue;
+            }
+            int status = 0;
+            if (::waitpid(left, &status, WNOHANG) == left) {
+                continue;
+            }
+            ::kill(left, killed ? SIGKILL : SIGTERM);
+        }
+        std::vector<pid_t> still = own_children();
+        std::erase(still, child);
+        if (still.empty()) {
+            return;
+        }
+        if (!killed && std::chrono::steady_clock::now() - started > grace) {
+            killed = true;
+            ::kill(-child, SIGKILL);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 // The ended program, seen by has_ended, is no longer one to signal; then it
@@ -149,6 +265,12 @@ void close_both(const int (&pipe_ends)[2]) {
 outcome run_in(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
                std::size_t most_output) {
     outcome result;
+#ifdef __linux__
+    // What a run leaves running comes to this process when its parent ends,
+    // rather than to the system's first process: it is then this process's
+    // own child, to end and reap.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+#endif
     if (ending.load()) {
         result.stopped = true;
         return result;
@@ -223,6 +345,7 @@ outcome run_in(const std::string& program, const std::vector<std::string>& argum
         has_ended(child, true);
     }
     ::close(output[0]);
+    end_what_was_left(child);
     const int status = reap(child);
     if (!go_on) {
         result.stopped = true;

@@ -234,6 +234,10 @@ outcome run_in(const std::string& program, const std::vector<std::string>& argum
     }
     CloseHandle(read_end);
     WaitForSingleObject(child.hProcess, INFINITE);
+    // What the program left running in its job ends with it.
+    if (job != nullptr) {
+        TerminateJobObject(job, 1);
+    }
     running_job.store(nullptr);
     running_process.store(nullptr);
     while (signalling.load() != 0) {

@@ -36,6 +36,10 @@ char* take_working_directory();
 std::string own_program_path();
 // A program's file name as the system has it: "strovane" or "strovane.exe".
 std::string program_file_name(const std::string& name);
+// Why the file under the UTF-8 name is no program this system would start
+// for this account, "" where it is one: on POSIX one it may run that starts
+// as a program or a script does; on Windows one that starts as a program.
+std::string program_refusal(const std::string& utf8_name);
 
 // False once the current directory has been removed (its files with it).
 bool working_directory_is_present();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace strovane {
 
@@ -60,6 +61,22 @@ std::string own_program_path() {
 }
 
 std::string program_file_name(const std::string& name) { return name; }
+
+std::string program_refusal(const std::string& utf8_name) {
+    if (::access(utf8_name.c_str(), X_OK) != 0) {
+        return std::string("may not be run by this account (") + std::strerror(errno) + ")";
+    }
+    const int handle = ::open(utf8_name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (handle < 0) {
+        return std::string("cannot be read (") + std::strerror(errno) + ")";
+    }
+    char start[4] = {};
+    const ssize_t got = ::read(handle, start, sizeof start);
+    ::close(handle);
+    const bool program = got == 4 && start[0] == '\x7f' && start[1] == 'E' && start[2] == 'L' && start[3] == 'F';
+    const bool script = got >= 2 && start[0] == '#' && start[1] == '!';
+    return program || script ? "" : "is no program (it starts as neither a program nor a script does)";
+}
 
 // A removed directory can still be stood in, and stat finds it, with no
 // name left for it.

@@ -184,4 +184,15 @@ std::string own_program_path() {
 
 std::string program_file_name(const std::string& name) { return name + ".exe"; }
 
+std::string program_refusal(const std::string& utf8_name) {
+    const int handle = system_file::open_named_for_reading(utf8_name.c_str());
+    if (handle == system_file::no_handle) {
+        return std::string("cannot be read (") + std::strerror(errno) + ")";
+    }
+    char start[2] = {};
+    const std::int64_t got = system_file::read_up_to(handle, start, sizeof start);
+    system_file::close(handle);
+    return got == 2 && start[0] == 'M' && start[1] == 'Z' ? "" : "is no Windows program";
+}
+
 }  // namespace strovane

@@ -252,6 +252,12 @@ std::optional<int> read_rounds_arguments(const std::vector<std::string>& argumen
                << " (give its path with --benchmark PATH)\n";
         return bad_input;
     }
+    // Checked before anything runs: a file that cannot be started would fail
+    // every run of every round.
+    if (const std::string refusal = program_refusal(given.benchmark); !refusal.empty()) {
+        errors << "strovane-rounds: the benchmark " << shown(given.benchmark) << " " << refusal << "; nothing runs\n";
+        return bad_input;
+    }
     bool refused = false;
     std::vector<system_file::file_identity> identities;
     for (const auto& [label, folder] : folders) {

@@ -64,9 +64,15 @@ std::optional<double> duration_argument(const std::string& text) {
         if (unit == std::string::npos) {
             return std::nullopt;
         }
+        const double value = std::strtod(number.c_str(), nullptr);
+        // After a larger unit, minutes and seconds are those below the next
+        // unit: "1h60m" is a slip for 2h, not a time of its own.
+        if (next_unit > 0 && !(value < 60.0)) {
+            return std::nullopt;
+        }
         next_unit = unit + 1;
         const double scale = unit == 0 ? 3600.0 : unit == 1 ? 60.0 : 1.0;
-        seconds += std::strtod(number.c_str(), nullptr) * scale;
+        seconds += value * scale;
         at = number_end + 1;
     }
     if (!(seconds >= shortest_budget) || seconds > longest_budget) {

@@ -84,18 +84,24 @@ void on_interrupt(void* context) noexcept {
 void nothing_before_ending(void*) noexcept {}
 
 // Each folder held for this strovane-rounds alone: two at once in one folder
-// would spoil each other's runs. A folder whose file system takes no lock
-// runs unheld. False, told, where another holds one.
+// would spoil each other's runs. False, told, where one cannot be held:
+// another holds it, or the system refuses the lock (too many files open, a
+// file system that takes none), since a folder run unheld has no guard.
 bool hold_folders(const std::vector<set_up>& set_ups, std::vector<int>& held, std::ostream& errors) {
     for (const set_up& each : set_ups) {
         const int handle = system_file::hold_folder(each.folder.c_str(), lock_name);
         if (handle != system_file::no_handle) {
             held.push_back(handle);
-        } else if (errno == EWOULDBLOCK) {
+            continue;
+        }
+        if (errno == EWOULDBLOCK) {
             errors << "strovane-rounds: another strovane-rounds is running in " << shown(each.folder)
                    << "; two at once would spoil each other's runs, so this one runs nothing\n";
-            return false;
+        } else {
+            errors << "strovane-rounds: " << shown(each.folder) << " cannot be held for this strovane-rounds alone ("
+                   << std::strerror(errno) << "), so nothing runs\n";
         }
+        return false;
     }
     return true;
 }
@@ -107,16 +113,21 @@ struct left_file {
     const char* why;
 };
 
-// The files left, named as strovane-compare over the folder's files would
-// take them in: cut short, or whole but not of the comparison.
+// The files left, each told as what it is, as strovane-compare over the
+// folder's files would take it in: whole but not of the comparison, cut
+// short, or no results file it reads (damaged, of a later version, too
+// large).
 void tell_left_behind(const std::vector<left_file>& files, std::ostream& errors) {
     for (const auto& [file, why] : files) {
         const compare::reading read = compare::read_results_file(file);
         if (read.usable && read.problems.empty()) {
             errors << "strovane-rounds: left out of the comparison: " << shown(file) << " (" << why << ")\n";
-        } else {
+        } else if (read.usable) {
             errors << "strovane-rounds: left cut short: " << shown(file)
                    << "; strovane-compare will name it missing figures\n";
+        } else {
+            errors << "strovane-rounds: left in its folder, no results file to compare: "
+                   << (read.problems.empty() ? shown(file) : read.problems.front()) << "\n";
         }
     }
 }
@@ -258,9 +269,14 @@ void tell_cannot_tell(const std::vector<compare::column>& kept_runs, const round
 }  // namespace
 
 int run_rounds(const std::vector<std::string>& arguments, std::ostream& console, std::ostream& errors) {
+    // Noted from the start: an interrupt while the arguments and folders are
+    // checked ends the program as one during the rounds does, never by the
+    // system's default for a signal nobody handles.
+    interrupt_state state;
+    call_on_interrupt(on_interrupt, &state);
     rounds_settings given;
     if (const std::optional<int> status = read_rounds_arguments(arguments, given, console, errors)) {
-        return *status;
+        return state.interrupted.load() ? interrupted_exit_status() : *status;
     }
     std::vector<int> held;
     const bool holding = hold_folders(given.set_ups, held, errors);
@@ -269,12 +285,10 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
             system_file::release_folder(handle);
         }
     };
-    if (!holding) {
+    if (!holding || state.interrupted.load()) {
         release();
-        return bad_input;
+        return state.interrupted.load() ? interrupted_exit_status() : bad_input;
     }
-    interrupt_state state;
-    call_on_interrupt(on_interrupt, &state);
     // The results files that a run left out of the comparison left in its
     // folder: an interrupted run's, a failed run's.
     std::vector<left_file> left_behind;
@@ -387,6 +401,11 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
             // own thread): a run ended so is the interrupt.
             if (run.exited && run.exit_status == interrupted_exit_status()) {
                 on_interrupt(&state);
+            }
+            if (run.ended_forcibly) {
+                errors << "strovane-rounds: the run in " << shown(each.folder) << " did not end at the interrupt; it "
+                       << "was ended after " << duration_text(child_process::interrupt_grace_seconds)
+                       << ", with all it had started\n";
             }
             if (state.interrupted.load() || run.stopped) {
                 keep_left(each.folder, before, "its round did not finish");

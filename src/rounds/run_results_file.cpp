@@ -8,20 +8,33 @@ namespace {
 
 std::string shown(const std::string& text) { return terminal_safe(text, shown_name_bytes); }
 
-// The last name on the report's path line, after either separator: "" where
-// the report has no such line.
+// The results file's name the report's path line ends in, after either
+// separator: "" where the report has no such line. The path is the run's
+// folder and the file's name, and a folder's name may hold a line break
+// (Linux allows one, and a benchmark need not escape it), so the line is
+// read to the first line end at which what it holds ends in a results
+// file's name, not cut at the first.
 std::string named_file_name(const std::string& report) {
     const std::size_t at = report.rfind(compare::results_path_lead);
     if (at == std::string::npos) {
         return "";
     }
     const std::size_t start = at + sizeof compare::results_path_lead - 1;
-    std::string path = report.substr(start, report.find('\n', start) - start);
-    if (!path.empty() && path.back() == '\r') {
-        path.pop_back();
+    std::string first_line;
+    for (std::size_t end = report.find('\n', start);; end = report.find('\n', end + 1)) {
+        std::string path = report.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!path.empty() && path.back() == '\r') {
+            path.pop_back();
+        }
+        const std::size_t last_separator = path.find_last_of("/\\");
+        std::string name = last_separator == std::string::npos ? path : path.substr(last_separator + 1);
+        if (first_line.empty()) {
+            first_line = name;
+        }
+        if (compare::is_results_file_name(name) || end == std::string::npos) {
+            return compare::is_results_file_name(name) ? name : first_line;
+        }
     }
-    const std::size_t last_separator = path.find_last_of("/\\");
-    return last_separator == std::string::npos ? path : path.substr(last_separator + 1);
 }
 
 }  // namespace

@@ -417,13 +417,21 @@ column_summary summary_of(const comparison_table& table, std::size_t index) {
                      overall_errors(table.holding, table.columns.size()), table.holding.looks, table.smallest);
     tell_reach(result.overall, first_scores, scores, rounds, table.smallest, table.holding.looks);
     double log_sum = 0.0;
+    int with_ratio = 0;
     for (int row = 0; row < figure_count; ++row) {
         const figure which = figure_at(row);
         const table_cell& cell = table.cell(which, index);
-        if (info_of(which).improvement || !cell.ratio || !(*cell.ratio > 0.0) || !std::isfinite(*cell.ratio)) {
+        // The rates the overall is taken over, every one counted: one whose
+        // ratio no double holds (1e-320 against 1e10) among them, told.
+        if (!table.scored[static_cast<std::size_t>(row)]) {
             continue;
         }
         ++result.rates;
+        if (!cell.ratio || !(*cell.ratio > 0.0) || !std::isfinite(*cell.ratio)) {
+            ++result.without_ratio;
+            continue;
+        }
+        ++with_ratio;
         log_sum += std::log(*cell.ratio);
         result.higher += cell.mark == verdict::beyond_noise && *cell.ratio > 1.0 ? 1 : 0;
         result.lower += cell.mark == verdict::beyond_noise && *cell.ratio < 1.0 ? 1 : 0;
@@ -438,8 +446,8 @@ column_summary summary_of(const comparison_table& table, std::size_t index) {
         result.figures_tested +=
             cell.mark != verdict::none && cell.mark != verdict::too_few_runs && cell.mark != verdict::reference ? 1 : 0;
     }
-    if (result.rates > 0) {
-        result.geometric_mean = std::exp(log_sum / result.rates);
+    if (with_ratio > 0) {
+        result.geometric_mean = std::exp(log_sum / with_ratio);
     }
     return result;
 }

@@ -182,6 +182,7 @@ struct column_summary {
     int within = 0;
     int same = 0;            // the same within the difference asked for
     int too_few = 0;         // too few runs for a figure alone, or for all at once
+    int without_ratio = 0;   // a rate whose ratio no double holds
     int figures_tested = 0;  // the figures of the column held together
 };
 

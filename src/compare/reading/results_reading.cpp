@@ -249,7 +249,9 @@ void results_parser::take(figure which, std::size_t number, const std::string& t
 // The first line that is not empty names the program and the layout.
 void results_parser::banner(std::size_t number, const std::string& text) {
     if (!starts_with(text, banner_start)) {
-        problem(number, "not a strovane results file (its first line is \"" + terminal_safe(text, 80) + "\")");
+        // Nothing of it is quoted: a file that is no results file may be
+        // anything, someone's secrets among them.
+        problem(number, "not a strovane results file (its first line is no strovane banner)");
         foreign_ = true;
         return;
     }

@@ -137,6 +137,7 @@ std::string json_export(const comparison_table& table) {
                 ", \"within_noise\": " + std::to_string(summary.within) +
                 ", \"same_within\": " + std::to_string(summary.same) +
                 ", \"too_few_runs\": " + std::to_string(summary.too_few) +
+                ", \"without_ratio\": " + std::to_string(summary.without_ratio) +
                 ", \"figures_tested\": " + std::to_string(summary.figures_tested) +
                 ", \"overall_detectable_ratio\": " + json_number(overall.detectable) +
                 ", \"overall_runs_needed\": " + json_count(overall.runs_needed) + ", \"overall_estimate\": " +

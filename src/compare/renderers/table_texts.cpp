@@ -135,9 +135,9 @@ std::string summary_text(const column_summary& summary, std::size_t column_index
         return ratio_with_verdict(summary.overall, column_index);
     }
     std::string counts;
-    const std::pair<int, const char*> parts[] = {{summary.higher, " higher"},  {summary.lower, " lower"},
-                                                 {summary.no_direction, " !"}, {summary.within, " ~"},
-                                                 {summary.same, " ="},         {summary.too_few, " ?"}};
+    const std::pair<int, const char*> parts[] = {
+        {summary.higher, " higher"}, {summary.lower, " lower"}, {summary.no_direction, " !"},  {summary.within, " ~"},
+        {summary.same, " ="},        {summary.too_few, " ?"},   {summary.without_ratio, " x-"}};
     for (const auto& [count, what] : parts) {
         if (count > 0) {
             counts += (counts.empty() ? "" : ", ") + std::to_string(count) + what;
