@@ -20,17 +20,9 @@ namespace {
 const std::vector<std::string> small_counts = {"--handling",          "16",   "--access-bytes", "4096",
                                                "--second-pass-bytes", "2048", "--bulk-bytes",   "8192"};
 
-// A Linux program built for another processor, run under qemu without the
-// kernel's binfmt handlers, cannot start another program: there these
-// tests skip, and say why.
-class ChildProcess : public ::testing::Test {
-protected:
-    void SetUp() override {
-#ifdef STROVANE_FOREIGN_PROCESSOR
-        GTEST_SKIP() << "built for another processor and run under an emulator: it cannot start another program";
-#endif
-    }
-};
+// Under an emulator too: there the benchmark started is a host script
+// that starts it through the emulator, as a kernel's handler would.
+class ChildProcess : public ::testing::Test {};
 
 TEST_F(ChildProcess, RunsAProgramInItsFolderAndReadsWhatItWrote) {
     const test_support::scratch_directory directory;

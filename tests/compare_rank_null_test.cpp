@@ -113,5 +113,22 @@ TEST(RankNull, TheNormalCurveIsTheUsualOne) {
     EXPECT_DOUBLE_EQ(large.two_sided_p(200.0 * 200.0 / 2.0), 1.0);
 }
 
+// On the normal curve, as in the exact table, the interval's rank is the
+// test's own: the largest k whose U below it, k - 1, the test puts at or
+// below the level, and k itself above it, half step and all.
+TEST(RankNull, TheNormalCurvesIntervalRankIsItsTests) {
+    for (const auto& [drawn, rest] : {std::pair{80, 80}, std::pair{70, 95}, std::pair{120, 64}}) {
+        const compare::rank_null null = compare::rank_null::untied(drawn, rest);
+        for (const double level : {0.05, 0.01, 0.0033, 0.1, 0.0005}) {
+            SCOPED_TRACE(std::to_string(drawn) + "+" + std::to_string(rest) + " at " + std::to_string(level));
+            const auto limit = static_cast<std::size_t>(drawn) * static_cast<std::size_t>(rest) / 2;
+            const compare::rank_null::interval_rank rank = null.interval_at(level, limit);
+            ASSERT_GT(rank.k, 1u);
+            EXPECT_LE(null.two_sided_p(static_cast<double>(rank.k) - 1.0), level);
+            EXPECT_GT(null.two_sided_p(static_cast<double>(rank.k)), level);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace strovane

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "compare/statistics/mann_whitney.hpp"
@@ -143,6 +144,37 @@ TEST(RatioEstimate, OneRunAgainstManyEitherWayRound) {
     EXPECT_DOUBLE_EQ(new_against_fleet->high, 2000.5 / (1000.0 + 62));
     EXPECT_DOUBLE_EQ(fleet_against_new->low, (1000.0 + 62) / 2000.5);
     EXPECT_DOUBLE_EQ(fleet_against_new->estimate, 1.0 / new_against_fleet->estimate);
+}
+
+// Beyond the exact table (80 + 80 runs, the normal curve), the interval
+// leaves 1 out exactly where the test says p below the level: both with the
+// test's half step. Runs moved by a ratio that puts the test near the
+// level, so that either can come.
+TEST(RatioEstimate, TheNormalCurvesIntervalAgreesWithItsTest) {
+    std::mt19937_64 engine(17);
+    std::normal_distribution<double> noise(0.0, 0.2);
+    int beyond = 0;
+    int within = 0;
+    for (int example = 0; example < 200; ++example) {
+        std::vector<double> first;
+        std::vector<double> other;
+        for (int run = 0; run < 80; ++run) {
+            first.push_back(std::exp(noise(engine)));
+            other.push_back(std::exp(noise(engine) + 0.063));
+        }
+        const double p = compare::mann_whitney_p(first, other);
+        const std::optional<compare::ratio_estimate> interval =
+            compare::estimate_ratio(first, other, compare::noise_level);
+        ASSERT_TRUE(interval.has_value());
+        const bool leaves_out_one = interval->low > 1.0 || interval->high < 1.0;
+        // A p within a hair of the level is rounding's to decide.
+        if (std::abs(p - compare::noise_level) > 1e-3) {
+            EXPECT_EQ(leaves_out_one, p < compare::noise_level) << p;
+        }
+        (leaves_out_one ? beyond : within) += 1;
+    }
+    EXPECT_GT(beyond, 20);
+    EXPECT_GT(within, 20);
 }
 
 }  // namespace

@@ -330,9 +330,10 @@ TEST_F(CompareReading, ALaterLayoutsMeasureIsNamedAndItsFiguresLeftOut) {
     const compare::reading result = read_text("later.txt", later);
     EXPECT_TRUE(result.usable);
     EXPECT_TRUE(result.problems.empty()) << result.problems.front();
-    EXPECT_EQ(result.run.unread,
-              (std::vector<std::string>{"The system spent: # Secs. to Read in # KiB blocks.",
-                                        "Time of # KiB reads: # secs.", "The system could read # KiB # Times/sec."}));
+    // Each measure named once, by its first line, its words kept ("4 KiB")
+    // and each figure as "#": the line after it is the same measure's.
+    EXPECT_EQ(result.run.unread, (std::vector<std::string>{"The system spent: # Secs. to Read in 4 KiB blocks.",
+                                                           "Time of 4 KiB reads: # secs."}));
     const compare::reading known = read_text("known.txt", one_thread->results);
     EXPECT_TRUE(known.run.unread.empty());
     EXPECT_EQ(result.run.figures, known.run.figures);
@@ -342,12 +343,12 @@ TEST_F(CompareReading, ALaterLayoutsMeasureIsNamedAndItsFiguresLeftOut) {
     const std::string notes = compare::text_table(table);
     EXPECT_TRUE(test_support::contains(
         notes,
-        "A measure this version does not read: \"Time of # KiB reads: # secs.\" (in 1 file); its figures "
+        "A measure this version does not read: \"Time of 4 KiB reads: # secs.\" (in 1 file); its figures "
         "are left out of this table"))
         << notes;
     EXPECT_TRUE(test_support::contains(
         compare::json_export(table),
-        "\"unread\": [\n    {\"line\": \"The system spent: # Secs. to Read in # KiB blocks.\", \"files\": 1},"))
+        "\"unread\": [\n    {\"line\": \"The system spent: # Secs. to Read in 4 KiB blocks.\", \"files\": 1},"))
         << compare::json_export(table);
 }
 

@@ -38,7 +38,6 @@ using test_support::split_lines;
 // of an hour. The one full-length run is in strovane_run_test.cpp.
 constexpr run_counts matrix_counts{
     .handling_iterations = 64, .access = {.file_bytes = 65536, .second_pass_bytes = 32768}, .bulk_bytes = 65536};
-constexpr test_support::work_done matrix_work{64, 65536 + 32768, 65536};
 
 // "(64 failed creations)", as a diagnostic counts them.
 std::string failed(std::uint64_t count, const char* what) {

@@ -62,9 +62,16 @@ double shown(quantity carries, const phase_figures& figures) {
             return figures.rate / 1.0e6;
         case quantity::mebibytes_per_second:
             return figures.rate / 1048576.0;
-        default:
+        case quantity::files_per_second:
+        case quantity::times:
             return figures.rate;
+        // No figure of a phase: every quantity named, so that one added to
+        // the layout stops this build until it is worked out here too.
+        case quantity::none:
+        case quantity::threads:
+            break;
     }
+    return figures.rate;
 }
 
 // Six significant digits are written.

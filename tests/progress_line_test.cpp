@@ -148,9 +148,8 @@ TEST(ProgressLine, DrawnAsAPhaseBeginsAndErasedBeforeAConsoleLine) {
 // share of it; a pace that has halved lately counts as halved.
 TEST(ProgressLine, TheTimeLeftIsTheSlowestThreadsAtItsOwnPace) {
     phase_work work;
-    work.parts[0] = {100, 1.0};
-    work.parts[1] = {100, 0.001};
-    work.part_count = 2;
+    ASSERT_TRUE(work.add({100, 1.0}));
+    ASSERT_TRUE(work.add({100, 0.001}));
     const struct {
         const char* what;
         std::vector<std::uint64_t> done;
@@ -181,11 +180,19 @@ TEST(ProgressLine, TheTimeLeftIsTheSlowestThreadsAtItsOwnPace) {
 // done as nearly all of it, not half.
 TEST(ProgressLine, APhaseOfPartsIsAsFarAsTheCostItHasDone) {
     phase_work work;
-    work.parts[0] = {100, 1.0};
-    work.parts[1] = {100, 0.001};
-    work.part_count = 2;
+    ASSERT_TRUE(work.add({100, 1.0}));
+    ASSERT_TRUE(work.add({100, 0.001}));
     EXPECT_EQ(work.count(), 200u);
     EXPECT_DOUBLE_EQ(work.cost_of(250), 100.1) << "units past the phase's cost nothing more";
+    // As many parts as a section of the layout holds measures, and no more:
+    // a part past them is refused, and the work stays as it was.
+    phase_work full;
+    for (std::size_t part = 0; part < phase_work::most_parts; ++part) {
+        ASSERT_TRUE(full.add({10, 1.0}));
+    }
+    EXPECT_FALSE(full.add({1000, 1.0}));
+    EXPECT_EQ(full.part_count(), phase_work::most_parts);
+    EXPECT_EQ(full.count(), 10u * phase_work::most_parts);
 
     int shared[2];
     ASSERT_EQ(pipe(shared), 0);

@@ -82,17 +82,9 @@ struct rounds_setup {
     }
 };
 
-// A Linux program built for another processor, run under qemu without the
-// kernel's binfmt handlers, cannot start another program: there these
-// tests skip, and say why.
-class Rounds : public ::testing::Test {
-protected:
-    void SetUp() override {
-#ifdef STROVANE_FOREIGN_PROCESSOR
-        GTEST_SKIP() << "built for another processor and run under an emulator: it cannot start another program";
-#endif
-    }
-};
+// Under an emulator too: there the benchmark started is a host script
+// that starts it through the emulator, as a kernel's handler would.
+class Rounds : public ::testing::Test {};
 
 TEST_F(Rounds, RunsEachFolderOnceARoundInterleavedAndComparesExactlyThoseRuns) {
     rounds_setup setup({"disk", "mem", "\xce\xb4\xce\xaf\xcf\x83\xce\xba\xce\xbf\xcf\x82 two"});
@@ -526,16 +518,18 @@ TEST_F(Rounds, AStandInsRunIsTakenOnlyForTheFileItMadeInItsFolder) {
 TEST_F(Rounds, AProcessLeftBehindByARunHoldsNothingAndEndsWithTheRun) {
     rounds_setup setup({"a", "b"});
     const std::string stand_in = setup.directory.file("stand-in");
-    const std::string left = setup.directory.file("left behind");
+    const std::string in_group = setup.directory.file("left in the group");
+    const std::string apart = setup.directory.file("left apart");
     // One left in the run's group, one in a session of its own: both are the
     // run's, and end with it.
     write_file(stand_in,
-               "#!/bin/sh\n\"$REAL_BENCHMARK\"\nsleep 600 2>/dev/null &\necho $! >> \"$LEFT_BEHIND\"\n"
-               "setsid sh -c 'echo $$ >> \"$LEFT_BEHIND\"; exec sleep 600' </dev/null >/dev/null 2>&1 &\n");
+               "#!/bin/sh\n\"$REAL_BENCHMARK\"\nsleep 600 2>/dev/null &\necho $! >> \"$IN_GROUP\"\n"
+               "setsid sh -c 'echo $$ >> \"$APART\"; exec sleep 600' </dev/null >/dev/null 2>&1 &\n");
     ::chmod(stand_in.c_str(), 0755);
     program_start start = setup.start({"--rounds", "2", "--benchmark", stand_in, setup.folders[0], setup.folders[1]});
     start.environment.push_back("REAL_BENCHMARK=" + std::string(STROVANE_SMALL_COUNTS_BINARY));
-    start.environment.push_back("LEFT_BEHIND=" + left);
+    start.environment.push_back("IN_GROUP=" + in_group);
+    start.environment.push_back("APART=" + apart);
     // Were the runs waited for to the end of their output, this limit would
     // end the program first.
     start.time_limit_seconds = 300;
@@ -544,17 +538,27 @@ TEST_F(Rounds, AProcessLeftBehindByARunHoldsNothingAndEndsWithTheRun) {
     EXPECT_EQ(run.exit_status, 0) << run.standard_error;
     EXPECT_NE(run.standard_error.find("2 rounds of 2 folders, 4 runs compared"), std::string::npos)
         << run.standard_error;
-    std::istringstream stray(test_support::read_file(left));
-    int processes = 0;
-    for (int process = 0; stray >> process; ++processes) {
-        // Gone: no sleep of the stand-in's runs runs on.
-        const std::string command = test_support::read_file("/proc/" + std::to_string(process) + "/cmdline");
-        EXPECT_EQ(command.rfind("sleep", 0), std::string::npos) << process << " still runs";
-        if (command.rfind("sleep", 0) == 0) {
-            ::kill(process, SIGKILL);
+    // qemu's user mode takes no subreaper, so there a process that left its
+    // run's group goes to the system's first process, out of reach.
+#ifdef STROVANE_FOREIGN_PROCESSOR
+    const bool apart_ends = false;
+#else
+    const bool apart_ends = true;
+#endif
+    for (const auto& [file, ends] : {std::pair{in_group, true}, std::pair{apart, apart_ends}}) {
+        std::istringstream stray(test_support::read_file(file));
+        int processes = 0;
+        for (int process = 0; stray >> process; ++processes) {
+            // Gone: no sleep of the stand-in's runs runs on.
+            const std::string command = test_support::read_file("/proc/" + std::to_string(process) + "/cmdline");
+            const bool running = command.rfind("sleep", 0) == 0;
+            EXPECT_TRUE(!ends || !running) << process << " still runs";
+            if (running) {
+                ::kill(process, SIGKILL);
+            }
         }
+        EXPECT_EQ(processes, 4) << file << ": one a run";
     }
-    EXPECT_EQ(processes, 8) << "two a run";
 }
 
 // A run that does not end at an interrupt (it ignores the request) is ended
@@ -772,6 +776,9 @@ bool handles_hangup(int id) {
 // (status 130), never by the system's default for a signal nobody handles
 // (129), and no run starts after it.
 TEST_F(Rounds, AnInterruptWhileFoldersAreCheckedEndsItAsAnInterrupt) {
+#ifdef STROVANE_FOREIGN_PROCESSOR
+    GTEST_SKIP() << "run under an emulator, whose own handlers hide the program's from /proc";
+#endif
     std::vector<std::string> names;
     for (int folder = 0; folder < 20000; ++folder) {
         names.push_back("f" + std::to_string(folder));

@@ -10,21 +10,26 @@
 namespace strovane {
 namespace {
 
-// Each thread's count runs on from its writes into its reads; each part
-// costs what one access of it took on one thread earlier in the run, or
-// the same where that run has no figure to tell.
-phase_work access_work(const measured_figures& single, const access_counts& counts) {
-    const auto cost_per_access = [](const phase_figures& figures) {
+// Each thread's count runs on from one of the section's measures into the
+// next, in the team's order; each part costs what one unit of it took on
+// one thread earlier in the run, or all the same where that run has no
+// figure to tell for every part (a measure of the team alone has none).
+phase_work access_work(const measured_figures& single, const run_counts& counts) {
+    const layout::section_layout& section = layout::layout_of(layout::section::access);
+    const auto cost_per_unit = [](const phase_figures& figures) {
         const double cost = figures.count > 0 ? figures.seconds / static_cast<double>(figures.count) : 0.0;
         return std::isfinite(cost) && cost > 0.0 ? cost : 0.0;
     };
-    const double write_cost = cost_per_access(single[layout::measure::access_write]);
-    const double read_cost = cost_per_access(single[layout::measure::access_read]);
-    const bool measured = write_cost > 0.0 && read_cost > 0.0;
+    bool measured = true;
+    for (int at = 0; at < section.team_measures; ++at) {
+        measured = measured && cost_per_unit(single[section.team_order[at]]) > 0.0;
+    }
     phase_work work;
-    work.parts[0] = {counts.accesses(), measured ? write_cost : 1.0};
-    work.parts[1] = {counts.accesses(), measured ? read_cost : 1.0};
-    work.part_count = 2;
+    for (int at = 0; at < section.team_measures; ++at) {
+        const layout::measure which = section.team_order[at];
+        // A section holds no more measures than the work has parts.
+        static_cast<void>(work.add({count_of(counts, which), measured ? cost_per_unit(single[which]) : 1.0}));
+    }
     return work;
 }
 
@@ -36,8 +41,8 @@ void parallel_access_body(run_state& run, const report_sinks& sinks, const run_c
 #pragma omp single
     {
         report_section_heading(sinks, layout::section::access, true);
-        run.status_line.begin_phase(layout::layout_of(layout::section::access).team_label,
-                                    access_work(run.single, counts), run.team_size);
+        run.status_line.begin_phase(layout::layout_of(layout::section::access).team_label, access_work(run.single, all),
+                                    run.team_size);
     }
 
     const int thread_slot = omp_get_thread_num();

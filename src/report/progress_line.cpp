@@ -42,19 +42,27 @@ std::string describe_time_left(double seconds) {
 
 }  // namespace
 
+bool phase_work::add(work_part part) {
+    if (count_ >= most_parts) {
+        return false;
+    }
+    parts_[count_++] = part;
+    return true;
+}
+
 std::uint64_t phase_work::count() const {
     std::uint64_t units = 0;
-    for (std::size_t part = 0; part < part_count; ++part) {
-        units += parts[part].count;
+    for (std::size_t part = 0; part < count_; ++part) {
+        units += parts_[part].count;
     }
     return units;
 }
 
 double phase_work::cost_of(std::uint64_t done) const {
     double cost = 0.0;
-    for (std::size_t part = 0; part < part_count && done > 0; ++part) {
-        const std::uint64_t in_part = std::min(done, parts[part].count);
-        cost += static_cast<double>(in_part) * parts[part].cost;
+    for (std::size_t part = 0; part < count_ && done > 0; ++part) {
+        const std::uint64_t in_part = std::min(done, parts_[part].count);
+        cost += static_cast<double>(in_part) * parts_[part].cost;
         done -= in_part;
     }
     return cost;
@@ -189,8 +197,8 @@ void progress_line::stop() {
 
 void progress_line::begin_phase(const char* label, std::uint64_t work_per_thread, int threads) {
     phase_work work;
-    work.parts[0].count = work_per_thread;
-    work.part_count = 1;
+    // One part fits any phase.
+    static_cast<void>(work.add({work_per_thread, 1.0}));
     begin_phase(label, work, threads);
 }
 

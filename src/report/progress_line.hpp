@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "layout/report_layout.hpp"
 #include "report/report_sink.hpp"
 #include "workloads/progress_counter.hpp"
 
@@ -27,17 +29,27 @@ struct work_part {
     double cost = 1.0;
 };
 
-// The parts of a phase's work for one thread.
-struct phase_work {
-    static constexpr std::size_t most_parts = 2;
-    work_part parts[most_parts] = {};
-    std::size_t part_count = 0;
+// The parts of a phase's work for one thread: a part for each measure its
+// section runs in the team, so at most as many as a section of the layout
+// holds.
+class phase_work {
+public:
+    static constexpr std::size_t most_parts = layout::most_section_measures;
+
+    // Adds a part after those there; false, and nothing added, past
+    // `most_parts`.
+    [[nodiscard]] bool add(work_part part);
+    std::size_t part_count() const { return count_; }
 
     // The units of one thread's work.
     std::uint64_t count() const;
     // The cost of the first `done` units of a thread's work, through its
     // parts in order.
     double cost_of(std::uint64_t done) const;
+
+private:
+    std::array<work_part, most_parts> parts_{};
+    std::size_t count_ = 0;
 };
 
 // How far a phase is: the share of its cost done, and the seconds its

@@ -12,8 +12,6 @@ using layout::quantity;
 
 namespace {
 
-// The console's own word where a read could not open its file.
-
 double shown_rate(quantity carries, double rate) {
     switch (carries) {
         case quantity::millions_per_second:

@@ -268,6 +268,272 @@ void tell_cannot_tell(const std::vector<compare::column>& kept_runs, const round
 }
 }  // namespace
 
+namespace {
+
+// The difference as it was understood, before anything runs: a bare number
+// is a ratio, which a percentage typed without its sign is not.
+void tell_difference(const rounds_settings& given, std::ostream& errors) {
+    if (!given.smallest) {
+        return;
+    }
+    const std::string& typed = given.smallest_given;
+    const bool bare = !typed.empty() && typed.front() != 'x' && typed.front() != 'X' && typed.back() != '%';
+    errors << "strovane-rounds: to tell " << ratio_shown(*given.smallest)
+           << (bare ? " (a bare " + shown(typed) + " is a ratio; " + shown(typed) + " % is written " + shown(typed) +
+                          "%)"
+                    : std::string())
+           << "\n";
+}
+
+// The record, made before the first run and grown round by round: it lists
+// the set-ups in their order, the reference first, so that a later
+// comparison of it alone sets the others against the same first one.
+std::unique_ptr<rounds_record_file> make_record(const rounds_settings& given, std::ostream& errors) {
+    std::vector<std::string> labels = {given.set_ups[given.reference].label};
+    for (std::size_t index = 0; index < given.set_ups.size(); ++index) {
+        if (index != given.reference) {
+            labels.push_back(given.set_ups[index].label);
+        }
+    }
+    std::unique_ptr<rounds_record_file> record = rounds_record_file::create("", labels, errors);
+    if (record) {
+        errors << "strovane-rounds: the rounds record is " << shown(compare::absolute_location(record->name()))
+               << "; each round goes to it as it finishes\n";
+    }
+    return record;
+}
+
+// A run of a round that finished and is compared.
+struct taken_run {
+    std::size_t set_up;
+    compare::run_results read;  // its file among its figures
+    int place = 0;              // in the round's order, from 1
+};
+
+// The rounds as they go: what each round leaves for the next and for the
+// comparison at the end.
+struct rounds_session {
+    const rounds_settings& given;
+    interrupt_state& state;
+    std::ostream& errors;
+    // The compared runs, a column per set-up, each run as read when it was
+    // taken (its file among its figures): what the looks are made from and
+    // the comparison is given.
+    std::vector<compare::column> kept_runs;
+    // The results files that a run left out of the comparison left in its
+    // folder: an interrupted run's, a failed run's.
+    std::vector<left_file> left_behind;
+    std::map<std::string, int> failed_by_label;
+    int failed = 0;
+    int done = 0;
+    int rounds_finished = 0;
+    // The most rounds; with a difference to tell, the looks are planned
+    // after the first round, from what the budget allows.
+    int rounds = 0;
+    std::optional<look_plan> looks;
+    std::unique_ptr<rounds_record_file> record;
+    rounds_budget budget;
+    int allowed_told = 0;
+    bool on_terminal = false;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    std::mt19937 shuffle{std::random_device{}()};
+
+    rounds_session(const rounds_settings& settings, interrupt_state& interrupt, std::ostream& told)
+        : given(settings), state(interrupt), errors(told), rounds(settings.rounds), budget(settings.budget_seconds) {
+        for (const set_up& each : given.set_ups) {
+            kept_runs.push_back({each.label, {}});
+        }
+        on_terminal = system_file::is_terminal(system_file::standard_error);
+    }
+    double seconds_since_start() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    }
+    bool looking() const { return looks && looks->first_look <= looks->most_rounds; }
+    void keep_left(const std::string& folder, const results_files& before, const char* why) {
+        for (const std::string& file : results_files_since(folder, before)) {
+            left_behind.push_back({file, why});
+        }
+    }
+};
+
+// Where the rounds stand, on a terminal, before each run.
+void tell_progress(const rounds_session& session, int round, int most_at_start, const set_up& each) {
+    const rounds_settings& given = session.given;
+    const double seconds = session.seconds_since_start();
+    const int planned = most_at_start * static_cast<int>(given.set_ups.size());
+    const bool paced = session.rounds_finished >= 1 || !session.budget.given();
+    session.errors << "strovane-rounds: round " << round
+                   << (given.smallest || session.budget.given() ? " of at most " : " of ") << most_at_start
+                   << (paced ? std::string()
+                             : " (or what " + duration_text(session.budget.seconds()) +
+                                   " allow at the first round's pace)")
+                   << ": " << shown(each.label) << " (" << session.done << " of " << planned << " runs done, "
+                   << session.failed << " failed, "
+                   << (session.done > 0
+                           ? time_left(session.budget, seconds / session.done * (planned - session.done), seconds)
+                           : std::string("estimating"))
+                   << ")\n"
+                   << std::flush;
+}
+
+// One round: the benchmark once in each folder, in a new random order. The
+// runs taken; none where an interrupt ended the round, which is then left
+// out whole.
+std::optional<std::vector<taken_run>> run_round(rounds_session& session, int round) {
+    const rounds_settings& given = session.given;
+    // The most rounds at the pace when the round begins: its runs so far
+    // are no round yet, and would read as a slower pace.
+    const int most_at_start =
+        session.budget.rounds_allowed(session.seconds_since_start(), session.rounds_finished, session.rounds);
+    std::vector<std::size_t> order(given.set_ups.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), session.shuffle);
+    std::vector<taken_run> this_round;
+    for (std::size_t place = 0; place < order.size() && !session.state.interrupted.load(); ++place) {
+        const set_up& each = given.set_ups[order[place]];
+        if (session.on_terminal) {
+            tell_progress(session, round, most_at_start, each);
+        }
+        const results_files before = results_files_in(each.folder);
+        const child_process::outcome run = child_process::run_in(given.benchmark, {}, each.folder, most_report_bytes);
+        // A console's Ctrl+C reaches the benchmark too, which may end of it
+        // before this program's own call has come (on Windows, on its own
+        // thread): a run ended so is the interrupt.
+        if (run.exited && run.exit_status == interrupted_exit_status()) {
+            on_interrupt(&session.state);
+        }
+        if (run.ended_forcibly) {
+            session.errors << "strovane-rounds: the run in " << shown(each.folder)
+                           << " did not end at the interrupt; it was ended after "
+                           << duration_text(child_process::interrupt_grace_seconds) << ", with all it had started\n";
+        }
+        if (session.state.interrupted.load() || run.stopped) {
+            session.keep_left(each.folder, before, "its round did not finish");
+            break;
+        }
+        ++session.done;
+        std::string results_file;
+        compare::run_results read_run;
+        const std::string failure = run_failure(run, each.folder, before, results_file, read_run);
+        if (!failure.empty()) {
+            ++session.failed;
+            ++session.failed_by_label[each.label];
+            session.errors << "strovane-rounds: round " << round << ", " << shown(each.label) << " in "
+                           << shown(each.folder) << ": " << failure << "; the run is left out\n";
+            session.keep_left(each.folder, before, "its run failed");
+            continue;
+        }
+        read_run.round = round;
+        this_round.push_back({order[place], std::move(read_run), static_cast<int>(place) + 1});
+    }
+    if (session.state.interrupted.load()) {
+        session.errors << "strovane-rounds: interrupted in round " << round << "; its runs are left out";
+        for (const taken_run& taken : this_round) {
+            session.errors << (&taken == &this_round.front() ? ": " : ", ") << shown(taken.read.file);
+        }
+        session.errors << "\n";
+        return std::nullopt;
+    }
+    return this_round;
+}
+
+// A round that finished: what the budget allows now, the looks planned
+// after the first, its runs kept and added to the record.
+void keep_round(rounds_session& session, int round, std::vector<taken_run>& this_round) {
+    const rounds_settings& given = session.given;
+    ++session.rounds_finished;
+    const double seconds = session.seconds_since_start();
+    // What the budget allows at the pace so far: said at once after the
+    // first round, then again only as the pace cuts it by a tenth or more
+    // (the pace of short rounds moves a round at a time).
+    const int allowed = session.budget.rounds_allowed(seconds, session.rounds_finished, given.rounds);
+    const bool cut =
+        allowed < session.rounds && allowed <= session.allowed_told - std::max(1, session.allowed_told / 10);
+    if (session.budget.given() && (session.rounds_finished == 1 || cut)) {
+        session.errors << "strovane-rounds: at "
+                       << duration_text(*rounds_budget::pace(seconds, session.rounds_finished)) << " a round, "
+                       << duration_text(session.budget.seconds()) << " allow " << allowed
+                       << (allowed == 1 ? " round" : " rounds") << (session.rounds_finished > 1 ? " in all" : "")
+                       << "\n";
+        session.allowed_told = allowed;
+    }
+    std::string part;
+    if (given.smallest && session.rounds_finished == 1) {
+        session.rounds = std::max(1, std::min(session.rounds, allowed));
+        session.looks = plan_looks(session.rounds, given.set_ups.size());
+        tell_looks(*session.looks, given, session.errors);
+        if (session.looking()) {
+            part += compare::looks_line(session.looks->most_rounds);
+        }
+    }
+    std::sort(this_round.begin(), this_round.end(), [&](const taken_run& one, const taken_run& other) {
+        return set_up_index(given, given.set_ups[one.set_up].label) <
+               set_up_index(given, given.set_ups[other.set_up].label);
+    });
+    for (taken_run& taken : this_round) {
+        part += compare::run_line({round, taken.place, given.set_ups[taken.set_up].label, taken.read.digest,
+                                   compare::absolute_location(taken.read.file)});
+        session.kept_runs[taken.set_up].runs.push_back(std::move(taken.read));
+    }
+    if (session.record) {
+        session.record->add(part, session.errors);
+    }
+}
+
+// The rounds made, handed to strovane-compare with their record; the exit
+// status: an interrupt first, then failed runs (a results file gone since
+// its run, named by the comparison, is one), then the comparison's own.
+int hand_over(rounds_session& session, std::ostream& console) {
+    const rounds_settings& given = session.given;
+    std::ostream& errors = session.errors;
+    std::vector<std::string> compared = {"strovane-compare"};
+    compared.insert(compared.end(), given.compare_options.begin(), given.compare_options.end());
+    // A record that stopped growing lacks rounds the comparison has: the
+    // runs are then compared as two samples.
+    const std::unique_ptr<rounds_record_file>& record = session.record;
+    if (record && record->growing() && session.rounds_finished > 0) {
+        errors << "strovane-rounds: the rounds record is " << shown(compare::absolute_location(record->name()))
+               << " (strovane-compare --rounds " << shown(record->name()) << " compares its rounds again)\n";
+        compared.push_back("--rounds");
+        compared.push_back(record->name());
+    } else if (record && session.rounds_finished > 0) {
+        errors << "strovane-rounds: the rounds record stopped growing, so the runs are compared as two samples\n";
+    }
+    compared.push_back("--");
+    std::size_t runs = 0;
+    for (std::size_t index = 0; index < given.set_ups.size(); ++index) {
+        for (const compare::run_results& run : session.kept_runs[index].runs) {
+            compared.push_back(given.set_ups[index].label + "=" + run.file);
+            ++runs;
+        }
+    }
+    errors << "strovane-rounds: " << session.rounds_finished << (session.rounds_finished == 1 ? " round" : " rounds")
+           << " of " << given.set_ups.size() << (given.set_ups.size() == 1 ? " folder" : " folders") << ", " << runs
+           << (runs == 1 ? " run" : " runs") << " compared";
+    if (session.failed > 0) {
+        errors << "; " << session.failed << (session.failed == 1 ? " run" : " runs") << " failed (";
+        for (const auto& [label, count] : session.failed_by_label) {
+            errors << (label == session.failed_by_label.begin()->first ? "" : ", ") << shown(label) << ": " << count;
+        }
+        errors << ")";
+    }
+    errors << "\n";
+    int status = 0;
+    if (runs > 0) {
+        status = compare::compare(compared, false, console, errors);
+    }
+    tell_left_behind(session.left_behind, errors);
+    if (session.state.interrupted.load()) {
+        return interrupted_exit_status();
+    }
+    if (session.failed > 0 || runs == 0) {
+        return 1;
+    }
+    return status;
+}
+
+}  // namespace
+
 int run_rounds(const std::vector<std::string>& arguments, std::ostream& console, std::ostream& errors) {
     // Noted from the start: an interrupt while the arguments and folders are
     // checked ends the program as one during the rounds does, never by the
@@ -289,249 +555,41 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
         release();
         return state.interrupted.load() ? interrupted_exit_status() : bad_input;
     }
-    // The results files that a run left out of the comparison left in its
-    // folder: an interrupted run's, a failed run's.
-    std::vector<left_file> left_behind;
-    const auto keep_left = [&](const std::string& folder, const results_files& before, const char* why) {
-        for (const std::string& file : results_files_since(folder, before)) {
-            left_behind.push_back({file, why});
-        }
-    };
-    const bool on_terminal = system_file::is_terminal(system_file::standard_error);
-
-    std::random_device seed;
-    std::mt19937 shuffle(seed());
-    std::vector<std::size_t> order(given.set_ups.size());
-    std::iota(order.begin(), order.end(), 0);
-    // The compared runs, a column per set-up, each run as read when it was
-    // taken (its file among its figures): what the plan is made from and the
-    // comparison is given. The failures by set-up.
-    std::vector<compare::column> kept_runs;
-    for (const set_up& each : given.set_ups) {
-        kept_runs.push_back({each.label, {}});
-    }
-    std::map<std::string, int> failed_by_label;
-    int failed = 0;
-    int done = 0;
-    // The most rounds; with a difference to tell, the looks at the overall
-    // score are planned after the first round, from what the budget allows.
-    int rounds = given.rounds;
-    std::optional<look_plan> looks;
+    rounds_session session(given, state, errors);
+    tell_difference(given, errors);
+    session.record = make_record(given, errors);
     bool answered = false;
-    const auto folders = static_cast<int>(given.set_ups.size());
-    const auto started = std::chrono::steady_clock::now();
-    const auto seconds_since_start = [&] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    };
-    int rounds_finished = 0;
-    // The difference as it was understood, before anything runs: a bare
-    // number is a ratio, which a percentage typed without its sign is not.
-    if (given.smallest) {
-        const std::string& typed = given.smallest_given;
-        const bool bare = !typed.empty() && typed.front() != 'x' && typed.front() != 'X' && typed.back() != '%';
-        errors << "strovane-rounds: to tell " << ratio_shown(*given.smallest)
-               << (bare ? " (a bare " + shown(typed) + " is a ratio; " + shown(typed) + " % is written " +
-                              shown(typed) + "%)"
-                        : std::string())
-               << "\n";
-    }
-    // The record, made before the first run and grown round by round, lists
-    // the set-ups in their order, so that a later comparison of it alone
-    // sets the others against the same first one.
-    std::vector<std::size_t> set_up_order = {given.reference};
-    for (std::size_t index = 0; index < given.set_ups.size(); ++index) {
-        if (index != given.reference) {
-            set_up_order.push_back(index);
-        }
-    }
-    std::vector<std::string> set_up_labels;
-    set_up_labels.reserve(set_up_order.size());
-    for (const std::size_t index : set_up_order) {
-        set_up_labels.push_back(given.set_ups[index].label);
-    }
-    const std::unique_ptr<rounds_record_file> record = rounds_record_file::create("", set_up_labels, errors);
-    if (record) {
-        errors << "strovane-rounds: the rounds record is " << shown(compare::absolute_location(record->name()))
-               << "; each round goes to it as it finishes\n";
-    }
-    const rounds_budget budget(given.budget_seconds);
-    int allowed_told = 0;
-    for (int round = 1; round <= rounds && !state.interrupted.load(); ++round) {
+    for (int round = 1; round <= session.rounds && !state.interrupted.load() && !answered; ++round) {
         // A budget is kept as the rounds go, not only as the first round's
         // pace promised: a round that would end past it is not begun.
-        if (budget.ends_before_another(seconds_since_start(), rounds_finished)) {
-            errors << "strovane-rounds: the budget of " << duration_text(budget.seconds())
-                   << " ends before another round would; " << rounds_finished
-                   << (rounds_finished == 1 ? " round" : " rounds") << " run of " << rounds << " planned\n";
+        if (session.budget.ends_before_another(session.seconds_since_start(), session.rounds_finished)) {
+            errors << "strovane-rounds: the budget of " << duration_text(session.budget.seconds())
+                   << " ends before another round would; " << session.rounds_finished
+                   << (session.rounds_finished == 1 ? " round" : " rounds") << " run of " << session.rounds
+                   << " planned\n";
             break;
         }
-        // The most rounds at the pace when the round begins: its runs so far
-        // are no round yet, and would read as a slower pace.
-        const int most_at_start = budget.rounds_allowed(seconds_since_start(), rounds_finished, rounds);
-        std::shuffle(order.begin(), order.end(), shuffle);
-        struct taken_run {
-            std::size_t set_up;
-            compare::run_results read;  // its file among its figures
-            int place = 0;              // in the round's order, from 1
-        };
-        std::vector<taken_run> this_round;
-        for (std::size_t place = 0; place < order.size() && !state.interrupted.load(); ++place) {
-            const set_up& each = given.set_ups[order[place]];
-            if (on_terminal) {
-                const double seconds = seconds_since_start();
-                const int most = most_at_start;
-                const int planned = most * folders;
-                const bool paced = rounds_finished >= 1 || !budget.given();
-                errors << "strovane-rounds: round " << round
-                       << (given.smallest || budget.given() ? " of at most " : " of ") << most
-                       << (paced ? std::string()
-                                 : " (or what " + duration_text(budget.seconds()) + " allow at the first round's pace)")
-                       << ": " << shown(each.label) << " (" << done << " of " << planned << " runs done, " << failed
-                       << " failed, "
-                       << (done > 0 ? time_left(budget, seconds / done * (planned - done), seconds)
-                                    : std::string("estimating"))
-                       << ")\n"
-                       << std::flush;
-            }
-            const results_files before = results_files_in(each.folder);
-            const child_process::outcome run =
-                child_process::run_in(given.benchmark, {}, each.folder, most_report_bytes);
-            // A console's Ctrl+C reaches the benchmark too, which may end of
-            // it before this program's own call has come (on Windows, on its
-            // own thread): a run ended so is the interrupt.
-            if (run.exited && run.exit_status == interrupted_exit_status()) {
-                on_interrupt(&state);
-            }
-            if (run.ended_forcibly) {
-                errors << "strovane-rounds: the run in " << shown(each.folder) << " did not end at the interrupt; it "
-                       << "was ended after " << duration_text(child_process::interrupt_grace_seconds)
-                       << ", with all it had started\n";
-            }
-            if (state.interrupted.load() || run.stopped) {
-                keep_left(each.folder, before, "its round did not finish");
-                break;
-            }
-            ++done;
-            std::string results_file;
-            compare::run_results read_run;
-            const std::string failure = run_failure(run, each.folder, before, results_file, read_run);
-            if (!failure.empty()) {
-                ++failed;
-                ++failed_by_label[each.label];
-                errors << "strovane-rounds: round " << round << ", " << shown(each.label) << " in "
-                       << shown(each.folder) << ": " << failure << "; the run is left out\n";
-                keep_left(each.folder, before, "its run failed");
-                continue;
-            }
-            read_run.round = round;
-            this_round.push_back({order[place], std::move(read_run), static_cast<int>(place) + 1});
-        }
-        if (state.interrupted.load()) {
-            errors << "strovane-rounds: interrupted in round " << round << "; its runs are left out";
-            for (const taken_run& taken : this_round) {
-                errors << (&taken == &this_round.front() ? ": " : ", ") << shown(taken.read.file);
-            }
-            errors << "\n";
+        std::optional<std::vector<taken_run>> this_round = run_round(session, round);
+        if (!this_round) {
             break;
         }
-        ++rounds_finished;
-        // What the budget allows at the pace so far: said at once after the
-        // first round, and again as the pace changes it.
-        const int allowed = budget.rounds_allowed(seconds_since_start(), rounds_finished, given.rounds);
-        // After the first round, again only as the pace cuts it by a tenth
-        // or more: the pace of short rounds moves a round at a time.
-        const bool cut = allowed < rounds && allowed <= allowed_told - std::max(1, allowed_told / 10);
-        if (budget.given() && (rounds_finished == 1 || cut)) {
-            errors << "strovane-rounds: at "
-                   << duration_text(*rounds_budget::pace(seconds_since_start(), rounds_finished)) << " a round, "
-                   << duration_text(budget.seconds()) << " allow " << allowed << (allowed == 1 ? " round" : " rounds")
-                   << (rounds_finished > 1 ? " in all" : "") << "\n";
-            allowed_told = allowed;
-        }
-        std::string part;
-        if (given.smallest && rounds_finished == 1) {
-            rounds = std::max(1, std::min(rounds, allowed));
-            looks = plan_looks(rounds, given.set_ups.size());
-            tell_looks(*looks, given, errors);
-            if (looks->first_look <= looks->most_rounds) {
-                part += compare::looks_line(looks->most_rounds);
-            }
-        }
-        std::sort(this_round.begin(), this_round.end(), [&](const taken_run& one, const taken_run& other) {
-            return set_up_index(given, given.set_ups[one.set_up].label) <
-                   set_up_index(given, given.set_ups[other.set_up].label);
-        });
-        for (taken_run& taken : this_round) {
-            part += compare::run_line({round, taken.place, given.set_ups[taken.set_up].label, taken.read.digest,
-                                       compare::absolute_location(taken.read.file)});
-            kept_runs[taken.set_up].runs.push_back(std::move(taken.read));
-        }
-        if (record) {
-            record->add(part, errors);
-        }
-        if (looks && looks->first_look <= looks->most_rounds && rounds_finished >= 2) {
-            const look_report report = look_once(
-                kept_runs, given, *looks, rounds_finished,
-                std::min(looks->most_rounds, budget.rounds_allowed(seconds_since_start(), rounds_finished, rounds)),
-                errors);
-            if (report.answered) {
-                answered = true;
-                break;
-            }
+        keep_round(session, round, *this_round);
+        if (session.looking() && session.rounds_finished >= 2) {
+            const int allowed = std::min(
+                session.looks->most_rounds,
+                session.budget.rounds_allowed(session.seconds_since_start(), session.rounds_finished, session.rounds));
+            answered =
+                look_once(session.kept_runs, given, *session.looks, session.rounds_finished, allowed, errors).answered;
         }
     }
-    if (looks && looks->first_look <= looks->most_rounds && !answered && !state.interrupted.load()) {
-        tell_cannot_tell(kept_runs, given, *looks, errors);
+    if (session.looking() && !answered && !state.interrupted.load()) {
+        tell_cannot_tell(session.kept_runs, given, *session.looks, errors);
     }
     // Nothing more to end: from here an interrupt ends the program as it
     // usually would, the comparison with it.
     call_before_interrupted_end(nothing_before_ending, nullptr);
     release();
-    std::vector<std::string> compared = {"strovane-compare"};
-    compared.insert(compared.end(), given.compare_options.begin(), given.compare_options.end());
-    // A record that stopped growing lacks rounds the comparison has: the
-    // runs are then compared as two samples.
-    if (record && record->growing() && rounds_finished > 0) {
-        errors << "strovane-rounds: the rounds record is " << shown(compare::absolute_location(record->name()))
-               << " (strovane-compare --rounds " << shown(record->name()) << " compares its rounds again)\n";
-        compared.push_back("--rounds");
-        compared.push_back(record->name());
-    } else if (record && rounds_finished > 0) {
-        errors << "strovane-rounds: the rounds record stopped growing, so the runs are compared as two samples\n";
-    }
-    compared.push_back("--");
-    std::size_t runs = 0;
-    for (std::size_t index = 0; index < given.set_ups.size(); ++index) {
-        for (const compare::run_results& run : kept_runs[index].runs) {
-            compared.push_back(given.set_ups[index].label + "=" + run.file);
-            ++runs;
-        }
-    }
-    errors << "strovane-rounds: " << rounds_finished << (rounds_finished == 1 ? " round" : " rounds") << " of "
-           << given.set_ups.size() << (given.set_ups.size() == 1 ? " folder" : " folders") << ", " << runs
-           << (runs == 1 ? " run" : " runs") << " compared";
-    if (failed > 0) {
-        errors << "; " << failed << (failed == 1 ? " run" : " runs") << " failed (";
-        for (const auto& [label, count] : failed_by_label) {
-            errors << (label == failed_by_label.begin()->first ? "" : ", ") << shown(label) << ": " << count;
-        }
-        errors << ")";
-    }
-    errors << "\n";
-    int status = 0;
-    if (runs > 0) {
-        status = compare::compare(compared, false, console, errors);
-    }
-    tell_left_behind(left_behind, errors);
-    // An interrupt first, then failed runs (a results file gone since its
-    // run, named by the comparison, is one), then the comparison's own.
-    if (state.interrupted.load()) {
-        return interrupted_exit_status();
-    }
-    if (failed > 0 || runs == 0) {
-        return 1;
-    }
-    return status;
+    return hand_over(session, console);
 }
 
 }  // namespace strovane::rounds

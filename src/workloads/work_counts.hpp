@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+
+#include "layout/report_layout.hpp"
 
 namespace strovane {
 
@@ -36,5 +39,22 @@ struct run_counts {
     // processor.
     int threads = 0;
 };
+
+// The units of work a measure's rate counts in a run of `counts`: the one
+// place each measure's count is named. A measure added to the layout stops
+// the build here (every measure is a case) until its count is.
+constexpr std::uint64_t count_of(const run_counts& counts, layout::measure which) {
+    switch (which) {
+        case layout::measure::handling:
+            return counts.handling_iterations;
+        case layout::measure::access_write:
+        case layout::measure::access_read:
+            return counts.access.accesses();
+        case layout::measure::bulk_read:
+        case layout::measure::bulk_write:
+            return counts.bulk_bytes;
+    }
+    std::abort();  // no measure
+}
 
 }  // namespace strovane

@@ -131,14 +131,14 @@ single_figures read_single_handling(report_reader& reader, sink_kind sink, const
     reader.line("");
     if (secs.size() == 1 && rate.size() == 1) {
         figures.files_per_sec = rate[0];
-        expect_rate(static_cast<double>(work.handling_iterations), secs[0], rate[0], "file handling");
+        expect_rate(static_cast<double>(count_of(work, layout::measure::handling)), secs[0], rate[0], "file handling");
     }
     return figures;
 }
 
 void read_single_access(report_reader& reader, sink_kind sink, const work_done& work, bool read_open_fails,
                         single_figures& figures) {
-    const auto accesses = static_cast<double>(work.accesses);
+    const auto accesses = static_cast<double>(count_of(work, layout::measure::access_write));
     read_title(reader, "Low writing and reading speeds:");
     figures.access_write = read_phase(reader, " Secs. to Write.", accesses, "small-access write");
     if (read_open_fails && on_console(sink)) {
@@ -149,7 +149,7 @@ void read_single_access(report_reader& reader, sink_kind sink, const work_done& 
 }
 
 void read_single_bulk(report_reader& reader, sink_kind, const work_done& work, single_figures& figures) {
-    const auto bytes = static_cast<double>(work.bulk_bytes);
+    const auto bytes = static_cast<double>(count_of(work, layout::measure::bulk_read));
     read_title(reader, "High writing and reading speeds:");
     figures.bulk_read = read_phase(reader, " Secs. to Read:", bytes, "bulk read");
     figures.bulk_write = read_phase(reader, " Secs. to Write.", bytes, "bulk write");
@@ -175,7 +175,8 @@ void read_parallel_handling(report_reader& reader, sink_kind, int threads, const
     double sum = 0;
     for (const auto& [thread, numbers] : reader.thread_blocks(threads, block)) {
         if (numbers.size() == 2) {
-            expect_rate(static_cast<double>(work.handling_iterations), numbers[0], numbers[1], "thread handling");
+            expect_rate(static_cast<double>(count_of(work, layout::measure::handling)), numbers[0], numbers[1],
+                        "thread handling");
             sum += numbers[1];
         }
     }
@@ -206,15 +207,16 @@ void read_parallel_transfer(report_reader& reader, sink_kind sink, int threads, 
 
 void read_parallel_access(report_reader& reader, sink_kind sink, int threads, const work_done& work,
                           const single_figures& single) {
-    read_parallel_transfer(reader, sink, threads, "Low writing and reading speeds:", static_cast<double>(work.accesses),
-                           2, single.access_write, single.access_read);
+    read_parallel_transfer(reader, sink, threads, "Low writing and reading speeds:",
+                           static_cast<double>(count_of(work, layout::measure::access_write)), 2, single.access_write,
+                           single.access_read);
 }
 
 void read_parallel_bulk(report_reader& reader, sink_kind sink, int threads, const work_done& work,
                         const single_figures& single) {
-    read_parallel_transfer(reader, sink, threads,
-                           "High writing and reading speeds:", static_cast<double>(work.bulk_bytes), 1,
-                           single.bulk_write, single.bulk_read);
+    read_parallel_transfer(reader, sink, threads, "High writing and reading speeds:",
+                           static_cast<double>(count_of(work, layout::measure::bulk_read)), 1, single.bulk_write,
+                           single.bulk_read);
 }
 
 single_figures read_run_report(report_reader& reader, sink_kind sink, int threads, const work_done& work) {

@@ -16,23 +16,19 @@ namespace strovane::test_support {
 
 enum class sink_kind { console, results };
 
-struct work_done {
-    std::uint64_t handling_iterations;
-    std::uint64_t accesses;
-    std::uint64_t bulk_bytes;
-};
+// What a report counts for a run: the run's counts themselves, each
+// measure's by `count_of`, so that a count added to the run's is the
+// tests' too.
+using work_done = run_counts;
 
-// What a report counts for a run of `counts`: the one place the tests
-// derive it, so that no test builds it by hand.
-constexpr work_done work_of(const run_counts& counts) {
-    return {counts.handling_iterations, counts.access.accesses(), counts.bulk_bytes};
-}
+constexpr work_done work_of(const run_counts& counts) { return counts; }
 
 // The program's own work, checked against the figures written out here so
 // that a change to the work counts is seen.
 inline constexpr work_done full_work = work_of(run_counts{});
-static_assert(full_work.handling_iterations == 131072 && full_work.accesses == 25165824 &&
-              full_work.bulk_bytes == 16777216);
+static_assert(count_of(full_work, layout::measure::handling) == 131072 &&
+              count_of(full_work, layout::measure::access_write) == 25165824 &&
+              count_of(full_work, layout::measure::bulk_read) == 16777216);
 
 // The work of the tests that run the phases or a whole run small: a few
 // milliseconds each, and what a report then counts.

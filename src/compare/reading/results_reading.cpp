@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -191,7 +192,7 @@ private:
     bool compared(std::size_t number, const std::string& text);
     void take(figure which, std::size_t number, const std::string& text, layout::line from);
     void problem(std::size_t number, const std::string& message);
-    void unread(const std::string& text);
+    bool unread(const std::string& text, bool after_unread);
 
     reading& result_;
     bool banner_seen_ = false;
@@ -210,6 +211,9 @@ private:
     // whose figures are then absent rather than cut off.
     std::array<bool, layout::measure_count> present_{};
     bool team_seen_ = false;
+    // Whether the line before was a line of figures no row writes: the lines
+    // of one measure of a later layout follow each other, and are named once.
+    bool unread_before_ = false;
 };
 
 void results_parser::problem(std::size_t number, const std::string& message) {
@@ -350,6 +354,8 @@ void results_parser::line(std::size_t number, const std::string& text) {
         return;
     }
     const std::optional<layout_reading> known = read_layout_line(text);
+    const bool after_unread = unread_before_;
+    unread_before_ = false;
     if (known && context(number, *known, text)) {
         return;
     }
@@ -362,29 +368,42 @@ void results_parser::line(std::size_t number, const std::string& text) {
         return;
     }
     if (!known) {
-        unread(text);
+        unread_before_ = unread(text, after_unread);
     }
 }
 
 // A line with a figure that no row of the layout writes: a measure of a
-// later layout. Named by its words, each number as "#", so that a thread's
-// lines and every run's name it alike.
-void results_parser::unread(const std::string& text) {
+// later layout, named by its first line (those right after it are the same
+// measure's), its words kept and each figure as "#", so that a thread's
+// lines and every run's name it alike. A figure is a number after a colon
+// or two blanks, or one with a decimal point or of five digits or more:
+// "4 KiB" is a word. Whether it had a figure.
+bool results_parser::unread(const std::string& text, bool after_unread) {
     const auto lead = thread_lead_of(text);
     const std::string rest = lead ? text.substr(lead->second) : text;
     if (rest.find_first_of("0123456789") == std::string::npos) {
-        return;  // no figure: nothing is left out
+        return false;  // no figure: nothing is left out
     }
     // The lines after it are that measure's until a line of the layout
     // says otherwise: none of them is read as the last measure's figure.
     time_line_.reset();
     improvement_.reset();
+    if (after_unread) {
+        return true;
+    }
     std::string name;
     for (std::size_t at = 0; at < rest.size();) {
-        if (rest[at] >= '0' && rest[at] <= '9') {
-            const std::size_t end = rest.find_first_not_of("0123456789.eE+-", at);
-            name += '#';
-            at = end == std::string::npos ? rest.size() : end;
+        const bool starts_number =
+            rest[at] >= '0' && rest[at] <= '9' && (at == 0 || !std::isalnum(static_cast<unsigned char>(rest[at - 1])));
+        if (starts_number) {
+            const std::size_t end = std::min(rest.find_first_not_of("0123456789.eE+-", at), rest.size());
+            const std::string number = rest.substr(at, end - at);
+            const bool after_colon =
+                at >= 1 && (rest[at - 1] == ':' || (at >= 2 && rest.compare(at - 2, 2, ": ") == 0) ||
+                            (at >= 2 && rest.compare(at - 2, 2, "  ") == 0));
+            const bool figure = after_colon || number.find_first_of(".eE") != std::string::npos || number.size() >= 5;
+            name += figure ? "#" : number;
+            at = end;
             continue;
         }
         name += rest[at++];
@@ -393,6 +412,7 @@ void results_parser::unread(const std::string& text) {
     if (named.size() < most_unread_named && std::find(named.begin(), named.end(), name) == named.end()) {
         named.push_back(name);
     }
+    return true;
 }
 
 void results_parser::finish(std::size_t last_line) {

@@ -93,8 +93,7 @@ std::optional<double> detectable_ratio(const std::vector<double>& first, const s
     }
     const side& first_side = sides->first;
     const side& other_side = sides->other;
-    if (std::min(first_runs, other_runs) <= most_drawn_runs &&
-        std::max(first_runs, other_runs) <= most_runs_drawn_one_by_one) {
+    if (exact_test_for(first_runs, other_runs) && std::max(first_runs, other_runs) <= most_runs_drawn_one_by_one) {
         return drawn_detectable(first_side, other_side, first_runs, other_runs, level);
     }
     double low = 0.0;

@@ -186,8 +186,11 @@ double rank_null::two_sided_p(double u) const {
 rank_null::interval_rank rank_null::interval_at(double level, std::size_t limit) const {
     interval_rank rank;
     if (at_most_.empty()) {
+        // The largest k whose U below it, k - 1, lies past the level's point
+        // with the test's own half step: |k - 1 - mean| - 1/2 at least z sd.
         const double spread = std::sqrt(variance_);
-        rank.k = static_cast<std::size_t>(std::max(1.0, std::floor(mean_ - normal_point(level / 2.0) * spread)));
+        const double k = std::floor(mean_ + 0.5 - normal_point(level / 2.0) * spread);
+        rank.k = static_cast<std::size_t>(std::clamp(k, 1.0, static_cast<double>(std::max<std::size_t>(1, limit))));
     } else {
         while (rank.k < limit && two_sided_p(static_cast<double>(rank.k)) <= level) {
             ++rank.k;

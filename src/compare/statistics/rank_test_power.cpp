@@ -163,7 +163,9 @@ std::optional<std::vector<double>> spread_of(const std::vector<double>& runs) {
 }
 
 double power_at(const side& first, const side& other, int first_runs, int other_runs, double log_ratio, double level) {
-    if (std::min(first_runs, other_runs) > most_drawn_runs) {
+    // Drawn wherever the test itself is exact, by the one rule that decides
+    // it; from the normal curve only where the test takes that curve too.
+    if (!exact_test_for(first_runs, other_runs)) {
         return normal_power(first, other, first_runs, other_runs, log_ratio, level);
     }
     const bool first_smaller = first_runs <= other_runs;

@@ -14,8 +14,9 @@
 // The side with fewer runs is drawn run by run; a side of many runs enters
 // only by how many of its runs fall between those, drawn at once, so that a
 // draw costs what the smaller side has, however many runs the other has.
-// Beyond a few dozen runs on both sides the rank statistic is as good as
-// normal, and its power comes from its mean and variance under the move.
+// Where the test itself takes the normal curve (`exact_test_for`: beyond
+// about 60 runs on both sides), its power comes from the mean and variance
+// of its statistic under the move, as U-statistics give them.
 namespace strovane::compare {
 
 // The chance a difference is to be found with, and the draws that tell it.
@@ -25,12 +26,6 @@ inline constexpr int power_draws = 1000;
 // Up to this many runs the large side too is drawn run by run: cheaper
 // than its stretches for so few.
 inline constexpr int most_runs_drawn_one_by_one = 64;
-
-// Above this many runs on either side the rank statistic is as good as
-// normal, whatever the figures' spread, and its power is taken from its
-// mean and variance under the move, as U-statistics give them; up to it,
-// from the draws, where the exact table decides.
-inline constexpr int most_drawn_runs = 30;
 
 // Each run's distance from its side's median, on a log scale: the side's
 // spread, whatever its level. None where a figure is not above 0.
