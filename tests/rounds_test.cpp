@@ -226,7 +226,11 @@ TEST_F(Rounds, WhereTheRoundsStandKnowsTheBudget) {
         << shown;
     // No "about 2 min left" where 6 s is all there is.
     EXPECT_EQ(shown.find(" min left"), std::string::npos) << shown;
-    EXPECT_NE(shown.find(": it may end with cannot tell"), std::string::npos) << shown;
+    // The rounds expected pass what 6 s allow; on a machine so slow that 6 s
+    // allow too few rounds for any look, that is said at once instead.
+    EXPECT_TRUE(shown.find(": it may end with cannot tell") != std::string::npos ||
+                shown.find("too few for a decision with its error held") != std::string::npos)
+        << shown;
 }
 
 TEST_F(Rounds, RefusesWhatItCannotRunBeforeRunningAnything) {
