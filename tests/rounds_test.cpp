@@ -1034,6 +1034,61 @@ TEST(RoundsLabels, FoldersOfOneNameAreToldApartByWhereTheyAre) {
     }
 }
 
+// In a window of its own (started from Explorer), folders alone are ones
+// dropped on it: the question a user dropping disks means, asked, the
+// record and the page beside the first; options make it a command line as
+// ever; nothing dropped shows how to use it.
+TEST(RoundsDropped, FoldersDroppedAskWhichIsFasterOrTheSame) {
+    test_support::scratch_directory directory;
+    std::filesystem::create_directory(directory.file("disks"));
+    std::filesystem::create_directory(directory.file("disks/c"));
+    std::filesystem::create_directory(directory.file("disks/d"));
+    const auto read = [&](std::vector<std::string> arguments, rounds::rounds_settings& given, std::string& shown) {
+        arguments.insert(arguments.begin(), {"strovane-rounds", "--benchmark", STROVANE_SMALL_COUNTS_BINARY});
+        std::ostringstream console;
+        std::ostringstream errors;
+        const std::optional<int> status = rounds::read_rounds_arguments(arguments, given, console, errors, true);
+        shown = console.str() + errors.str();
+        return status;
+    };
+    rounds::rounds_settings dropped;
+    std::string shown;
+    // Explorer hands over the folders' paths and nothing else; here the
+    // benchmark is named first, as a test must.
+    std::vector<std::string> folders = {directory.file("disks/c"), directory.file("disks/d")};
+    const auto only_folders = [&](std::vector<std::string> arguments, rounds::rounds_settings& given) {
+        std::ostringstream console;
+        std::ostringstream errors;
+        arguments.insert(arguments.begin(), "strovane-rounds");
+        const std::optional<int> status = rounds::read_rounds_arguments(arguments, given, console, errors, true);
+        shown = console.str() + errors.str();
+        return status;
+    };
+    // The benchmark beside the program is none here: the folders are read as
+    // dropped all the same, and only the benchmark is refused.
+    EXPECT_EQ(only_folders(folders, dropped), std::optional<int>(rounds::bad_input));
+    EXPECT_TRUE(dropped.dropped) << shown;
+    EXPECT_EQ(dropped.smallest, rounds::dropped_smallest);
+    EXPECT_EQ(dropped.budget_seconds, rounds::dropped_budget_seconds);
+    // With a benchmark (an option): a command line as ever, nothing asked.
+    rounds::rounds_settings typed;
+    ASSERT_FALSE(read(folders, typed, shown).has_value()) << shown;
+    EXPECT_FALSE(typed.dropped);
+    EXPECT_FALSE(typed.smallest.has_value());
+    EXPECT_TRUE(typed.beside.empty());
+    // Nothing dropped: what it does and how, and no run.
+    rounds::rounds_settings nothing;
+    EXPECT_EQ(only_folders({}, nothing), std::optional<int>(0));
+    EXPECT_NE(shown.find("Drop two or more folders on strovane-rounds.exe"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("usage: strovane-rounds"), std::string::npos) << shown;
+    // Out of a window of its own, no argument is the usage refused.
+    rounds::rounds_settings elsewhere;
+    std::ostringstream console;
+    std::ostringstream errors;
+    EXPECT_EQ(rounds::read_rounds_arguments({"strovane-rounds"}, elsewhere, console, errors),
+              std::optional<int>(rounds::bad_input));
+}
+
 // A budget's figures come from the pace of the rounds made so far, and
 // none passes what the budget leaves.
 TEST(RoundsBudget, KeepsToThePaceSoFarAndNeverPastTheBudget) {

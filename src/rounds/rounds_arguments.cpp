@@ -38,6 +38,17 @@ const std::string usage =
     "allows at the pace of the first round. The runs' rounds go to a rounds record in this folder, which\n"
     "strovane-compare --rounds reads.\n";
 
+// What a double-click with nothing dropped shows first.
+const std::string dropped_help =
+    "strovane-rounds tells which of two disks (or set-ups) is faster, by how much, or whether they are the\n"
+    "same: it runs the benchmark in a folder on each, in rounds, each round in a new random order, until\n"
+    "the answer is known, and compares the runs.\n"
+    "\n"
+    "Drop two or more folders on strovane-rounds.exe, one on each disk (select them in Explorer and drag\n"
+    "them onto it): it tells which is faster or whether they are the same within x1.10, in at most 1 h,\n"
+    "and writes a page beside the first folder. Or start it in cmd.exe or PowerShell with the folders and\n"
+    "the options below.\n\n";
+
 std::string shown(const std::string& text) { return terminal_safe(text, shown_name_bytes); }
 
 // A path as UTF-8 text.
@@ -109,7 +120,19 @@ bool value_after(const std::vector<std::string>& arguments, std::size_t& index, 
 }  // namespace
 
 std::optional<int> read_rounds_arguments(const std::vector<std::string>& arguments, rounds_settings& given,
-                                         std::ostream& console, std::ostream& errors) {
+                                         std::ostream& console, std::ostream& errors, bool own_console) {
+    if (own_console && arguments.size() <= 1) {
+        console << dropped_help << usage;
+        return 0;
+    }
+    // Explorer hands dropped folders over as their paths and nothing else.
+    if (own_console) {
+        given.dropped = std::all_of(arguments.begin() + 1, arguments.end(), [](const std::string& argument) {
+            std::error_code error;
+            return !argument.empty() && argument[0] != '-' &&
+                   std::filesystem::is_directory(compare::file_path(argument), error);
+        });
+    }
     std::vector<std::pair<std::string, std::string>> folders;  // label as given ("" for none), folder
     std::string baseline;
     bool options_ended = false;
@@ -219,6 +242,12 @@ std::optional<int> read_rounds_arguments(const std::vector<std::string>& argumen
         errors << usage;
         return bad_input;
     }
+    if (given.dropped) {
+        given.smallest = dropped_smallest;
+        given.smallest_given = "x1.10";
+        given.budget_seconds = dropped_budget_seconds;
+        given.compare_options.insert(given.compare_options.end(), {"--smallest", given.smallest_given});
+    }
     // With a difference to tell, --rounds is the most the looks may run.
     if (given.smallest && !rounds_given) {
         given.rounds = default_most_rounds;
@@ -326,6 +355,16 @@ std::optional<int> read_rounds_arguments(const std::vector<std::string>& argumen
     if (!baseline_found && !refused) {
         errors << "strovane-rounds: --baseline " << shown(baseline) << ": no folder has that label\n";
         refused = true;
+    }
+    // The record and the page of folders dropped go beside the first of
+    // them, where the user sees them, or into it where its parent may not
+    // be written in (a drive's root).
+    if (given.dropped && !refused && !given.set_ups.empty()) {
+        std::error_code error;
+        const std::filesystem::path first =
+            std::filesystem::absolute(compare::file_path(given.set_ups.front().folder), error).lexically_normal();
+        std::filesystem::path parent = (first.has_filename() ? first : first.parent_path()).parent_path();
+        given.beside = system_file::may_write_in(utf8_of(parent).c_str()) ? utf8_of(parent) : utf8_of(first);
     }
     return refused ? std::optional<int>(bad_input) : std::nullopt;
 }

@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <numeric>
 #include <optional>
 #include <random>
 
 #include "compare/compare_run.hpp"
+#include "compare/reading/file_arguments.hpp"
 #include "compare/reading/results_reading.hpp"
 #include "compare/reading/rounds_record.hpp"
 #include "compare/renderers/table_texts.hpp"
@@ -295,7 +297,7 @@ std::unique_ptr<rounds_record_file> make_record(const rounds_settings& given, st
             labels.push_back(given.set_ups[index].label);
         }
     }
-    std::unique_ptr<rounds_record_file> record = rounds_record_file::create("", labels, errors);
+    std::unique_ptr<rounds_record_file> record = rounds_record_file::create(given.beside, labels, errors);
     if (record) {
         errors << "strovane-rounds: the rounds record is " << shown(compare::absolute_location(record->name()))
                << "; each round goes to it as it finishes\n";
@@ -480,6 +482,19 @@ void keep_round(rounds_session& session, int round, std::vector<taken_run>& this
     }
 }
 
+// The page of folders dropped: beside their rounds record, under the
+// record's name, or a copy number where that is taken (never over a file).
+std::string free_page_beside(const std::string& record) {
+    const std::string stem = record.substr(0, record.size() - std::strlen(".txt"));
+    for (int copy = 1;; ++copy) {
+        std::string page = stem + (copy == 1 ? std::string() : " (" + std::to_string(copy) + ")") + ".html";
+        std::error_code error;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(compare::file_path(page), error))) {
+            return page;
+        }
+    }
+}
+
 // The rounds made, handed to strovane-compare with their record; the exit
 // status: an interrupt first, then failed runs (a results file gone since
 // its run, named by the comparison, is one), then the comparison's own.
@@ -488,6 +503,16 @@ int hand_over(rounds_session& session, std::ostream& console) {
     std::ostream& errors = session.errors;
     std::vector<std::string> compared = {"strovane-compare"};
     compared.insert(compared.end(), given.compare_options.begin(), given.compare_options.end());
+    std::string page;
+    if (given.dropped && session.record && session.rounds_finished > 0) {
+        page = free_page_beside(session.record->name());
+        compared.insert(compared.end(), {"--html", page});
+    }
+    if (session.state.interrupted.load() && session.record && session.rounds_finished > 0) {
+        errors << "strovane-rounds: interrupted; the " << session.rounds_finished
+               << (session.rounds_finished == 1 ? " round" : " rounds") << " that finished are kept in the rounds "
+               << "record and compared\n";
+    }
     // A record that stopped growing lacks rounds the comparison has: the
     // runs are then compared as two samples.
     const std::unique_ptr<rounds_record_file>& record = session.record;
@@ -523,6 +548,10 @@ int hand_over(rounds_session& session, std::ostream& console) {
         status = compare::compare(compared, false, console, errors);
     }
     tell_left_behind(session.left_behind, errors);
+    std::error_code error;
+    if (!page.empty() && std::filesystem::exists(compare::file_path(page), error)) {
+        console << "\nThe page has been saved at: " << shown(compare::absolute_location(page)) << '\n';
+    }
     if (session.state.interrupted.load()) {
         return interrupted_exit_status();
     }
@@ -534,14 +563,15 @@ int hand_over(rounds_session& session, std::ostream& console) {
 
 }  // namespace
 
-int run_rounds(const std::vector<std::string>& arguments, std::ostream& console, std::ostream& errors) {
+int run_rounds(const std::vector<std::string>& arguments, std::ostream& console, std::ostream& errors,
+               bool own_console) {
     // Noted from the start: an interrupt while the arguments and folders are
     // checked ends the program as one during the rounds does, never by the
     // system's default for a signal nobody handles.
     interrupt_state state;
     call_on_interrupt(on_interrupt, &state);
     rounds_settings given;
-    if (const std::optional<int> status = read_rounds_arguments(arguments, given, console, errors)) {
+    if (const std::optional<int> status = read_rounds_arguments(arguments, given, console, errors, own_console)) {
         return state.interrupted.load() ? interrupted_exit_status() : *status;
     }
     std::vector<int> held;
@@ -556,7 +586,16 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
         return state.interrupted.load() ? interrupted_exit_status() : bad_input;
     }
     rounds_session session(given, state, errors);
-    tell_difference(given, errors);
+    if (given.dropped) {
+        errors << "strovane-rounds: the " << given.set_ups.size() << " folders dropped are compared: which is faster, "
+               << "by how much, or whether they are the same within " << ratio_shown(*given.smallest) << ", in at most "
+               << duration_text(*given.budget_seconds) << "; Ctrl+C ends it, keeping the rounds that finished\n";
+        for (const set_up& each : given.set_ups) {
+            errors << "strovane-rounds:   " << shown(each.label) << ": " << shown(each.folder) << "\n";
+        }
+    } else {
+        tell_difference(given, errors);
+    }
     session.record = make_record(given, errors);
     bool answered = false;
     for (int round = 1; round <= session.rounds && !state.interrupted.load() && !answered; ++round) {

@@ -14,6 +14,11 @@ namespace strovane::rounds {
 // where a run failed, 2 for input refused, the system's interrupted status;
 // an interrupt is told before failed runs, failed runs before the
 // comparison's own status.
-int run_rounds(const std::vector<std::string>& arguments, std::ostream& console, std::ostream& errors);
+// In a window of its own (`own_console`, started from Explorer), folders
+// dropped on it are asked the question a user dropping disks means, and its
+// page is written beside the first; what it does is shown where nothing
+// was dropped. The caller waits for Enter before the window closes.
+int run_rounds(const std::vector<std::string>& arguments, std::ostream& console, std::ostream& errors,
+               bool own_console = false);
 
 }  // namespace strovane::rounds

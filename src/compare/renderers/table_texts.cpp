@@ -273,7 +273,17 @@ std::vector<std::string> table_notes(const comparison_table& table) {
                         std::to_string(fewest_runs_to_decide) + " runs a label (" + std::to_string(recommended_runs) +
                         " recommended), to see their median and range and test the difference.");
     }
-    if (!short_labelled.empty()) {
+    if (!short_labelled.empty() && table.rounds_known) {
+        // Compared round by round, every label has the rounds there are.
+        int more = 0;
+        for (const runs_short& label : short_labelled) {
+            more = std::max(more, label.more_runs_needed);
+        }
+        notes.push_back("Too few rounds to tell a difference from the noise: " + std::to_string(more) + " more " +
+                        (more == 1 ? "round" : "rounds") + " (at least " +
+                        std::to_string(short_labelled.front().runs + more) +
+                        ", for all of them going one way to pass the level the overall is held to).");
+    } else if (!short_labelled.empty()) {
         std::string line = "Too few runs to tell a difference from the noise:";
         // Folded past a few labels: a note of two hundred is read by no one.
         constexpr std::size_t labels_named = 10;
