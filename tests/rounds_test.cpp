@@ -61,6 +61,15 @@ std::vector<std::pair<std::filesystem::file_time_type, std::string>> results_in(
     return found;
 }
 
+// "f0", "f1", ...: as many folder names as `count`.
+std::vector<std::string> folder_names(int count) {
+    std::vector<std::string> names;
+    for (int folder = 0; folder < count; ++folder) {
+        names.push_back("f" + std::to_string(folder));
+    }
+    return names;
+}
+
 struct rounds_setup {
     test_support::scratch_directory directory;
     std::vector<std::string> folders;
@@ -70,6 +79,11 @@ struct rounds_setup {
             folders.push_back(directory.file(name));
             std::filesystem::create_directory(folders.back());
         }
+    }
+    // Started with `arguments`, then every folder.
+    program_start start_in_all(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.end(), folders.begin(), folders.end());
+        return start(std::move(arguments));
     }
     program_start start(std::vector<std::string> arguments) const {
         program_start made;
@@ -742,13 +756,8 @@ TEST_F(Rounds, ABudgetHoldsFromTheFirstRound) {
 // process may have open) refuses the rounds before anything runs, with the
 // reason: run unheld, the guard against a second strovane-rounds is gone.
 TEST_F(Rounds, AFolderThatCannotBeHeldIsRefusedBeforeAnythingRuns) {
-    std::vector<std::string> names;
-    for (int folder = 0; folder < 100; ++folder) {
-        names.push_back("f" + std::to_string(folder));
-    }
-    rounds_setup setup(names);
-    program_start start = setup.start({"--rounds", "1"});
-    start.arguments.insert(start.arguments.end(), setup.folders.begin(), setup.folders.end());
+    const rounds_setup setup(folder_names(100));
+    program_start start = setup.start_in_all({"--rounds", "1"});
     start.before_exec = [] {
         const rlimit few = {48, 48};
         ::setrlimit(RLIMIT_NOFILE, &few);
@@ -783,13 +792,8 @@ TEST_F(Rounds, AnInterruptWhileFoldersAreCheckedEndsItAsAnInterrupt) {
 #ifdef STROVANE_FOREIGN_PROCESSOR
     GTEST_SKIP() << "run under an emulator, whose own handlers hide the program's from /proc";
 #endif
-    std::vector<std::string> names;
-    for (int folder = 0; folder < 20000; ++folder) {
-        names.push_back("f" + std::to_string(folder));
-    }
-    rounds_setup setup(names);
-    program_start start = setup.start({"--rounds", "3"});
-    start.arguments.insert(start.arguments.end(), setup.folders.begin(), setup.folders.end());
+    const rounds_setup setup(folder_names(20000));
+    program_start start = setup.start_in_all({"--rounds", "3"});
     start.just_started = [](int process_id) {
         // Once the program is strovane-rounds (the child before exec is this
         // test's own copy), as soon as it handles the signal or at 200 ms:
