@@ -39,15 +39,17 @@ const std::string usage =
     "strovane-compare --rounds reads.\n";
 
 // What a double-click with nothing dropped shows first.
-const std::string dropped_help =
-    "strovane-rounds tells which of two disks (or set-ups) is faster, by how much, or whether they are the\n"
-    "same: it runs the benchmark in a folder on each, in rounds, each round in a new random order, until\n"
-    "the answer is known, and compares the runs.\n"
-    "\n"
-    "Drop two or more folders on strovane-rounds.exe, one on each disk (select them in Explorer and drag\n"
-    "them onto it): it tells which is faster or whether they are the same within x1.10, in at most 1 h,\n"
-    "and writes a page beside the first folder. Or start it in cmd.exe or PowerShell with the folders and\n"
-    "the options below.\n\n";
+std::string dropped_help() {
+    return "strovane-rounds tells which of two disks (or set-ups) is faster, by how much, or whether they are the\n"
+           "same: it runs the benchmark in a folder on each, in rounds, each round in a new random order, until\n"
+           "the answer is known, and compares the runs.\n"
+           "\n"
+           "Drop two or more folders on strovane-rounds.exe, one on each disk (select them in Explorer and drag\n"
+           "them onto it): it tells which is faster or whether they are the same within " +
+           ratio_shown(dropped_smallest) + ", in at most\n" + duration_text(dropped_budget_seconds) +
+           ", and writes a page beside the first folder. Or start it in cmd.exe or PowerShell with the\n"
+           "folders and the options below.\n\n";
+}
 
 std::string shown(const std::string& text) { return terminal_safe(text, shown_name_bytes); }
 
@@ -122,7 +124,7 @@ bool value_after(const std::vector<std::string>& arguments, std::size_t& index, 
 std::optional<int> read_rounds_arguments(const std::vector<std::string>& arguments, rounds_settings& given,
                                          std::ostream& console, std::ostream& errors, bool own_console) {
     if (own_console && arguments.size() <= 1) {
-        console << dropped_help << usage;
+        console << dropped_help() << usage;
         return 0;
     }
     // Explorer hands dropped folders over as their paths and nothing else.
@@ -244,7 +246,7 @@ std::optional<int> read_rounds_arguments(const std::vector<std::string>& argumen
     }
     if (given.dropped) {
         given.smallest = dropped_smallest;
-        given.smallest_given = "x1.10";
+        given.smallest_given = ratio_shown(dropped_smallest);
         given.budget_seconds = dropped_budget_seconds;
         given.compare_options.insert(given.compare_options.end(), {"--smallest", given.smallest_given});
     }

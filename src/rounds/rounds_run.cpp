@@ -197,9 +197,9 @@ look_report look_once(const std::vector<compare::column>& kept_runs, const round
             compare::estimate_ratio_by_rounds(log_ratios, errors.beyond, looks.holding().looks);
         const double seen_ratio = so_far ? std::exp(std::abs(std::log(so_far->estimate))) : 1.0;
         const double expected_ratio = std::max(*given.smallest, seen_ratio);
-        const double planning_level = 2.0 * errors.beyond / std::max(1, looks.most_rounds - looks.first_look + 1);
+        const double level = compare::planning_level(2.0 * errors.beyond, looks.holding().looks);
         const std::optional<int> needed =
-            log_ratios.size() >= 2 ? compare::rounds_needed(log_ratios, expected_ratio, planning_level) : std::nullopt;
+            log_ratios.size() >= 2 ? compare::rounds_needed(log_ratios, expected_ratio, level) : std::nullopt;
         std::string expected = "the rounds still needed are told from the second";
         if (log_ratios.size() >= 2) {
             const int in_all = needed ? std::max({*needed, looks.first_look, rounds_finished + 1}) : 0;
@@ -230,11 +230,11 @@ look_report look_once(const std::vector<compare::column>& kept_runs, const round
         const compare::comparison_table table = compare::make_table(columns, given.smallest, looks.holding());
         for (const auto& [index, seen] : answers) {
             const std::string estimate = seen.decided ? compare::estimate_text(*seen.decided) : std::string("x-");
-            std::size_t column = 0;
-            for (std::size_t c = 0; c < table.columns.size(); ++c) {
-                column = table.columns[c].label == given.set_ups[index].label ? c : column;
-            }
-            const std::string open_figures = left_open(table, column, seen.outcome);
+            const std::string& label = given.set_ups[index].label;
+            const auto column = std::find_if(table.columns.begin(), table.columns.end(),
+                                             [&](const compare::column& each) { return each.label == label; });
+            const std::string open_figures =
+                left_open(table, static_cast<std::size_t>(column - table.columns.begin()), seen.outcome);
             errors << "strovane-rounds: after " << rounds_finished << " rounds, " << against(given, index) << ": "
                    << (seen.outcome == look_outcome::beyond_noise
                            ? "beyond the noise overall, "
@@ -268,9 +268,6 @@ void tell_cannot_tell(const std::vector<compare::column>& kept_runs, const round
                << "\n";
     }
 }
-}  // namespace
-
-namespace {
 
 // The difference as it was understood, before anything runs: a bare number
 // is a ratio, which a percentage typed without its sign is not.

@@ -353,20 +353,14 @@ void compare_by_rounds(table_cell& cell, const round_ratios& rounds, side_errors
 
 // What a column's runs could show against the first's, and what a
 // difference of `smallest` would need: from the rounds' ratios where the
-// cell was compared round by round. Rounds looked at as they ran are
-// planned as if each look ahead spent an equal part of the cell's level: a
-// little short of what the looks' boundary allows.
+// cell was compared round by round.
 void tell_reach(table_cell& cell, const std::vector<double>& first, const std::vector<double>& other,
                 const round_ratios& rounds, std::optional<double> smallest, const look_design& looks) {
     if (cell.mark == verdict::reference || cell.mark == verdict::none) {
         return;
     }
     const bool by_rounds = cell.rounds > 0;
-    double level = cell.level;
-    if (by_rounds && looks.after_each_round()) {
-        const int first_look = first_look_for(cell.level / 2.0);
-        level /= std::max(1, looks.most_rounds - first_look + 1);
-    }
+    const double level = by_rounds ? planning_level(cell.level, looks) : cell.level;
     cell.detectable = by_rounds ? detectable_ratio_by_rounds(rounds.log_ratios, cell.rounds, level)
                                 : detectable_ratio(first, other, static_cast<int>(first.size()),
                                                    static_cast<int>(other.size()), level);
@@ -378,8 +372,12 @@ void tell_reach(table_cell& cell, const std::vector<double>& first, const std::v
     }
 }
 
-}  // namespace
-
+// The overall cell of a column against the first, as the table marks it
+// with `errors`, without what the runs could show: round by round from the
+// rounds' overall where the runs' rounds are known (`by_rounds`), otherwise
+// the runs' scores as two samples; beyond the noise where the interval at
+// `errors.beyond` a side leaves 1 out, the same within x`smallest` where
+// the interval at `errors.same` a side lies inside.
 table_cell overall_cell(const std::vector<double>& first_scores, const std::vector<double>& scores,
                         const round_ratios& rounds, bool by_rounds, side_errors errors, const look_design& looks,
                         std::optional<double> smallest) {
@@ -396,10 +394,22 @@ table_cell overall_cell(const std::vector<double>& first_scores, const std::vect
     return cell;
 }
 
+}  // namespace
+
+double planning_level(double level, const look_design& looks) {
+    if (!looks.after_each_round()) {
+        return level;
+    }
+    return level / std::max(1, looks.most_rounds - first_look_for(level / 2.0) + 1);
+}
+
+int comparisons_held(const test_holding& holding, std::size_t columns) {
+    return holding.looks.after_each_round() ? static_cast<int>(std::max<std::size_t>(2, columns) - 1) : 1;
+}
+
 side_errors overall_errors(const test_holding& holding, std::size_t columns) {
-    const double comparisons =
-        holding.looks.after_each_round() ? static_cast<double>(std::max<std::size_t>(2, columns) - 1) : 1.0;
-    return {holding.error / comparisons / 2.0, holding.error / comparisons};
+    const double error = holding.error / comparisons_held(holding, columns);
+    return {error / 2.0, error};
 }
 
 namespace {
@@ -560,8 +570,6 @@ comparison_table make_table(std::vector<column> columns, std::optional<double> s
         return std::any_of(each.runs.begin(), each.runs.end(), [](const run_results& run) { return run.round > 0; });
     });
     const side_errors overall = overall_errors(holding, table.columns.size());
-    table.comparisons_held =
-        holding.looks.after_each_round() ? static_cast<int>(std::max<std::size_t>(2, table.columns.size()) - 1) : 1;
     const double column_error = 2.0 * overall.beyond;
     for (int index = 0; index < figure_count; ++index) {
         std::vector<table_cell> row;

@@ -156,17 +156,6 @@ struct rounds_mark {
 rounds_mark mark_rounds(const std::vector<double>& differences, side_errors errors, const look_design& looks,
                         std::optional<double> smallest);
 
-// The overall cell of a column against the first, as the table marks it
-// with `errors`, without what the runs could show: round by round from the
-// rounds' overall where the runs' rounds are known (`by_rounds`), otherwise
-// the runs' scores as two samples; beyond the noise where the interval at
-// `errors.beyond` a side leaves 1 out, the same within x`smallest` where
-// the interval at `errors.same` a side lies inside. What strovane-rounds
-// looks at after each round.
-table_cell overall_cell(const std::vector<double>& first_scores, const std::vector<double>& scores,
-                        const round_ratios& rounds, bool by_rounds, side_errors errors, const look_design& looks,
-                        std::optional<double> smallest);
-
 // A column against the first over all its rates: `overall`, a cell of the
 // runs' scores (their median's ratio, the rank test of the scores and its
 // verdict, as any figure's cell); the geometric mean of the rates' ratios;
@@ -230,18 +219,26 @@ struct comparison_table {
     bool rounds_known = false;
     // How every test is held.
     test_holding holding;
-    // The columns set against the first whose error is held together: all of
-    // them where the rounds were looked at as they ran, otherwise each alone.
-    int comparisons_held = 1;
 
     const table_cell& cell(figure which, std::size_t column_index) const {
         return rows[static_cast<std::size_t>(static_cast<int>(which))][column_index];
     }
 };
 
+// The columns set against the first whose error is held together, with
+// `columns` columns in all: all of them where the rounds were looked at as
+// they ran, otherwise each alone (1).
+int comparisons_held(const test_holding& holding, std::size_t columns);
+
 // The one-sided errors of a column's overall row under `holding`, with
 // `columns` columns in all.
 side_errors overall_errors(const test_holding& holding, std::size_t columns);
+
+// The level the rounds still needed are planned at, for a test at `level`
+// (both sides): rounds looked at as they run are planned as if each look
+// ahead spent an equal part of it, a little short of what the looks'
+// boundary allows; `level` itself otherwise.
+double planning_level(double level, const look_design& looks);
 
 // `smallest`: a ratio above 1 whose runs needed each cell tells.
 // `holding`: how every test is held. Runs whose `round` is not 0 are

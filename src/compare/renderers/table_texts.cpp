@@ -158,7 +158,8 @@ std::vector<std::string> table_notes(const comparison_table& table) {
                         "); its figures are left out of this table: a later strovane-compare reads them.");
     }
     if (table.columns.size() > 1) {
-        const double error = table.holding.error / table.comparisons_held;
+        const int comparisons = comparisons_held(table.holding, table.columns.size());
+        const double error = table.holding.error / comparisons;
         if (table.rounds_known) {
             notes.push_back(
                 "Each xN is tested against the first column's runs round by round (r: the rounds both ran, from the "
@@ -190,11 +191,11 @@ std::vector<std::string> table_notes(const comparison_table& table) {
             notes.push_back("The rounds were looked at after each round as they ran, up to " +
                             std::to_string(table.holding.looks.most_rounds) +
                             ": every test here holds its error over all those looks" +
-                            (table.comparisons_held > 1 ? ", and over the " + std::to_string(table.comparisons_held) +
-                                                              " columns set against "
-                                                              "the first (" +
-                                                              level_text(table.holding.error) + " in all)"
-                                                        : std::string()) +
+                            (comparisons > 1 ? ", and over the " + std::to_string(comparisons) +
+                                                   " columns set against "
+                                                   "the first (" +
+                                                   level_text(table.holding.error) + " in all)"
+                                             : std::string()) +
                             ".");
         } else if (table.holding.error < noise_level) {
             notes.push_back(
@@ -340,8 +341,8 @@ std::vector<std::string> reach_notes(const comparison_table& table) {
                                  : std::to_string(least_first) + "+" + std::to_string(least_other) + " runs are";
             notes.push_back(lead + "?: " + counted + " too few for " + std::to_string(summary.figures_tested) +
                             " figures at once: no arrangement of them reaches " +
-                            level_text(table.holding.error / table.comparisons_held) + " / " +
-                            std::to_string(summary.figures_tested) +
+                            level_text(table.holding.error / comparisons_held(table.holding, table.columns.size())) +
+                            " / " + std::to_string(summary.figures_tested) +
                             ", so no figure of this column can be marked; the overall row still can.");
         }
         // What more runs could show is said only where the overall is not

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "compare/renderers/table_texts.hpp"
@@ -39,6 +40,23 @@ std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
     return lines;
 }
 
+// By how much, where the runs allow an estimate: a line of its own under
+// the row of `cell_at`'s cells, so that the table stays as wide. None where
+// no column has one.
+template <typename cell_of_column>
+void add_estimates(std::vector<std::vector<std::string>>& rows, std::size_t columns, cell_of_column cell_at) {
+    std::vector<std::string> estimates = {"  estimated", ""};
+    bool any_estimate = false;
+    for (std::size_t c = 0; c < columns; ++c) {
+        const std::string estimate = c > 0 ? cell_estimate_text(cell_at(c)) : "";
+        estimates.push_back(estimate);
+        any_estimate = any_estimate || !estimate.empty();
+    }
+    if (any_estimate) {
+        rows.push_back(std::move(estimates));
+    }
+}
+
 }  // namespace
 
 std::string text_table(const comparison_table& table, std::size_t terminal_width) {
@@ -66,18 +84,7 @@ std::string text_table(const comparison_table& table, std::size_t terminal_width
             row.push_back(std::string(widest_whole[c] - whole_digits(parts.median), ' ') + parts.median + parts.rest);
         }
         rows.push_back(row);
-        // By how much, where the runs allow an estimate: on a line of its
-        // own under the figure, so that the table stays as wide.
-        std::vector<std::string> estimates = {"  estimated", ""};
-        bool any_estimate = false;
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            const std::string estimate = c > 0 ? cell_estimate_text(table.cell(which, c)) : "";
-            estimates.push_back(estimate);
-            any_estimate = any_estimate || !estimate.empty();
-        }
-        if (any_estimate) {
-            rows.push_back(estimates);
-        }
+        add_estimates(rows, columns.size(), [&](std::size_t c) -> const table_cell& { return table.cell(which, c); });
         // With a difference asked for, the runs it needs, under the figure.
         if (table.smallest && columns.size() > 1) {
             std::vector<std::string> needs = {"  x" + ratio_text(*table.smallest) + " needs", ""};
@@ -95,16 +102,8 @@ std::string text_table(const comparison_table& table, std::size_t terminal_width
         }
         rows.push_back(overall);
         // The overall's own by how much: the answer strovane-rounds gives.
-        std::vector<std::string> estimates = {"  estimated", ""};
-        bool any_estimate = false;
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            const std::string estimate = c > 0 ? cell_estimate_text(table.summaries[c].overall) : "";
-            estimates.push_back(estimate);
-            any_estimate = any_estimate || !estimate.empty();
-        }
-        if (any_estimate) {
-            rows.push_back(estimates);
-        }
+        add_estimates(rows, columns.size(),
+                      [&](std::size_t c) -> const table_cell& { return table.summaries[c].overall; });
     }
     // Lined up by the columns a terminal gives each character (測 takes
     // two, a combining accent none), not by bytes.

@@ -5,10 +5,12 @@
 
 // What rounds could show, from their own spread, planned with Wilcoxon's
 // signed-rank test, whose power the rounds' own test keeps within a few per
-// cent and whose moves read straight from each draw's Walsh averages: the log ratios, less their Walsh median, drawn
-// again with replacement, moved by a ratio, and the test's chance to say p < level taken over the draws, each way. The
-// draws start from a fixed seed, so the same rounds always give the same numbers. Beyond `most_rounds_drawn` rounds the
-// Walsh median is as good as normal, and its reach narrows as the root of the rounds.
+// cent and whose moves read straight from each draw's Walsh averages: the
+// log ratios, less their Walsh median, drawn again with replacement, moved
+// by a ratio, and the test's chance to say p < level taken over the draws,
+// each way. The draws start from a fixed seed, so the same rounds always
+// give the same numbers. Beyond `most_rounds_drawn` rounds the Walsh median
+// is as good as normal, and its reach narrows as the root of the rounds.
 namespace strovane::compare {
 
 inline constexpr int most_rounds_drawn = 64;
