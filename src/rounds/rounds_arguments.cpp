@@ -30,13 +30,13 @@ const std::string usage =
     " rounds\nunless --rounds says otherwise, then compares the runs as strovane-compare does: a column per folder,\n"
     "labelled by the folder's last name or by LABEL. The benchmark is the strovane beside this program, or\n"
     "PATH. Each run's results file is the one it names; older ones in the folders are left out.\n"
-    "--smallest xR (a ratio such as x1.05, or a percentage such as 5%) looks at the overall score after\n"
-    "each round and stops as soon as it is beyond the noise or the same within xR, the chance of a wrong\n"
-    "answer over all the looks held at 5 %; at most " +
+    "--smallest xR (a ratio such as x1.05, or a percentage such as 5%) looks at the overall after each\n"
+    "round and stops as soon as it is beyond the noise or the same within xR, the chance of a wrong answer\n"
+    "over all the looks held at 5 %; at most " +
     std::to_string(default_most_rounds) +
-    " rounds, or N, or as many as --budget TIME (45m, 2h, 1h30m)\n"
-    "allows at the pace of the first round. The runs' rounds go to a rounds record in this folder, which\n"
-    "strovane-compare --rounds reads.\n";
+    " rounds, or N, or as many as --budget TIME\n"
+    "(45m, 2h, 1h30m) allows at the pace of the rounds so far. The runs' rounds go to a rounds record in\n"
+    "this folder, which strovane-compare --rounds reads.\n";
 
 // What a double-click with nothing dropped shows first.
 std::string dropped_help() {
