@@ -228,10 +228,36 @@ TEST_F(Rounds, ATerminalShowsWhereTheRoundsStand) {
 
 // A budget on a terminal: before the first round the most rounds are the
 // budget's to say, the time left never passes it, and where the rounds
-// expected pass what the rounds allowed can give, it says so.
+// expected pass what the rounds allowed can give, it says so. The rounds
+// are made to say nothing, whatever the machine: a stand-in runs
+// the benchmark, then writes one template's rates into its file, in "two"
+// x1.05 in odd runs and /1.05 in even ones, so that the rounds' ratios turn
+// one way and back and no look can answer. Each run's times differ a little,
+// as a real run's do, so that no two files are one run.
 TEST_F(Rounds, WhereTheRoundsStandKnowsTheBudget) {
     rounds_setup setup({"one", "two"});
-    program_start start = setup.start({"--smallest", "x1.001", "--budget", "6s", setup.folders[0], setup.folders[1]});
+    const std::string template_file = test_support::small_results_files(setup.directory, 1).front();
+    const std::string counts = setup.directory.file("counts");
+    std::filesystem::create_directory(counts);
+    const std::string stand_in = setup.directory.file("stand-in");
+    write_file(
+        stand_in,
+        "#!/bin/sh\n\"$REAL_BENCHMARK\"\nhere=${PWD##*/}\n"
+        "n=$(( $(cat \"$COUNTS/$here\" 2>/dev/null || echo 0) + 1 )); echo $n > \"$COUNTS/$here\"\n"
+        "f=1; if [ \"$here\" = two ]; then if [ $((n % 2)) = 1 ]; then f=1.05; else f=0.952380952380952; fi; fi\n"
+        "file=$(ls -t results_* | head -n 1)\n"
+        "awk -v f=$f -v run=$n '"
+        "function scaled(pattern, by, format) { if (match($0, pattern)) {"
+        " t = substr($0, RSTART, RLENGTH); s = index(t, \" \");"
+        " $0 = substr($0, 1, RSTART - 1) sprintf(format, substr(t, 1, s - 1) * by) substr($0, RSTART + s - 1) } }"
+        "{ scaled(\"[0-9][0-9.e+-]* (Files/sec|Millions|MB/sec)\", f, \"%.6g\");"
+        " scaled(\"[0-9][0-9.e+-]* Secs\", 1 + run / 1e6, \"%.9g\"); print }' \"$TEMPLATE\" > \"$file\"\n");
+    ::chmod(stand_in.c_str(), 0755);
+    program_start start = setup.start(
+        {"--smallest", "x1.001", "--budget", "6s", "--benchmark", stand_in, setup.folders[0], setup.folders[1]});
+    start.environment.push_back("REAL_BENCHMARK=" + std::string(STROVANE_SMALL_COUNTS_BINARY));
+    start.environment.push_back("TEMPLATE=" + template_file);
+    start.environment.push_back("COUNTS=" + counts);
     start.on_terminal = true;
     const program_run run = test_support::run_strovane_rounds(start);
     EXPECT_EQ(run.exit_status, 0) << run.terminal;
