@@ -101,6 +101,12 @@ TEST(CompareReach, ADifferenceAskedForTellsTheRunsItNeeds) {
             << text;
     }
     EXPECT_EQ(count_of(text, "  x1.05 needs"), static_cast<std::size_t>(compare::figure_count));
+    // A difference finer than two decimals is named as asked: x1.001 is no
+    // x1.00.
+    const std::string finer =
+        compare::text_table(compare::make_table(compare::columns_of(alike_runs({"a", "b"}, 10)), 1.001));
+    EXPECT_EQ(count_of(finer, "  x1.001 needs"), static_cast<std::size_t>(compare::figure_count)) << finer;
+    EXPECT_TRUE(test_support::contains(finer, "o show x1.001 overall")) << finer;
     const std::string json = compare::json_export(table);
     EXPECT_TRUE(test_support::contains(json, "\"smallest_asked\": 1.05")) << json;
     EXPECT_EQ(count_of(json, "\"runs_needed\": null"), static_cast<std::size_t>(compare::figure_count))

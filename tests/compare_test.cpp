@@ -12,6 +12,7 @@
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "app/results_location.hpp"
 #include "app/run_sequence.hpp"
@@ -501,6 +502,13 @@ TEST(CompareNumbers, FourSignificantDigitsWithoutExponentsWherePeopleReadThem) {
     }
     EXPECT_EQ(compare::ratio_text(1.8181), "1.82");
     EXPECT_EQ(compare::ratio_text(7.4872e29), "7.487e+29");
+    // A difference asked for reads as asked, never rounded to another.
+    const std::pair<double, const char*> asked[] = {
+        {1.10, "1.10"}, {1.05, "1.05"}, {1.001, "1.001"}, {1.0025, "1.0025"}, {1.0 / 1.001, "0.999001"}, {2.5, "2.50"},
+    };
+    for (const auto& [ratio, text] : asked) {
+        EXPECT_EQ(compare::asked_ratio_text(ratio), text) << ratio;
+    }
     // The exports' form reads back as the same double.
     for (const double value : {74872.51234567891, 1e-25, 1.7e308, 0.1}) {
         EXPECT_EQ(std::strtod(compare::exact_text(value).c_str(), nullptr), value);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "compare/model/comparison.hpp"
@@ -12,19 +11,7 @@
 
 namespace strovane::rounds {
 
-std::string ratio_shown(double ratio) {
-    // A difference asked finer than two decimals is shown as asked: x1.001
-    // is no x1.00.
-    std::string text = compare::ratio_text(ratio);
-    for (int digits = 3; digits <= 6 && std::abs(std::strtod(text.c_str(), nullptr) - ratio) > 1e-9 * ratio &&
-                         std::abs(ratio - 1.0) < 0.01;
-         ++digits) {
-        char finer[32];
-        std::snprintf(finer, sizeof finer, "%.*f", digits, ratio);
-        text = finer;
-    }
-    return std::string("x").append(text);
-}
+std::string ratio_shown(double ratio) { return std::string("x").append(compare::asked_ratio_text(ratio)); }
 
 std::string duration_text(double seconds) {
     if (seconds < 0.5) {

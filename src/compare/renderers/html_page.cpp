@@ -180,7 +180,8 @@ std::vector<legend_entry> legend_layout(const std::vector<column>& columns, cons
     }
     // On a row of their own: they read as notes, not as more labels.
     x = right_edge;
-    const std::string same = smallest ? "=: the same within x" + ratio_text(*smallest) : std::string("=: the same");
+    const std::string same =
+        smallest ? "=: the same within x" + asked_ratio_text(*smallest) : std::string("=: the same");
     const std::pair<bar_look, std::string> marks[] = {
         {bar_look::beyond, "outlined: beyond the noise"},
         {bar_look::same, same},

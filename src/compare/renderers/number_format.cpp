@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 namespace strovane::compare {
 namespace {
@@ -47,6 +48,16 @@ std::string ratio_text(double ratio) {
         return formatted(ratio, std::chars_format::general, 4);
     }
     return formatted(ratio, std::chars_format::fixed, 2);
+}
+
+std::string asked_ratio_text(double ratio) {
+    std::string text = ratio_text(ratio);
+    for (int digits = 3; digits <= 6 && std::abs(ratio - 1.0) < 0.01 &&
+                         std::abs(std::strtod(text.c_str(), nullptr) - ratio) > 1e-9 * ratio;
+         ++digits) {
+        text = formatted(ratio, std::chars_format::fixed, digits);
+    }
+    return text;
 }
 
 std::string exact_text(double value) {

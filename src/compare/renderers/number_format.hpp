@@ -12,6 +12,9 @@ std::string figure_text(double value);
 
 // Two decimals: "1.90"; a ratio too large for them in exponent form.
 std::string ratio_text(double ratio);
+// The difference a user asked for, as asked: two decimals where they hold
+// it, more where it is finer ("1.001" is no "1.00"), up to six.
+std::string asked_ratio_text(double ratio);
 
 // The shortest text that reads back as the same double: what the exports
 // hold, so that nothing is lost.

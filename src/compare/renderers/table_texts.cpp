@@ -95,7 +95,7 @@ std::string reach_text(const table_cell& cell, std::optional<double> smallest) {
 }
 
 std::string needs_text(double smallest, const table_cell& cell) {
-    return std::string("x").append(ratio_text(smallest)).append(" needs ").append(runs_needed_text(cell));
+    return std::string("x").append(asked_ratio_text(smallest)).append(" needs ").append(runs_needed_text(cell));
 }
 
 std::string runs_needed_text(const table_cell& cell) {
@@ -227,10 +227,11 @@ std::vector<std::string> table_notes(const comparison_table& table) {
             std::any_of(table.summaries.begin(), table.summaries.end(),
                         [&](const column_summary& summary) { return reads_same(summary.overall); });
         if (any_same && table.smallest) {
-            notes.push_back("=: the same within x" + ratio_text(*table.smallest) +
+            notes.push_back("=: the same within x" + asked_ratio_text(*table.smallest) +
                             ": the interval of the ratio, of twice the error each of its two one-sided tests is held "
                             "to, lies inside x" +
-                            ratio_text(1.0 / *table.smallest) + " to x" + ratio_text(*table.smallest) + ".");
+                            asked_ratio_text(1.0 / *table.smallest) + " to x" + asked_ratio_text(*table.smallest) +
+                            ".");
         }
     }
     for (const std::size_t c : table.mixed_threads) {
@@ -362,7 +363,7 @@ std::vector<std::string> reach_notes(const comparison_table& table) {
                             "; the README says how to plan more runs.");
         }
         if (table.smallest && !answered && overall.mark != verdict::none && overall.plannable) {
-            notes.push_back(lead + (several ? "t" : "T") + "o show x" + ratio_text(*table.smallest) +
+            notes.push_back(lead + (several ? "t" : "T") + "o show x" + asked_ratio_text(*table.smallest) +
                             " overall 80 % of the time: " + runs_needed_text(overall) +
                             "; each figure's, under it, held to the level its mark needs.");
         }

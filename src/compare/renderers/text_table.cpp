@@ -87,7 +87,7 @@ std::string text_table(const comparison_table& table, std::size_t terminal_width
         add_estimates(rows, columns.size(), [&](std::size_t c) -> const table_cell& { return table.cell(which, c); });
         // With a difference asked for, the runs it needs, under the figure.
         if (table.smallest && columns.size() > 1) {
-            std::vector<std::string> needs = {"  x" + ratio_text(*table.smallest) + " needs", ""};
+            std::vector<std::string> needs = {"  x" + asked_ratio_text(*table.smallest) + " needs", ""};
             for (std::size_t c = 0; c < columns.size(); ++c) {
                 const table_cell& cell = table.cell(which, c);
                 needs.push_back(c > 0 && cell.mark != verdict::none ? runs_needed_text(cell) : "");
