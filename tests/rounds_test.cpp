@@ -226,16 +226,13 @@ TEST_F(Rounds, ATerminalShowsWhereTheRoundsStand) {
     EXPECT_NE(shown.find("(3 of 4 runs done, 0 failed, about "), std::string::npos) << shown;
 }
 
-// A budget on a terminal: before the first round the most rounds are the
-// budget's to say, the time left never passes it, and where the rounds
-// expected pass what the rounds allowed can give, it says so. The rounds
-// are made to say nothing, whatever the machine: a stand-in runs
-// the benchmark, then writes one template's rates into its file, in "two"
-// x1.05 in odd runs and /1.05 in even ones, so that the rounds' ratios turn
-// one way and back and no look can answer. Each run's times differ a little,
-// as a real run's do, so that no two files are one run.
-TEST_F(Rounds, WhereTheRoundsStandKnowsTheBudget) {
-    rounds_setup setup({"one", "two"});
+// Rounds made to say nothing, whatever the machine: a stand-in runs the
+// benchmark, then writes one template's rates into its file, in "two" x1.05
+// in odd runs and /1.05 in even ones, so that the rounds' ratios turn one
+// way and back and no look can answer. Each run's times differ a little, as
+// a real run's do, so that no two files are one run. Started in the
+// folders "one" and "two" of `setup` with `arguments` before them.
+program_start start_rounds_that_turn(const rounds_setup& setup, std::vector<std::string> arguments) {
     const std::string template_file = test_support::small_results_files(setup.directory, 1).front();
     const std::string counts = setup.directory.file("counts");
     std::filesystem::create_directory(counts);
@@ -253,11 +250,20 @@ TEST_F(Rounds, WhereTheRoundsStandKnowsTheBudget) {
         "{ scaled(\"[0-9][0-9.e+-]* (Files/sec|Millions|MB/sec)\", f, \"%.6g\");"
         " scaled(\"[0-9][0-9.e+-]* Secs\", 1 + run / 1e6, \"%.9g\"); print }' \"$TEMPLATE\" > \"$file\"\n");
     ::chmod(stand_in.c_str(), 0755);
-    program_start start = setup.start(
-        {"--smallest", "x1.001", "--budget", "6s", "--benchmark", stand_in, setup.folders[0], setup.folders[1]});
+    arguments.insert(arguments.end(), {"--benchmark", stand_in, setup.folders[0], setup.folders[1]});
+    program_start start = setup.start(arguments);
     start.environment.push_back("REAL_BENCHMARK=" + std::string(STROVANE_SMALL_COUNTS_BINARY));
     start.environment.push_back("TEMPLATE=" + template_file);
     start.environment.push_back("COUNTS=" + counts);
+    return start;
+}
+
+// A budget on a terminal: before the first round the most rounds are the
+// budget's to say, the time left never passes it, and where the rounds
+// expected pass what the rounds allowed can give, it says so.
+TEST_F(Rounds, WhereTheRoundsStandKnowsTheBudget) {
+    rounds_setup setup({"one", "two"});
+    program_start start = start_rounds_that_turn(setup, {"--smallest", "x1.001", "--budget", "6s"});
     start.on_terminal = true;
     const program_run run = test_support::run_strovane_rounds(start);
     EXPECT_EQ(run.exit_status, 0) << run.terminal;
@@ -271,6 +277,18 @@ TEST_F(Rounds, WhereTheRoundsStandKnowsTheBudget) {
     EXPECT_TRUE(shown.find(": it may end with cannot tell") != std::string::npos ||
                 shown.find("too few for a decision with its error held") != std::string::npos)
         << shown;
+}
+
+// No answer by the most rounds, a budget given that they did not reach: it
+// is the most rounds that ended them, and that is what is said.
+TEST_F(Rounds, NoAnswerNamesWhatEndedTheRounds) {
+    rounds_setup setup({"one", "two"});
+    const program_run run = test_support::run_strovane_rounds(
+        start_rounds_that_turn(setup, {"--smallest", "x1.001", "--rounds", "6", "--budget", "100h"}));
+    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+    EXPECT_NE(run.standard_error.find("two against one: cannot tell within the most rounds: "), std::string::npos)
+        << run.standard_error;
+    EXPECT_EQ(run.standard_error.find("within the budget"), std::string::npos) << run.standard_error;
 }
 
 TEST_F(Rounds, RefusesWhatItCannotRunBeforeRunningAnything) {

@@ -252,9 +252,11 @@ look_report look_once(const std::vector<compare::column>& kept_runs, const round
 }
 
 // No answer by the last round the budget or the most rounds allowed: what
-// these rounds could show at the looks' level, as the table finds it.
+// these rounds could show at the looks' level, as the table finds it. The
+// budget ended them only where fewer rounds ran than the most asked for.
 void tell_cannot_tell(const std::vector<compare::column>& kept_runs, const rounds_settings& given,
-                      const look_plan& looks, std::ostream& errors) {
+                      const look_plan& looks, int rounds_finished, std::ostream& errors) {
+    const bool by_budget = given.budget_seconds && rounds_finished < given.rounds;
     std::vector<compare::column> columns = kept_runs;
     compare::put_first(columns, given.set_ups[given.reference].label);
     const compare::comparison_table table = compare::make_table(columns, given.smallest, looks.holding());
@@ -262,7 +264,7 @@ void tell_cannot_tell(const std::vector<compare::column>& kept_runs, const round
         const std::optional<double>& shows = table.summaries[c].overall.detectable;
         errors << "strovane-rounds: " << shown(table.columns[c].label) << " against "
                << shown(table.columns.front().label) << ": cannot tell within "
-               << (given.budget_seconds ? std::string("the budget") : "the most rounds") << ": "
+               << (by_budget ? "the budget" : "the most rounds") << ": "
                << (shows ? "these rounds show differences beyond about " + ratio_shown(*shows)
                          : std::string("these rounds show no difference at the looks' level"))
                << "\n";
@@ -619,7 +621,7 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
         }
     }
     if (session.looking() && !answered && !state.interrupted.load()) {
-        tell_cannot_tell(session.kept_runs, given, *session.looks, errors);
+        tell_cannot_tell(session.kept_runs, given, *session.looks, session.rounds_finished, errors);
     }
     // Nothing more to end: from here an interrupt ends the program as it
     // usually would, the comparison with it.
