@@ -35,8 +35,8 @@ const std::string usage =
     "over all the looks held at 5 %; at most " +
     std::to_string(default_most_rounds) +
     " rounds, or N, or as many as --budget TIME\n"
-    "(45m, 2h, 1h30m) allows at the pace of the rounds so far. The runs' rounds go to a rounds record in\n"
-    "this folder, which strovane-compare --rounds reads.\n";
+    "(45m, 2h, 1h30m) allows at the first round's pace, none begun that would end past it. The runs'\n"
+    "rounds go to a rounds record in this folder, which strovane-compare --rounds reads.\n";
 
 // What a double-click with nothing dropped shows first.
 std::string dropped_help() {
