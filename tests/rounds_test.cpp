@@ -359,6 +359,11 @@ TEST_F(Rounds, RefusesWhatItCannotRunBeforeRunningAnything) {
              return std::vector<std::string>{"--smallest", "x1.05", s.folders[0]};
          },
          "give two folders or more"},
+        {"a label with no folder",
+         [](const rounds_setup& s) {
+             return std::vector<std::string>{s.folders[0], "x="};
+         },
+         "\"x=\" names no folder"},
         {"an output over a file of the user's",
          [](const rounds_setup& s) {
              write_file(s.directory.file("mine.csv"), "my own numbers\n");
@@ -398,6 +403,23 @@ TEST_F(Rounds, RefusesWhatItCannotRunBeforeRunningAnything) {
         EXPECT_EQ(run.exit_status, 2);
         EXPECT_NE(run.standard_error.find(told), std::string::npos) << run.standard_error;
         EXPECT_TRUE(results_in(setup.folders[0]).empty());
+    }
+    // A rounds record that cannot be made where it goes (started in a
+    // folder no one may make files in): without it the rounds could only
+    // be compared as two samples, their looks and the table telling two
+    // answers, so nothing runs.
+    {
+        rounds_setup setup({"a", "b"});
+        program_start start = setup.start({"--smallest", "x1.10", setup.folders[0], setup.folders[1]});
+        start.directory = "/proc";
+        const program_run run = test_support::run_strovane_rounds(start);
+        EXPECT_EQ(run.exit_status, 2) << run.standard_error;
+        EXPECT_NE(run.standard_error.find("the rounds record cannot be made in . ("), std::string::npos)
+            << run.standard_error;
+        EXPECT_NE(run.standard_error.find("so nothing runs"), std::string::npos) << run.standard_error;
+        for (const std::string& folder : setup.folders) {
+            EXPECT_TRUE(results_in(folder).empty()) << "nothing is run";
+        }
     }
 }
 
@@ -910,6 +932,43 @@ TEST_F(Rounds, AKilledRoundsLeavesTheRoundsThatFinishedInItsRecord) {
     const bool four = compared.standard_output.find(" r=4 ") != std::string::npos &&
                       compared.standard_output.find("a (median of 4)") != std::string::npos;
     EXPECT_TRUE(three || four) << compared.standard_output;
+}
+
+// Folders given as people type them, from where they stand: through "..",
+// ".", a trailing separator, a link. The rounds record names every run by
+// one absolute path, so strovane-rounds' own end reads its rounds back, and
+// so does a later strovane-compare started anywhere else.
+TEST_F(Rounds, FoldersGivenRelativelyOrThroughALinkKeepTheirRounds) {
+    rounds_setup setup({"w", "x", "y", "target"});
+    const std::string link = setup.directory.file("z");
+    std::filesystem::create_directory_symlink(setup.folders[3], link);
+    program_start start = setup.start({"--rounds", "2", "../x", "./../y/", "../z", "../w/."});
+    start.directory = setup.folders[0];
+    const program_run run = test_support::run_strovane_rounds(start);
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+    EXPECT_EQ(run.standard_error.find("two samples"), std::string::npos) << run.standard_error;
+    // Labelled as typed: a link by its own name, "." by the folder's.
+    for (const char* label : {"x (median of 2)", "y (median of 2)", "z (median of 2)", "w (median of 2)"}) {
+        EXPECT_NE(run.standard_output.find(label), std::string::npos) << label << "\n" << run.standard_output;
+    }
+    std::string record;
+    for (const auto& entry : std::filesystem::directory_iterator(setup.folders[0])) {
+        if (entry.path().filename().string().rfind("strovane-rounds-", 0) == 0) {
+            record = entry.path().filename().string();
+        }
+    }
+    ASSERT_FALSE(record.empty());
+    const std::string text = test_support::read_file(setup.folders[0] + "/" + record);
+    EXPECT_EQ(text.find("/../"), std::string::npos) << text;
+    EXPECT_EQ(text.find("/./"), std::string::npos) << text;
+    EXPECT_NE(text.find(setup.folders[3] + "/results_"), std::string::npos) << text;
+    program_start compare_start;
+    compare_start.directory = setup.folders[1];
+    compare_start.arguments = {"--rounds", "../w/" + record};
+    const program_run compared = test_support::run_strovane_compare(compare_start);
+    EXPECT_EQ(compared.exit_status, 0) << compared.standard_error;
+    EXPECT_NE(compared.standard_output.find(" r=2 "), std::string::npos) << compared.standard_output;
 }
 
 // Two strovane-rounds in one folder at once would spoil each other's runs:

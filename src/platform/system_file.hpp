@@ -93,15 +93,27 @@ std::int64_t size_of(int handle);
 // Hands what was written to the file down to its disk before it returns,
 // so that a power cut after it loses none of it: 0, or -1 with errno.
 int sync_to_disk(int handle);
+// Hands the folder's entries to the disk, so that a file just made there
+// keeps its name through a power cut: 0, or -1 with errno. On Windows, whose
+// file systems keep a folder's entries in their journal, nothing to do.
+int sync_folder(const char* utf8_folder);
 // When the open file's content last changed, in the system's own unit
 // (nanoseconds, or 100 ns on Windows); -1 where it cannot be told.
 std::int64_t modified_of(int handle);
 // The POSIX mode bits of the regular file under the name (not through a
 // link); -1 where there is none or the system has no such bits.
 int permissions_of(const char* utf8_name);
-// Whether the folder under the name is one this process may make files in
-// (its permissions, as far as the system tells them before a try).
+// Whether the folder under the name is one this process may make files in:
+// on POSIX its permissions, as far as the system tells them before a try;
+// on Windows, whose permissions are lists no attribute tells, a file made
+// there new and gone as it closes.
 bool may_write_in(const char* utf8_folder);
+// The one absolute name of an existing file or folder, in UTF-8: no "." or
+// ".." part, every link on the way resolved (as the system resolves them
+// when it opens the name), on Windows with its drive or server and in the
+// plain form where it is short enough. "" with errno where the name leads
+// nowhere.
+std::string canonical_path(const char* utf8_name);
 // Which file a handle or a name stands for: its device (volume) and its
 // number there (inode, file index); `known` false where the system cannot
 // tell. A name is looked at as it is, not through a link, unless

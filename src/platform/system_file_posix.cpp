@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 namespace strovane::system_file {
 
@@ -102,7 +103,34 @@ int sync_to_disk(int handle) {
     return result;
 }
 
+int sync_folder(const char* utf8_folder) {
+    const int folder = ::open(utf8_folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        return -1;
+    }
+    const int result = sync_to_disk(folder);
+    const int error = errno;
+    ::close(folder);
+    // Some file systems take no sync of a folder (EINVAL): their entries
+    // are kept as the file's own sync keeps them.
+    if (result != 0 && error == EINVAL) {
+        return 0;
+    }
+    errno = error;
+    return result;
+}
+
 bool may_write_in(const char* utf8_folder) { return ::access(utf8_folder, W_OK | X_OK) == 0; }
+
+std::string canonical_path(const char* utf8_name) {
+    char* const resolved = ::realpath(utf8_name, nullptr);
+    if (resolved == nullptr) {
+        return "";
+    }
+    std::string path = resolved;
+    std::free(resolved);  // NOLINT(cppcoreguidelines-no-malloc): realpath's own allocation
+    return path;
+}
 
 std::int64_t modified_of(int handle) {
     struct stat status {};

@@ -370,9 +370,65 @@ int hold_folder(const char* utf8_folder, const char* lock_name) {
 
 void release_folder(int handle) { _close(handle); }
 
+int sync_folder(const char*) { return 0; }
+
 bool may_write_in(const char* utf8_folder) {
     const DWORD attributes = GetFileAttributesW(wide_name(utf8_folder).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return false;
+    }
+    // A folder's permissions are an access list that no attribute tells (a
+    // drive's root takes folders from a standard user but no files), so a
+    // file is made: new, under a name of this process's own, hidden and
+    // deleted as it closes, so that nothing stays and nothing is replaced.
+    std::string name = utf8_folder;
+    if (!name.empty() && name.back() != '\\' && name.back() != '/') {
+        name += '\\';
+    }
+    name += "strovane-write-check-" + std::to_string(GetCurrentProcessId()) + ".tmp";
+    const HANDLE file = CreateFileW(wide_name(name.c_str()).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    CloseHandle(file);
+    return true;
+}
+
+std::string canonical_path(const char* utf8_name) {
+    const HANDLE file = CreateFileW(wide_name(utf8_name).c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        errno = errno_of(GetLastError());
+        return "";
+    }
+    const DWORD size = GetFinalPathNameByHandleW(file, nullptr, 0, VOLUME_NAME_DOS);
+    std::wstring full(size, L'\0');
+    const DWORD written = size == 0 ? 0 : GetFinalPathNameByHandleW(file, full.data(), size, VOLUME_NAME_DOS);
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    if (written == 0 || written >= size) {
+        errno = errno_of(error);
+        return "";
+    }
+    full.resize(written);
+    // The system answers in the "\\?\" form; a name short enough is given
+    // in the plain one people read, which every call here takes.
+    if (full.size() - 4 <= longest_plain_name && full.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+        full = L"\\\\" + full.substr(8);
+    } else if (full.size() - 4 <= longest_plain_name && full.rfind(L"\\\\?\\", 0) == 0) {
+        full = full.substr(4);
+    }
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, full.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) {
+        errno = EILSEQ;
+        return "";
+    }
+    std::string utf8(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, full.c_str(), -1, utf8.data(), bytes, nullptr, nullptr);
+    utf8.resize(utf8.size() - 1);
+    return utf8;
 }
 
 }  // namespace strovane::system_file

@@ -1,6 +1,8 @@
 #include "rounds/rounds_arguments.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -59,9 +61,13 @@ std::string utf8_of(const std::filesystem::path& path) {
     return std::string(text.begin(), text.end());
 }
 
-// The folder's last name, as the label of its runs; '=' would end a label.
+// The folder's last name as it was given, as the label of its runs (a link's
+// own name, not its target's; the folder "." or ".." by the name it has);
+// '=' would end a label.
 std::string label_of(const std::string& folder) {
-    const std::filesystem::path path = compare::file_path(folder);
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(compare::file_path(folder), error);
+    path = error ? compare::file_path(folder) : path.lexically_normal();
     std::string name = path.has_filename() ? utf8_of(path.filename()) : utf8_of(path.parent_path().filename());
     if (name.empty() || name == "." || name == "..") {
         name = folder;
@@ -94,6 +100,9 @@ std::string place_of(const std::string& folder) {
 
 // Why `folder` cannot take runs, "" where it can.
 std::string folder_refusal(const std::string& folder) {
+    if (folder.empty()) {
+        return "names no folder";
+    }
     std::error_code error;
     const std::filesystem::path path = compare::file_path(folder);
     if (!std::filesystem::exists(path, error)) {
@@ -291,10 +300,17 @@ std::optional<int> read_rounds_arguments(const std::vector<std::string>& argumen
     }
     bool refused = false;
     std::vector<system_file::file_identity> identities;
+    std::vector<std::string> typed;  // each set-up's folder as given, for its label
     for (const auto& [label, folder] : folders) {
         const std::string refusal = folder_refusal(folder);
         if (!refusal.empty()) {
-            errors << "strovane-rounds: " << shown(folder) << " " << refusal << "\n";
+            errors << "strovane-rounds: ";
+            if (folder.empty()) {
+                errors << '"' << shown(label) << "=\"";
+            } else {
+                errors << shown(folder);
+            }
+            errors << " " << refusal << "\n";
             refused = true;
             continue;
         }
@@ -307,7 +323,19 @@ std::optional<int> read_rounds_arguments(const std::vector<std::string>& argumen
             }
         }
         identities.push_back(identity);
-        given.set_ups.push_back({label, folder});
+        // Resolved once, here: every run starts in it, the lock holds it and
+        // the rounds record names its files under it, so a folder given as
+        // "../x", ".\x" or through a link is one absolute path that any later
+        // reading, from anywhere, finds the same.
+        const std::string canonical = system_file::canonical_path(folder.c_str());
+        if (canonical.empty()) {
+            errors << "strovane-rounds: " << shown(folder) << " has no full path the system can tell ("
+                   << std::strerror(errno) << ")\n";
+            refused = true;
+            continue;
+        }
+        given.set_ups.push_back({label, canonical});
+        typed.push_back(folder);
     }
     // Labels given must differ; a folder's own name is made unique.
     for (std::size_t at = 0; at < given.set_ups.size(); ++at) {
@@ -322,8 +350,8 @@ std::optional<int> read_rounds_arguments(const std::vector<std::string>& argumen
     // A folder's own name labels it; two of one name (D:\bench, E:\bench)
     // are told apart by where each is, "bench (D:)", and only then by number.
     std::vector<std::string> names;
-    for (const set_up& each : given.set_ups) {
-        names.push_back(each.label.empty() ? label_of(each.folder) : "");
+    for (std::size_t at = 0; at < given.set_ups.size(); ++at) {
+        names.push_back(given.set_ups[at].label.empty() ? label_of(typed[at]) : "");
     }
     for (std::size_t at = 0; at < given.set_ups.size(); ++at) {
         if (!given.set_ups[at].label.empty()) {
@@ -333,7 +361,7 @@ std::optional<int> read_rounds_arguments(const std::vector<std::string>& argumen
         const bool alike = std::count(names.begin(), names.end(), name) > 1 ||
                            std::any_of(given.set_ups.begin(), given.set_ups.end(),
                                        [&](const set_up& other) { return other.label == name; });
-        const std::string told = alike ? name + " (" + place_of(given.set_ups[at].folder) + ")" : name;
+        const std::string told = alike ? name + " (" + place_of(typed[at]) + ")" : name;
         std::string label = told;
         for (int copy = 2;; ++copy) {
             bool taken = false;

@@ -33,17 +33,25 @@ std::unique_ptr<rounds_record_file> rounds_record_file::create(const std::string
             if (errno == EEXIST) {
                 continue;
             }
-            errors << "strovane-rounds: the rounds record cannot be made (" << std::strerror(errno)
-                   << "); the runs will be compared as two samples\n";
+            errors << "strovane-rounds: the rounds record cannot be made in "
+                   << terminal_safe(folder.empty() ? std::string(".") : folder, shown_name_bytes) << " ("
+                   << std::strerror(errno) << ")";
             return nullptr;
         }
-        std::unique_ptr<rounds_record_file> record(new rounds_record_file(handle, name, ""));
-        if (!record->add(compare::record_head(set_ups), errors)) {
+        std::unique_ptr<rounds_record_file> record(new rounds_record_file(handle, name));
+        // Its name handed to the disk with its first part: a power cut
+        // after the first round must not lose the record itself.
+        if (!record->add(compare::record_head(set_ups), errors) ||
+            system_file::sync_folder(folder.empty() ? "." : folder.c_str()) != 0) {
+            errors << "strovane-rounds: the rounds record " << terminal_safe(name, shown_name_bytes)
+                   << " cannot be kept (" << std::strerror(errno) << ")";
+            system_file::remove_named(name.c_str());
             return nullptr;
         }
         return record;
     }
-    errors << "strovane-rounds: no free name for the rounds record; the runs will be compared as two samples\n";
+    errors << "strovane-rounds: no free name for the rounds record in "
+           << terminal_safe(folder.empty() ? std::string(".") : folder, shown_name_bytes);
     return nullptr;
 }
 
@@ -57,13 +65,16 @@ bool rounds_record_file::add(const std::string& lines, std::ostream& errors) {
     if (handle_ < 0) {
         return false;
     }
-    const std::string part = lines + compare::seal_line(text_ + lines);
+    // The seal covers everything above it; the digest so far is carried
+    // on, so that each round costs its own lines and not the record's.
+    const std::uint64_t with_lines = compare::content_digest(lines, digest_);
+    const std::string part = lines + compare::seal_line_for(with_lines);
     if (!write(part, errors)) {
         system_file::close(handle_);
         handle_ = -1;
         return false;
     }
-    text_ += part;
+    digest_ = compare::content_digest(part.substr(lines.size()), with_lines);
     return true;
 }
 

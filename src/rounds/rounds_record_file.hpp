@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "compare/reading/content_digest.hpp"
 #include "compare/reading/rounds_record.hpp"
 
 namespace strovane::rounds {
@@ -35,13 +37,12 @@ public:
     bool growing() const { return handle_ >= 0; }
 
 private:
-    rounds_record_file(int handle, std::string name, std::string text)
-        : handle_(handle), name_(std::move(name)), text_(std::move(text)) {}
+    rounds_record_file(int handle, std::string name) : handle_(handle), name_(std::move(name)) {}
     bool write(const std::string& part, std::ostream& errors);
 
     int handle_;
     std::string name_;
-    std::string text_;  // all of it so far, for the next seal
+    std::uint64_t digest_ = compare::empty_digest;  // of all of it so far, for the next seal
 };
 
 }  // namespace strovane::rounds

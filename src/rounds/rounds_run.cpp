@@ -596,6 +596,13 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
         tell_difference(given, errors);
     }
     session.record = make_record(given, errors);
+    // Without a record the rounds would be compared as two samples, their
+    // looks and the table then telling two answers: nothing runs.
+    if (!session.record) {
+        errors << ", so nothing runs: the rounds are compared round by round only through it\n";
+        release();
+        return bad_input;
+    }
     bool answered = false;
     for (int round = 1; round <= session.rounds && !state.interrupted.load() && !answered; ++round) {
         // A budget is kept as the rounds go, not only as the first round's

@@ -130,9 +130,9 @@ std::string run_line(const recorded_run& run) {
            field_of(run.label) + " " + digest_text(run.digest) + " " + field_of(run.file) + "\n";
 }
 
-std::string seal_line(const std::string& record_so_far) {
-    return seal_lead + digest_text(content_digest(record_so_far)) + "\n";
-}
+std::string seal_line(const std::string& record_so_far) { return seal_line_for(content_digest(record_so_far)); }
+
+std::string seal_line_for(std::uint64_t digest_so_far) { return seal_lead + digest_text(digest_so_far) + "\n"; }
 
 std::string rounds_record_text(const rounds_record& record) {
     std::string text = record_head(record.set_ups);
@@ -163,6 +163,8 @@ std::optional<rounds_record> parse_rounds_record(const std::string& file, const 
     std::size_t at = std::strlen(rounds_record_start);
     int number = 1;
     int lines_since_seal = 0;
+    std::uint64_t digest = empty_digest;
+    std::size_t digested = 0;
     while (at < text.size()) {
         const std::size_t end = text.find('\n', at);
         ++number;
@@ -181,7 +183,11 @@ std::optional<rounds_record> parse_rounds_record(const std::string& file, const 
         }
         if (line.rfind(seal_lead, 0) == 0) {
             const std::optional<std::uint64_t> seal = hex_value(line.substr(std::strlen(seal_lead)));
-            if (!seal || *seal != content_digest(std::string_view(text).substr(0, at))) {
+            // Digested once, up to each seal in turn: a record is read in
+            // time that grows with its size, not with its size squared.
+            digest = content_digest(std::string_view(text).substr(digested, at - digested), digest);
+            digested = at;
+            if (!seal || *seal != digest) {
                 problem = shown + ": the rounds record was changed since strovane-rounds wrote it (its seal on line " +
                           std::to_string(number) + " does not hold)";
                 return std::nullopt;

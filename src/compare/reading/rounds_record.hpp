@@ -67,6 +67,8 @@ std::string looks_line(int most_rounds);
 std::string run_line(const recorded_run& run);
 // The seal of everything a record holds so far, as its next line.
 std::string seal_line(const std::string& record_so_far);
+// The same line from the digest of everything above it.
+std::string seal_line_for(std::uint64_t digest_so_far);
 
 // A record read from its text; none, with the reason (naming `file` and
 // the line) in `problem`, where it is no record this program wrote or it
