@@ -24,6 +24,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "compare/model/comparison.hpp"
@@ -423,6 +424,25 @@ TEST_F(Rounds, RefusesWhatItCannotRunBeforeRunningAnything) {
     }
 }
 
+// A benchmark that ends with an interrupt's status by itself (130 here), no
+// interrupt given: a failed run, told as what it was, and the rounds go on;
+// never "interrupted".
+TEST_F(Rounds, ARunEndedWithAnInterruptsStatusByItselfIsAFailedRun) {
+    rounds_setup setup({"a"});
+    const std::string stand_in = setup.directory.file("exits-130");
+    write_file(stand_in, "#!/bin/sh\nexit 130\n");
+    ::chmod(stand_in.c_str(), 0755);
+    const program_run run =
+        test_support::run_strovane_rounds(setup.start({"--rounds", "2", "--benchmark", stand_in, setup.folders[0]}));
+    EXPECT_EQ(run.exit_status, 1) << run.standard_error;
+    EXPECT_EQ(run.standard_error.find("interrupted"), std::string::npos) << run.standard_error;
+    EXPECT_NE(run.standard_error.find("round 2, a in " + setup.folders[0] +
+                                      ": the benchmark ended with status 130, an interrupt's, though no interrupt "
+                                      "reached strovane-rounds"),
+              std::string::npos)
+        << run.standard_error;
+}
+
 // A folder removed after a run of its own fails its later runs, each told; the
 // other folder goes on, and the end says what failed where (status 1).
 TEST_F(Rounds, AFolderThatFailsItsRunsIsToldAndTheOthersGoOn) {
@@ -464,12 +484,15 @@ TEST_F(Rounds, AFolderThatFailsItsRunsIsToldAndTheOthersGoOn) {
 // An interrupt in the second round: the run in progress ends, the first
 // round is compared, and the status says the program was interrupted.
 TEST_F(Rounds, AnInterruptKeepsTheRoundsThatFinished) {
+  // Ctrl+C and Ctrl+\ alike.
+  for (const int signal_number : {SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal_number));
     rounds_setup setup({"a", "b"});
     program_start start = setup.start({"--rounds", "50", setup.folders[0], setup.folders[1]});
     bool sent = false;
     start.while_running = [&](int process_id, const program_run&) {
         if (!sent && results_in(setup.folders[0]).size() + results_in(setup.folders[1]).size() >= 3) {
-            sent = kill(process_id, SIGINT) == 0;
+            sent = kill(process_id, signal_number) == 0;
         }
     };
     const program_run run = test_support::run_strovane_rounds(start);
@@ -482,6 +505,7 @@ TEST_F(Rounds, AnInterruptKeepsTheRoundsThatFinished) {
     EXPECT_EQ(run.standard_output.rfind("figure", 0), 0u) << run.standard_output;
     EXPECT_NE(run.standard_output.find(" b"), std::string::npos) << run.standard_output;
     EXPECT_EQ(run.standard_output.find("(median of 50)"), std::string::npos) << run.standard_output;
+  }
 }
 
 // Folders named with characters a terminal is shown escaped: each run's
@@ -969,6 +993,39 @@ TEST_F(Rounds, FoldersGivenRelativelyOrThroughALinkKeepTheirRounds) {
     const program_run compared = test_support::run_strovane_compare(compare_start);
     EXPECT_EQ(compared.exit_status, 0) << compared.standard_error;
     EXPECT_NE(compared.standard_output.find(" r=2 "), std::string::npos) << compared.standard_output;
+}
+
+// The processes whose working folder is `folder`.
+int working_in(const std::string& folder) {
+    int found = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::error_code error;
+        const std::filesystem::path cwd = std::filesystem::read_symlink(entry.path() / "cwd", error);
+        found += !error && cwd == folder ? 1 : 0;
+    }
+    return found;
+}
+
+// strovane-rounds killed outright, with no chance to end what it started:
+// the run it had going ends with it all the same.
+TEST_F(Rounds, AKilledRoundsTakesItsRunWithIt) {
+    rounds_setup setup({"a"});
+    const std::string stand_in = setup.directory.file("long-run");
+    write_file(stand_in, "#!/bin/sh\nexec sleep 60 >/dev/null 2>&1\n");
+    ::chmod(stand_in.c_str(), 0755);
+    program_start start = setup.start({"--benchmark", stand_in, setup.folders[0]});
+    bool killed = false;
+    start.while_running = [&](int process_id, const program_run&) {
+        if (!killed && working_in(setup.folders[0]) > 0) {
+            killed = ::kill(process_id, SIGKILL) == 0;
+        }
+    };
+    test_support::run_strovane_rounds(start);
+    ASSERT_TRUE(killed);
+    for (int waited = 0; waited < 500 && working_in(setup.folders[0]) > 0; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(working_in(setup.folders[0]), 0);
 }
 
 // Two strovane-rounds in one folder at once would spoil each other's runs:

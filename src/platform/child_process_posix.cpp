@@ -16,10 +16,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
 #include <thread>
 #include <vector>
 
+#include "platform/posix/interrupt_signals.hpp"
 #include "platform/terminal.hpp"
 
 namespace strovane::child_process {
@@ -43,7 +43,7 @@ std::atomic<int> signalling{0};
 // to start is written to `report` as the errno before the child ends; a
 // successful exec closes `report` unwritten.
 [[noreturn]] void start_child(const char* program, char* const* argv, const char* folder, int output, int report,
-                              const int (&go)[2]) {
+                              const int (&go)[2], pid_t parent) {
     // The parent's end, closed here too: its close is the word "do not".
     ::close(go[1]);
     // The interrupts came blocked from the parent, whose handlers the child
@@ -52,7 +52,7 @@ std::atomic<int> signalling{0};
     // interrupts let through again.
     sigset_t interrupts;
     sigemptyset(&interrupts);
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal_number : interrupt_signals) {
         struct sigaction previous {};
         if (::sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) {
             ::signal(signal_number, SIG_DFL);
@@ -61,6 +61,17 @@ std::atomic<int> signalling{0};
     }
     ::sigprocmask(SIG_UNBLOCK, &interrupts, nullptr);
     ::setpgid(0, 0);
+#ifdef __linux__
+    // A parent that dies however it dies (killed, crashed) takes the run
+    // with it, as an interrupt would: in a group of its own, the program
+    // gets no terminal's signal once its parent is gone. A parent gone
+    // already, before this was asked, leaves the child to the subreaper or
+    // the first process: then it does not start.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) {
+        ::_exit(127);
+    }
+#endif
     // In a group of its own the program is no longer the terminal's
     // foreground: a write of its status line must not stop it (tostop).
     ::signal(SIGTTOU, SIG_IGN);
@@ -307,9 +318,10 @@ outcome run_in(const std::string& program, const std::vector<std::string>& argum
     int fork_error = 0;
     {
         const interrupts_held held;
+        const pid_t parent = ::getpid();
         child = ::fork();
         if (child == 0) {
-            start_child(program.c_str(), argv.data(), folder.c_str(), output[1], report[1], go);
+            start_child(program.c_str(), argv.data(), folder.c_str(), output[1], report[1], go, parent);
         }
         fork_error = errno;
     }

@@ -1,5 +1,6 @@
 #include "platform/terminal.hpp"
 
+#include "platform/posix/interrupt_signals.hpp"
 #include "platform/system_file.hpp"
 
 #include <signal.h>
@@ -8,7 +9,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 
 namespace strovane {
 namespace {
@@ -24,9 +24,10 @@ void on_interrupt(int signal_number) {
 void on_noted_interrupt(int) { make_interrupt_call(); }
 
 // `handler` for each interrupt, but one the process was started with
-// ignoring, which stays ignored.
+// ignoring, which stays ignored. Ctrl+\ (SIGQUIT) is one too: the user
+// ends the program by it as by Ctrl+C, and what it started must end with it.
 void handle_interrupts_with(void (*handler)(int)) {
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal_number : interrupt_signals) {
         struct sigaction previous {};
         if (::sigaction(signal_number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) {
             continue;
@@ -72,7 +73,7 @@ interrupts_held::interrupts_held() noexcept {
     static_assert(sizeof(sigset_t) <= sizeof kept_);
     sigset_t held;
     sigemptyset(&held);
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal_number : interrupt_signals) {
         sigaddset(&held, signal_number);
     }
     sigset_t before;

@@ -13,6 +13,7 @@
 #include <numeric>
 #include <optional>
 #include <random>
+#include <thread>
 
 #include "compare/compare_run.hpp"
 #include "compare/reading/file_arguments.hpp"
@@ -36,6 +37,11 @@ namespace {
 // A report is a few kilobytes; more is kept of none.
 constexpr std::size_t most_report_bytes = 1024 * 1024;
 
+// How long a run that ended with an interrupt's status waits for the
+// interrupt itself, in steps of 10 ms: a console's Ctrl+C reaches this
+// program on a thread of its own, within a moment.
+constexpr int interrupt_wait_steps = 100;
+
 // On a system whose folders take no lock of their own, the file in each
 // run's folder that holds it for one strovane-rounds at a time.
 constexpr char lock_name[] = "strovane-rounds.lock";
@@ -52,6 +58,10 @@ std::string run_failure(const child_process::outcome& run, const std::string& fo
     }
     if (!run.exited) {
         return "the benchmark was ended by signal " + std::to_string(run.signal);
+    }
+    if (run.exit_status == interrupted_exit_status()) {
+        return "the benchmark ended with status " + std::to_string(run.exit_status) +
+               ", an interrupt's, though no interrupt reached strovane-rounds (its own messages are above)";
     }
     if (run.exit_status != 0) {
         return "the benchmark ended with status " + std::to_string(run.exit_status) + " (its own messages are above)";
@@ -399,9 +409,13 @@ std::optional<std::vector<taken_run>> run_round(rounds_session& session, int rou
         const child_process::outcome run = child_process::run_in(given.benchmark, {}, each.folder, most_report_bytes);
         // A console's Ctrl+C reaches the benchmark too, which may end of it
         // before this program's own call has come (on Windows, on its own
-        // thread): a run ended so is the interrupt.
+        // thread): a run ended so waits a moment for it. A benchmark that
+        // ends with that status by itself, no interrupt coming, is a failed
+        // run told as such, never taken for the user's Ctrl+C.
         if (run.exited && run.exit_status == interrupted_exit_status()) {
-            on_interrupt(&session.state);
+            for (int waited = 0; waited < interrupt_wait_steps && !session.state.interrupted.load(); ++waited) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
         }
         if (run.ended_forcibly) {
             session.errors << "strovane-rounds: the run in " << shown(each.folder)
