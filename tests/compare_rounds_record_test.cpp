@@ -263,15 +263,16 @@ TEST(CompareRoundsRecord, NamesComeBackAsTheyWent) {
 // anywhere refuses the record.
 TEST(CompareRoundsRecord, ARoundCutShortAfterTheLastSealIsLeftOut) {
     const auto run_of = [](int round, const char* label) {
+        const bool first = std::string(label) == "a";
         return compare::recorded_run{
-            round, 1, label, 0x1111ULL * static_cast<unsigned>(round),
+            round, first ? 1 : 2, label, 0x1111ULL * static_cast<unsigned>(round) + (first ? 0 : 1),
             "/r/results_strovane_windows_mac_mx @ local date 2026.01.01 time 00.00.0" + std::to_string(round) + ".txt"};
     };
     std::string text = compare::record_head({"a", "b"});
     text += compare::seal_line(text);
     for (int round = 1; round <= 2; ++round) {
-        const std::string part = (round == 1 ? compare::looks_line(20) : "") + compare::run_line(run_of(round, "b")) +
-                                 compare::run_line(run_of(round, "a"));
+        const std::string part = (round == 1 ? compare::looks_line(20) : "") + compare::run_line(run_of(round, "a")) +
+                                 compare::run_line(run_of(round, "b"));
         text += part + compare::seal_line(text + part);
     }
     const struct {
@@ -294,12 +295,11 @@ TEST(CompareRoundsRecord, ARoundCutShortAfterTheLastSealIsLeftOut) {
         EXPECT_EQ(read->runs.size(), each.runs);
         EXPECT_EQ(read->lines_cut_short, each.cut_short);
         EXPECT_EQ(read->looked_rounds, 20);
-        // The set-ups' order holds, whatever the order of a round's lines.
         EXPECT_EQ(read->runs.front().label, "a");
     }
     // A run changed inside a sealed part: its seal no longer holds.
     std::string changed = text;
-    changed.replace(changed.find("run 2 1 b"), 9, "run 2 1 a");
+    changed.replace(changed.find("run 2 2 b"), 9, "run 2 2 a");
     std::string problem;
     EXPECT_FALSE(compare::parse_rounds_record("r", changed, problem).has_value());
     EXPECT_NE(problem.find("its seal on line"), std::string::npos) << problem;
@@ -335,6 +335,50 @@ TEST(CompareRoundsRecord, ReadsOnlyWhatStrovaneRoundsWrites) {
         text += compare::seal_line(text);
         std::string problem;
         EXPECT_FALSE(compare::parse_rounds_record("r", text, problem).has_value());
+        EXPECT_NE(problem.find(each.told), std::string::npos) << problem;
+    }
+    // Whole records in forms strovane-rounds never writes, each sealed again
+    // as anyone may: refused, the record read back only as it was written.
+    const auto run_text = [&](int round, int place, const char* label) {
+        return std::string("run ") + std::to_string(round) + " " + std::to_string(place) + " " + label +
+               " 0123456789abcde" + std::to_string(place) + " /tmp/" + escaped + "\n";
+    };
+    const auto sealed = [](std::string part) { return part + compare::seal_line(part); };
+    const std::string head = sealed(compare::record_head({"a", "b"}));
+    const auto with_round = [&](const std::string& lines) { return head + lines + compare::seal_line(head + lines); };
+    const struct {
+        const char* what;
+        std::string text;
+        std::string told;
+    } forms[] = {
+        {"a tab between fields", with_round("run 1\t1 a 0123456789abcdef /tmp/" + escaped + "\n"),
+         "line 5: not a run of the record"},
+        {"two spaces between fields", with_round("run 1  1 a 0123456789abcdef /tmp/" + escaped + "\n"),
+         "line 5: not a run of the record"},
+        {"a round written 01", with_round("run 01 1 a 0123456789abcdef /tmp/" + escaped + "\n"),
+         "line 5: not a run of the record"},
+        {"a /./ in a path", with_round("run 1 1 a 0123456789abcdef /tmp/./" + escaped + "\n"),
+         "a path in a form strovane-rounds never writes"},
+        {"an empty part in a path", with_round("run 1 1 a 0123456789abcdef /tmp//" + escaped + "\n"),
+         "a path in a form strovane-rounds never writes"},
+        {"a set-up line twice", sealed(compare::record_head({"a", "b"}) + "set-up a\n"),
+         "line 4: a set-up named twice"},
+        {"two runs in one place", with_round(run_text(1, 1, "a") + run_text(1, 1, "b")),
+         "line 6: two runs in one place of round 1"},
+        {"a seal with nothing before it", head + compare::seal_line(head),
+         "line 5: a seal with nothing before it"},
+        {"two labels swapped within a round", with_round(run_text(1, 1, "b") + run_text(1, 2, "a")),
+         "line 6: runs out of the order of the set-ups"},
+        // Changed and not sealed again: that is what is said, whatever the
+        // line.
+        {"a line changed, its seal as it was", head + "run 1\t1 a 0123456789abcdef /tmp/" + escaped + "\n" +
+                                                   compare::seal_line(head + run_text(1, 1, "a")),
+         "the rounds record was changed since strovane-rounds wrote it (its seal on line 6 does not hold)"},
+    };
+    for (const auto& each : forms) {
+        SCOPED_TRACE(each.what);
+        std::string problem;
+        EXPECT_FALSE(compare::parse_rounds_record("r", each.text, problem).has_value());
         EXPECT_NE(problem.find(each.told), std::string::npos) << problem;
     }
     // The same, as written: taken.

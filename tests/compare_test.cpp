@@ -253,6 +253,13 @@ TEST_F(CompareReading, NamesTheFileAndLineOfWhatItCannotRead) {
              return broken;
          }(),
          true, "run.txt:10: no number where one belongs: \"The system could process  fast Files/sec.\""},
+        // Two runs in one file, whole or the first cut short: neither is
+        // taken, where the later one's figures would silently stand.
+        {"two runs in one file", real + real, false,
+         "run.txt:" + std::to_string(std::count(real.begin(), real.end(), '\n') + 1) +
+             ": a second run starts here, where a results file holds one; neither is compared"},
+        {"a cut-short run, then a whole one", first_lines(real, 12) + real, false,
+         "run.txt:13: a second run starts here, where a results file holds one; neither is compared"},
         // Zeros where text was, as a crash leaves a file being written.
         {"a NUL byte in a line", first_lines(real, 9) + "The sys" + std::string(1, '\0') + "tem\n", true,
          "run.txt:10: a NUL byte at column 8: the file is damaged past this point"},

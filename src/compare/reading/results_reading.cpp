@@ -353,6 +353,14 @@ void results_parser::line(std::size_t number, const std::string& text) {
         }
         return;
     }
+    // Two runs in one file (appended, or a cut-short run followed by a
+    // whole one) cannot be told apart figure by figure: neither is taken.
+    if (starts_with(text, banner_start)) {
+        problem(number, "a second run starts here, where a results file holds one; neither is compared");
+        result_.usable = false;
+        foreign_ = true;
+        return;
+    }
     const std::optional<layout_reading> known = read_layout_line(text);
     const bool after_unread = unread_before_;
     unread_before_ = false;

@@ -90,6 +90,13 @@ std::string path_refusal(const std::string& path) {
         if (path.compare(start, end - start, "..") == 0) {
             return "a path with a \"..\" part";
         }
+        // strovane-rounds writes each folder's one path: "." or an empty part
+        // (but the two separators a server's path starts with) is another
+        // spelling of it.
+        const bool server_start = start <= 1 && path.size() > 1 && path[0] == '\\' && path[1] == '\\';
+        if (path.compare(start, end - start, ".") == 0 || (end == start && start > 0 && !server_start)) {
+            return "a path in a form strovane-rounds never writes";
+        }
         start = end + 1;
     }
     const std::size_t last = path.find_last_of("/\\");
@@ -165,6 +172,8 @@ std::optional<rounds_record> parse_rounds_record(const std::string& file, const 
     int lines_since_seal = 0;
     std::uint64_t digest = empty_digest;
     std::size_t digested = 0;
+    std::set<std::pair<int, int>> places;  // (round, place) of each run
+    std::size_t last_set_up = 0;           // of the part's last run
     while (at < text.size()) {
         const std::size_t end = text.find('\n', at);
         ++number;
@@ -174,14 +183,40 @@ std::optional<rounds_record> parse_rounds_record(const std::string& file, const 
             break;
         }
         const std::string line = text.substr(at, end - at);
+        const std::size_t line_start = at;
         const auto refuse = [&](const std::string& why) {
             problem = shown + ", line " + std::to_string(number) + ": " + why;
+            // A line refused in a part whose seal does not hold was changed
+            // since it was written, and that is what is said.
+            int seal_number = number;
+            for (std::size_t next = line_start; next < text.size();) {
+                const std::size_t next_end = text.find('\n', next);
+                if (next_end == std::string::npos) {
+                    break;
+                }
+                if (text.compare(next, std::strlen(seal_lead), seal_lead) == 0) {
+                    const std::optional<std::uint64_t> seal =
+                        hex_value(text.substr(next + std::strlen(seal_lead), next_end - next - std::strlen(seal_lead)));
+                    if (!seal || *seal != content_digest(std::string_view(text).substr(digested, next - digested),
+                                                         digest)) {
+                        problem = shown +
+                                  ": the rounds record was changed since strovane-rounds wrote it (its seal on line " +
+                                  std::to_string(seal_number) + " does not hold)";
+                    }
+                    break;
+                }
+                next = next_end + 1;
+                ++seal_number;
+            }
             return std::nullopt;
         };
         if (line.size() > longest_record_line) {
             return refuse("too long for a rounds record's line");
         }
         if (line.rfind(seal_lead, 0) == 0) {
+            if (lines_since_seal == 0 && sealed) {
+                return refuse("a seal with nothing before it, which strovane-rounds never writes");
+            }
             const std::optional<std::uint64_t> seal = hex_value(line.substr(std::strlen(seal_lead)));
             // Digested once, up to each seal in turn: a record is read in
             // time that grows with its size, not with its size squared.
@@ -197,6 +232,7 @@ std::optional<rounds_record> parse_rounds_record(const std::string& file, const 
             record.looked_level = part.looked_level ? part.looked_level : record.looked_level;
             record.runs.insert(record.runs.end(), part.runs.begin(), part.runs.end());
             part = rounds_record{};
+            last_set_up = 0;
             sealed = true;
             lines_since_seal = 0;
             at = end + 1;
@@ -207,8 +243,12 @@ std::optional<rounds_record> parse_rounds_record(const std::string& file, const 
         const bool no_run_yet = record.runs.empty() && part.runs.empty();
         if (line.rfind(set_up_lead, 0) == 0 && no_run_yet && !record.looked_rounds && !part.looked_rounds) {
             const std::optional<std::string> label = text_of(line.substr(std::strlen(set_up_lead)));
-            if (!label || label->empty()) {
+            if (!label || label->empty() || set_up_lead + field_of(*label) != line) {
                 return refuse("not a set-up of the record");
+            }
+            if (std::find(part.set_ups.begin(), part.set_ups.end(), *label) != part.set_ups.end() ||
+                std::find(record.set_ups.begin(), record.set_ups.end(), *label) != record.set_ups.end()) {
+                return refuse("a set-up named twice");
             }
             part.set_ups.push_back(*label);
             continue;
@@ -217,7 +257,9 @@ std::optional<rounds_record> parse_rounds_record(const std::string& file, const 
             char* value_end = nullptr;
             const std::string value = line.substr(std::strlen(level_lead));
             const double level = std::strtod(value.c_str(), &value_end);
-            if (value.empty() || *value_end != '\0' || !(level > 0.0) || !(level <= 0.5)) {
+            char written[40];
+            std::snprintf(written, sizeof written, "%.17g", level);
+            if (value.empty() || *value_end != '\0' || !(level > 0.0) || !(level <= 0.5) || value != written) {
                 return refuse("no level");
             }
             part.looked_level = level;
@@ -225,7 +267,7 @@ std::optional<rounds_record> parse_rounds_record(const std::string& file, const 
         }
         if (line.rfind(looks_lead, 0) == 0 && no_run_yet && !record.looked_rounds && !part.looked_rounds) {
             const std::optional<int> most = count_of(line.substr(std::strlen(looks_lead)), most_looked_rounds);
-            if (!most) {
+            if (!most || looks_line(*most) != line + "\n") {
                 return refuse("no number of rounds looked at, from 1 to " + std::to_string(most_looked_rounds));
             }
             part.looked_rounds = most;
@@ -255,7 +297,27 @@ std::optional<rounds_record> parse_rounds_record(const std::string& file, const 
         if (record.runs.size() + part.runs.size() >= most_recorded_runs) {
             return refuse("more runs than a record holds");
         }
-        part.runs.push_back({*round_number, *place_number, *label_text, *digest_value, *name_text});
+        const recorded_run run{*round_number, *place_number, *label_text, *digest_value, *name_text};
+        // Read back only as it was written: a line in any other form (a tab
+        // or two spaces between fields, a digit more) is no line of the
+        // program's, whatever its fields say.
+        if (run_line(run) != line + "\n") {
+            return refuse("not a run of the record");
+        }
+        if (!places.emplace(run.round, run.place).second) {
+            return refuse("two runs in one place of round " + std::to_string(run.round));
+        }
+        // A part lists its runs in the order of the set-ups: two labels
+        // swapped within a round break it.
+        const std::vector<std::string>& set_ups = record.set_ups.empty() ? part.set_ups : record.set_ups;
+        if (const auto named = std::find(set_ups.begin(), set_ups.end(), run.label); named != set_ups.end()) {
+            const auto index = static_cast<std::size_t>(named - set_ups.begin());
+            if (!part.runs.empty() && index < last_set_up) {
+                return refuse("runs out of the order of the set-ups, which strovane-rounds never writes");
+            }
+            last_set_up = index;
+        }
+        part.runs.push_back(run);
     }
     if (!sealed) {
         problem = shown + ": the rounds record was changed since strovane-rounds wrote it (it has no seal)";
