@@ -385,17 +385,29 @@ TEST_F(Rounds, RefusesWhatItCannotRunBeforeRunningAnything) {
     }
     // A benchmark that is not there, or that cannot be started: refused
     // before any run, not in every one.
-    const std::pair<std::string, std::string> benchmarks[] = {
-        {"no-benchmark", "no benchmark at"},
-        {"passwd", "may not be run by this account (Permission denied)"},
-        {"text", "is no program (it starts as neither a program nor a script does)"},
+    const std::string passwd = "root:x:0:0:root:/root:/bin/sh\n";
+    std::string elf_of_another_kind = test_support::read_file(STROVANE_SMALL_COUNTS_BINARY).substr(0, 4096);
+    elf_of_another_kind[18] = static_cast<char>(elf_of_another_kind[18] ^ 0x40);  // another machine's number
+    const struct {
+        std::string name;
+        std::string text;
+        std::string told;
+    } benchmarks[] = {
+        {"no-benchmark", "", "no benchmark at"},
+        {"passwd", passwd, "may not be run by this account (Permission denied)"},
+        {"text", passwd, "is no program (it starts as neither a program nor a script does)"},
+        {"elf-then-garbage", std::string("\x7f" "ELF") + std::string(200, 'x'),
+         "is no program (its header is damaged or no program's)"},
+        {"elf-of-another-kind", elf_of_another_kind, "is a program for another kind of machine"},
+        {"no-interpreter", "#!/nonexistent/interp\n", "is a script whose interpreter /nonexistent/interp cannot be run"},
+        {"no-interpreter-named", "#!   \n", "a script that names no interpreter on its first line"},
     };
-    for (const auto& [name, told] : benchmarks) {
+    for (const auto& [name, text, told] : benchmarks) {
         SCOPED_TRACE(name);
         rounds_setup setup({"a"});
         const std::string benchmark = setup.directory.file(name);
         if (name != "no-benchmark") {
-            write_file(benchmark, "root:x:0:0:root:/root:/bin/sh\n");
+            write_file(benchmark, text);
             ::chmod(benchmark.c_str(), name == "passwd" ? 0644 : 0755);
         }
         program_start start = setup.start({setup.folders[0]});
