@@ -149,6 +149,19 @@ TEST(CompareRoundsRecord, ARoundMissingARunIsLeftOutOfItsPair) {
     EXPECT_NE(overall_line(run.standard_output).find(" r=9 "), std::string::npos) << run.standard_output;
     EXPECT_NE(run.standard_output.find("fast: 1 round left out of its pairs with the first column"), std::string::npos)
         << run.standard_output;
+    // With a third label that ran every round, a round that neither of a
+    // pair ran is left out of that pair too, and counted.
+    compare::rounds_record three = fewer;
+    three.runs.erase(three.runs.begin() + 5, three.runs.begin() + 7);  // round 4, slow and fast
+    for (int round = 1; round <= rounds; ++round) {
+        const std::string file = setup.run_file(rounds_setup::results_name(3, round), 600.0);
+        three.runs.push_back({round, 3, "third", rounds_setup::digest_of(file), file});
+    }
+    const program_run with_third = compare_with(setup, {"--rounds", setup.record_file(three)});
+    EXPECT_EQ(with_third.exit_status, 0) << with_third.standard_error;
+    EXPECT_NE(with_third.standard_output.find("fast: 2 rounds left out of its pairs with the first column"),
+              std::string::npos)
+        << with_third.standard_output;
 }
 
 TEST(CompareRoundsRecord, ARecordThatDoesNotMatchItsRunsIsToldAndTheRunsComparedAsSamples) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace strovane::compare {
@@ -239,10 +240,26 @@ std::optional<double> log_ratio_of(const run_results& first, const run_results& 
     return std::log(*other[which]) - std::log(*first[which]);
 }
 
+// The rounds a pair leaves out, counted over every round of the table: a
+// round in which neither of the two has a run (another column's alone) is
+// left out of their pair as much as one that lacks one of them.
+round_ratios counted_over_the_table(const comparison_table& table, round_ratios rounds) {
+    std::set<int> every_round;
+    for (const column& each : table.columns) {
+        for (const run_results& run : each.runs) {
+            if (run.round > 0) {
+                every_round.insert(run.round);
+            }
+        }
+    }
+    rounds.left_out = static_cast<int>(every_round.size()) - static_cast<int>(rounds.log_ratios.size());
+    return rounds;
+}
+
 round_ratios figure_by_round(const comparison_table& table, std::size_t index, figure which) {
-    return ratios_by_round(
+    return counted_over_the_table(table, ratios_by_round(
         table.columns.front(), table.columns[index],
-        [which](const run_results& first, const run_results& other) { return log_ratio_of(first, other, which); });
+        [which](const run_results& first, const run_results& other) { return log_ratio_of(first, other, which); }));
 }
 
 }  // namespace
@@ -419,9 +436,10 @@ column_summary summary_of(const comparison_table& table, std::size_t index) {
     int first_without_score = 0;
     const std::vector<double> first_scores = scores_of(table.columns.front(), table.scored, first_without_score);
     const std::vector<double> scores = scores_of(table.columns[index], table.scored, result.runs_without_score);
-    const round_ratios rounds = table.rounds_known
-                                    ? overall_by_round(table.columns.front(), table.columns[index], table.scored)
-                                    : round_ratios{};
+    const round_ratios rounds =
+        table.rounds_known ? counted_over_the_table(
+                                 table, overall_by_round(table.columns.front(), table.columns[index], table.scored))
+                           : round_ratios{};
     result.overall =
         overall_cell(first_scores, scores, rounds, table.rounds_known,
                      overall_errors(table.holding, table.columns.size()), table.holding.looks, table.smallest);

@@ -376,15 +376,25 @@ std::vector<std::string> take_rounds(const rounds_record& record, const std::str
                                      std::vector<std::pair<std::string, run_results>>& labelled_runs) {
     std::vector<std::string> problems;
     const std::string lead = terminal_safe(file, shown_name_bytes) + ": ";
-    std::map<std::uint64_t, std::size_t> given_by_digest;
+    // A run is its file as it was: its content's digest and where it is.
+    // Two files of the same content (a copy, a stand-in's fixed output)
+    // are two runs, each known by its own path, however it was given.
+    const auto run_key = [](std::uint64_t digest, const std::string& file) {
+        const std::string canonical = system_file::canonical_path(file.c_str());
+        return std::make_pair(digest, canonical.empty() ? file : canonical);
+    };
+    std::map<std::pair<std::uint64_t, std::string>, std::size_t> given_by_digest;
+    std::vector<std::pair<std::uint64_t, std::string>> given_keys;
     for (std::size_t index = 0; index < labelled_runs.size(); ++index) {
-        given_by_digest.emplace(labelled_runs[index].second.digest, index);
+        given_keys.push_back(run_key(labelled_runs[index].second.digest, labelled_runs[index].second.file));
+        given_by_digest.emplace(given_keys.back(), index);
     }
-    std::map<std::uint64_t, const recorded_run*> recorded_by_digest;
+    std::map<std::pair<std::uint64_t, std::string>, const recorded_run*> recorded_by_digest;
     std::set<std::pair<std::string, int>> label_rounds;
     std::vector<int> rounds(labelled_runs.size(), 0);
     for (const recorded_run& run : record.runs) {
-        const auto [earlier, first] = recorded_by_digest.emplace(run.digest, &run);
+        const std::pair<std::uint64_t, std::string> key = run_key(run.digest, run.file);
+        const auto [earlier, first] = recorded_by_digest.emplace(key, &run);
         if (!first) {
             problems.push_back(lead + "one run is in two rounds (" + round_and_label(*earlier->second) + "; " +
                                round_and_label(run) + "): " + terminal_safe(run.file, shown_name_bytes));
@@ -395,7 +405,7 @@ std::vector<std::string> take_rounds(const rounds_record& record, const std::str
                                std::to_string(run.round));
             continue;
         }
-        const auto given = given_by_digest.find(run.digest);
+        const auto given = given_by_digest.find(key);
         if (given == given_by_digest.end()) {
             problems.push_back(lead + round_and_label(run) + ": " + terminal_safe(run.file, shown_name_bytes) +
                                " is not among the files compared, or was changed since its round");
@@ -410,7 +420,7 @@ std::vector<std::string> take_rounds(const rounds_record& record, const std::str
         rounds[given->second] = run.round;
     }
     for (std::size_t index = 0; index < labelled_runs.size(); ++index) {
-        if (recorded_by_digest.count(labelled_runs[index].second.digest) == 0) {
+        if (recorded_by_digest.count(given_keys[index]) == 0) {
             problems.push_back(lead + terminal_safe(labelled_runs[index].second.file, shown_name_bytes) +
                                " is in no round of the record");
         }
