@@ -82,9 +82,28 @@ TEST(CompareReach, TheSmallestDifferenceShownReachesEveryOutput) {
     EXPECT_TRUE(test_support::contains(csv, std::string(",").append(shown).append(",,\r\n"))) << csv;
     const std::string page = compare::html_page(table);
     const int charted = compare::figure_count - compare::figures_of_kind(compare::aggregate::improvement);
-    EXPECT_EQ(count_of(page, "these runs show differences from about x"),
+    EXPECT_EQ(count_of(page, "these runs could show only differences from about x"),
               static_cast<std::size_t>(compare::figure_count + 1 + charted))
         << "a tooltip on each compared table cell, the overall cell and each bar of a rate";
+}
+
+// An answer reached is told by its mark alone: no tooltip beside it says
+// what the runs could not show, or how many more a difference needs, and
+// no ratio stands there that no one asked for.
+TEST(CompareReach, AReachedAnswerIsNeverDoubted) {
+    std::vector<std::pair<std::string, compare::run_results>> runs = alike_runs({"a", "b"}, 10);
+    for (auto& [label, run] : runs) {
+        for (std::optional<double>& figure : run.figures) {
+            *figure *= label == "b" ? 3.0 : 1.0;
+        }
+    }
+    const compare::comparison_table table = compare::make_table(compare::columns_of(runs), 1.10);
+    ASSERT_EQ(table.summaries[1].overall.mark, compare::verdict::beyond_noise);
+    EXPECT_EQ(compare::reach_text(table.summaries[1].overall, 1.10), "");
+    const std::string page = compare::html_page(table);
+    for (const char* doubt : {"show no difference", "x1000", "x1.10 needs", "cannot tell"}) {
+        EXPECT_EQ(page.find(doubt), std::string::npos) << doubt;
+    }
 }
 
 TEST(CompareReach, ADifferenceAskedForTellsTheRunsItNeeds) {

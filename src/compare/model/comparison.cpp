@@ -639,10 +639,24 @@ comparison_table make_table(std::vector<column> columns, std::optional<double> s
         }
         undecided = undecided || table.summaries[c].overall.mark == verdict::too_few_runs;
     }
+    // An overall answered is no label short of runs: under "the same within
+    // xR" reached at the first look no note may say the rounds cannot tell.
+    const auto answered = [&](std::size_t c) {
+        const verdict mark = table.summaries[c].overall.mark;
+        return mark == verdict::beyond_noise || mark == verdict::beyond_noise_no_direction ||
+               mark == verdict::same_within;
+    };
+    bool every_answered = table.columns.size() > 1;
+    for (std::size_t c = 1; c < table.columns.size(); ++c) {
+        every_answered = every_answered && answered(c);
+    }
     if (undecided) {
         // A label counts the runs of each figure: killed runs leave the later
         // figures with fewer than the label has files.
         for (std::size_t c = 0; c < table.columns.size(); ++c) {
+            if (table.rounds_known && (c == 0 ? every_answered : answered(c))) {
+                continue;
+            }
             int runs = static_cast<int>(table.columns[c].runs.size());
             for (const auto& row : table.rows) {
                 const bool row_undecided = std::any_of(

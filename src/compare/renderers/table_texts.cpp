@@ -75,18 +75,24 @@ std::string reach_text(const table_cell& cell, std::optional<double> smallest) {
     if (cell.mark == verdict::reference || cell.mark == verdict::none) {
         return "";
     }
+    // An answer reached is told by its mark and its interval: nothing said
+    // of what the rounds could not show, nor of rounds still needed, may
+    // stand beside it as a doubt.
+    if (cell.mark == verdict::beyond_noise || cell.mark == verdict::beyond_noise_no_direction ||
+        cell.mark == verdict::same_within) {
+        return "";
+    }
     const std::string these = cell.rounds > 0 ? "these rounds" : "these runs";
     std::string text;
     if (cell.detectable) {
-        text = these + " show differences from about x" + ratio_text(*cell.detectable);
+        text = these + " could show only differences from about x" + ratio_text(*cell.detectable);
     } else if (cell.mark == verdict::too_few_runs || cell.mark == verdict::too_few_for_figures) {
         // Nothing to tell at the level the mark is held to: no arrangement
         // of these runs reaches it, whatever they hold.
         text = std::string("too few ") + (cell.rounds > 0 ? "rounds" : "runs") +
                " to show any difference at the level of its mark";
     } else {
-        text = these + " of this spread show no difference up to x" + ratio_text(largest_detectable_ratio) +
-               " at the level of its mark";
+        text = these + " of this spread could show no difference at the level of its mark";
     }
     if (smallest) {
         text.append("; ").append(needs_text(*smallest, cell));
