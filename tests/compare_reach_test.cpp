@@ -106,6 +106,26 @@ TEST(CompareReach, AReachedAnswerIsNeverDoubted) {
     }
 }
 
+// "The same within x1.10" reached at the first look of rounds looked at
+// as they ran (five rounds, the figures still "?"): no note says the rounds
+// are too few to tell, nor asks for one more.
+TEST(CompareReach, AnOverallAnsweredAtTheFirstLookNeedsNoMoreRounds) {
+    std::vector<std::pair<std::string, compare::run_results>> runs = alike_runs({"a", "b"}, 5);
+    for (std::size_t at = 0; at < runs.size(); ++at) {
+        runs[at].second.round = static_cast<int>(at / 2) + 1;
+        for (std::optional<double>& figure : runs[at].second.figures) {
+            *figure = 1000.0 * (1.0 + 0.001 * static_cast<double>(at));
+        }
+    }
+    compare::test_holding looked;
+    looked.looks.most_rounds = 30;
+    const compare::comparison_table table = compare::make_table(compare::columns_of(runs), 1.10, looked);
+    ASSERT_EQ(table.summaries[1].overall.mark, compare::verdict::same_within);
+    EXPECT_TRUE(table.short_of_runs.empty());
+    const std::string text = compare::text_table(table);
+    EXPECT_EQ(text.find("Too few rounds"), std::string::npos) << text;
+}
+
 TEST(CompareReach, ADifferenceAskedForTellsTheRunsItNeeds) {
     const compare::comparison_table table =
         compare::make_table(compare::columns_of(alike_runs({"a", "b", "c"}, 10)), 1.05);
