@@ -827,31 +827,42 @@ TEST_F(Rounds, AnInterruptedRunsFileIsNamedAndLeftOut) {
 
 // A budget holds from the first round: runs of at least 3 s make a round of
 // two folders 6 s or more, so a budget of 8 s allows one round, which is
-// said after it, with what one round can tell, and a second is never begun. The
-// difference is repeated as it was understood, a bare number as a ratio.
+// said after it, with what one round can tell, and a second is never begun.
+// A budget of 20 s allows two or three, still too few for any look: that is
+// said after the first round too, and no second is run to answer nothing.
+// The question is repeated as it was understood, a bare number as a ratio.
 TEST_F(Rounds, ABudgetHoldsFromTheFirstRound) {
-    rounds_setup setup({"a", "b"});
-    const std::string stand_in = setup.directory.file("stand-in");
-    write_file(stand_in, "#!/bin/sh\nsleep 3\nexec \"$REAL_BENCHMARK\"\n");
-    ::chmod(stand_in.c_str(), 0755);
-    program_start start = setup.start(
-        {"--smallest", "10", "--budget", "8s", "--benchmark", stand_in, setup.folders[0], setup.folders[1]});
-    start.environment.push_back("REAL_BENCHMARK=" + std::string(STROVANE_SMALL_COUNTS_BINARY));
-    const program_run run = test_support::run_strovane_rounds(start);
-    ASSERT_TRUE(run.exited);
-    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
-    EXPECT_EQ(
-        run.standard_error.rfind("strovane-rounds: to tell x10.00 (a bare 10 is a ratio; 10 % is written 10%)\n", 0),
-        0u)
-        << run.standard_error;
-    EXPECT_NE(run.standard_error.find(" a round, 8 s allow 1 round\n"), std::string::npos) << run.standard_error;
-    EXPECT_NE(run.standard_error.find("strovane-rounds: cannot tell within the budget: 8 s allow 1 round, too few for "
-                                      "a decision with its error held (5 at the least)"),
-              std::string::npos)
-        << run.standard_error;
-    EXPECT_NE(run.standard_error.find("1 round of 2 folders, 2 runs compared"), std::string::npos)
-        << run.standard_error;
-    EXPECT_EQ(results_in(setup.folders[0]).size(), 1u);
+    for (const char* budget : {"8s", "20s"}) {
+        SCOPED_TRACE(budget);
+        rounds_setup setup({"a", "b"});
+        const std::string stand_in = setup.directory.file("stand-in");
+        write_file(stand_in, "#!/bin/sh\nsleep 3\nexec \"$REAL_BENCHMARK\"\n");
+        ::chmod(stand_in.c_str(), 0755);
+        program_start start = setup.start(
+            {"--smallest", "10", "--budget", budget, "--benchmark", stand_in, setup.folders[0], setup.folders[1]});
+        start.environment.push_back("REAL_BENCHMARK=" + std::string(STROVANE_SMALL_COUNTS_BINARY));
+        const program_run run = test_support::run_strovane_rounds(start);
+        ASSERT_TRUE(run.exited);
+        EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+        EXPECT_EQ(run.standard_error.rfind("strovane-rounds: asked which set-up is faster and by how much, or whether "
+                                           "they are the same within x10.00 (a bare 10 is a ratio; 10 % is written "
+                                           "10%)\n",
+                                           0),
+                  0u)
+            << run.standard_error;
+        if (std::string(budget) == "8s") {
+            EXPECT_NE(run.standard_error.find(" a round, 8 s allow 1 round\n"), std::string::npos) << run.standard_error;
+        }
+        EXPECT_NE(run.standard_error.find("strovane-rounds: cannot tell within the budget: "), std::string::npos)
+            << run.standard_error;
+        EXPECT_NE(run.standard_error.find(", too few for a decision with its error held (5 at the least); no more are "
+                                          "run, and the first round is compared"),
+                  std::string::npos)
+            << run.standard_error;
+        EXPECT_NE(run.standard_error.find("1 round of 2 folders, 2 runs compared"), std::string::npos)
+            << run.standard_error;
+        EXPECT_EQ(results_in(setup.folders[0]).size(), 1u);
+    }
 }
 
 // A folder that cannot be held (here: more folders than files this

@@ -34,6 +34,10 @@
 namespace strovane::rounds {
 namespace {
 
+// The blanks that erase a status line on a terminal: as wide as the widest
+// the benchmark draws.
+constexpr std::size_t terminal_line_width = 79;
+
 // A report is a few kilobytes; more is kept of none.
 constexpr std::size_t most_report_bytes = 1024 * 1024;
 
@@ -153,7 +157,7 @@ void tell_looks(const look_plan& looks, const rounds_settings& given, std::ostre
                                         : std::string("the most rounds: "))
                << looks.most_rounds << (looks.most_rounds == 1 ? " round" : " rounds")
                << ", too few for a decision with its error held (" << fewest_rounds_to_decide(given.set_ups.size())
-               << " at the least); the rounds run are compared\n";
+               << " at the least); no more are run, and the first round is compared\n";
         return;
     }
     errors << "strovane-rounds: the overall is looked at after each round from round " << looks.first_look
@@ -275,8 +279,8 @@ void tell_cannot_tell(const std::vector<compare::column>& kept_runs, const round
         errors << "strovane-rounds: " << shown(table.columns[c].label) << " against "
                << shown(table.columns.front().label) << ": cannot tell within "
                << (by_budget ? "the budget" : "the most rounds") << ": "
-               << (shows ? "these rounds show differences beyond about " + ratio_shown(*shows)
-                         : std::string("these rounds show no difference at the looks' level"))
+               << (shows ? "these rounds could show only differences beyond about " + ratio_shown(*shows)
+                         : std::string("these rounds could show no difference at the looks' level"))
                << "\n";
     }
 }
@@ -289,7 +293,8 @@ void tell_difference(const rounds_settings& given, std::ostream& errors) {
     }
     const std::string& typed = given.smallest_given;
     const bool bare = !typed.empty() && typed.front() != 'x' && typed.front() != 'X' && typed.back() != '%';
-    errors << "strovane-rounds: to tell " << ratio_shown(*given.smallest)
+    errors << "strovane-rounds: asked which set-up is faster and by how much, or whether they are the same within "
+           << ratio_shown(*given.smallest)
            << (bare ? " (a bare " + shown(typed) + " is a ratio; " + shown(typed) + " % is written " + shown(typed) +
                           "%)"
                     : std::string())
@@ -392,10 +397,9 @@ void tell_progress(const rounds_session& session, int round, int most_at_start, 
 // out whole.
 std::optional<std::vector<taken_run>> run_round(rounds_session& session, int round) {
     const rounds_settings& given = session.given;
-    // The most rounds at the pace when the round begins: its runs so far
-    // are no round yet, and would read as a slower pace.
-    const int most_at_start =
-        session.budget.rounds_allowed(session.seconds_since_start(), session.rounds_finished, session.rounds);
+    // The most rounds as planned at the first round's pace: a number that
+    // moves with the pace would read as a plan changed round by round.
+    const int most_at_start = session.rounds;
     std::vector<std::size_t> order(given.set_ups.size());
     std::iota(order.begin(), order.end(), 0);
     std::shuffle(order.begin(), order.end(), session.shuffle);
@@ -442,6 +446,11 @@ std::optional<std::vector<taken_run>> run_round(rounds_session& session, int rou
         this_round.push_back({order[place], std::move(read_run), static_cast<int>(place) + 1});
     }
     if (session.state.interrupted.load()) {
+        // The run's own status line may stand unended where the interrupt
+        // cut it: erased first, so that this line starts a line of its own.
+        if (session.on_terminal) {
+            session.errors << '\r' << std::string(terminal_line_width, ' ') << '\r';
+        }
         session.errors << "strovane-rounds: interrupted in round " << round << "; its runs are left out";
         for (const taken_run& taken : this_round) {
             session.errors << (&taken == &this_round.front() ? ": " : ", ") << shown(taken.read.file);
@@ -464,12 +473,20 @@ void keep_round(rounds_session& session, int round, std::vector<taken_run>& this
     const int allowed = session.budget.rounds_allowed(seconds, session.rounds_finished, given.rounds);
     const bool cut =
         allowed < session.rounds && allowed <= session.allowed_told - std::max(1, session.allowed_told / 10);
-    if (session.budget.given() && (session.rounds_finished == 1 || cut)) {
+    // The most rounds stay those the first round's pace allowed; a slower
+    // pace later is told as what the budget now reaches of them.
+    if (session.budget.given() && session.rounds_finished == 1) {
         session.errors << "strovane-rounds: at "
                        << duration_text(*rounds_budget::pace(seconds, session.rounds_finished)) << " a round, "
                        << duration_text(session.budget.seconds()) << " allow " << allowed
-                       << (allowed == 1 ? " round" : " rounds") << (session.rounds_finished > 1 ? " in all" : "")
-                       << "\n";
+                       << (allowed == 1 ? " round" : " rounds") << "\n";
+        session.allowed_told = allowed;
+    } else if (session.budget.given() && cut) {
+        session.errors << "strovane-rounds: at "
+                       << duration_text(*rounds_budget::pace(seconds, session.rounds_finished))
+                       << " a round so far, the budget of " << duration_text(session.budget.seconds())
+                       << " reaches about " << allowed << " of the " << session.rounds
+                       << " rounds planned; a round that would end past it is not begun\n";
         session.allowed_told = allowed;
     }
     std::string part;
@@ -479,6 +496,10 @@ void keep_round(rounds_session& session, int round, std::vector<taken_run>& this
         tell_looks(*session.looks, given, session.errors);
         if (session.looking()) {
             part += compare::looks_line(session.looks->most_rounds);
+        } else {
+            // No look can come: another round would cost its time and
+            // answer nothing.
+            session.rounds = session.rounds_finished;
         }
     }
     std::sort(this_round.begin(), this_round.end(), [&](const taken_run& one, const taken_run& other) {
@@ -522,9 +543,11 @@ int hand_over(rounds_session& session, std::ostream& console) {
         compared.insert(compared.end(), {"--html", page});
     }
     if (session.state.interrupted.load() && session.record && session.rounds_finished > 0) {
-        errors << "strovane-rounds: interrupted; the " << session.rounds_finished
-               << (session.rounds_finished == 1 ? " round" : " rounds") << " that finished are kept in the rounds "
-               << "record and compared\n";
+        errors << "strovane-rounds: interrupted; "
+               << (session.rounds_finished == 1 ? std::string("the 1 round that finished is")
+                                                : "the " + std::to_string(session.rounds_finished) +
+                                                      " rounds that finished are")
+               << " kept in the rounds record and compared\n";
     }
     // A record that stopped growing lacks rounds the comparison has: the
     // runs are then compared as two samples.
