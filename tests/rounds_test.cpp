@@ -496,8 +496,8 @@ TEST_F(Rounds, AFolderThatFailsItsRunsIsToldAndTheOthersGoOn) {
 // An interrupt in the second round: the run in progress ends, the first
 // round is compared, and the status says the program was interrupted.
 TEST_F(Rounds, AnInterruptKeepsTheRoundsThatFinished) {
-  // Ctrl+C and Ctrl+\ alike.
-  for (const int signal_number : {SIGINT, SIGQUIT}) {
+  // Ctrl+C and Ctrl+\ alike, each told as what it was.
+  for (const auto& [signal_number, cause] : {std::pair{SIGINT, "(by Ctrl+C)"}, std::pair{SIGQUIT, "(by Ctrl+\\)"}}) {
     SCOPED_TRACE(strsignal(signal_number));
     rounds_setup setup({"a", "b"});
     program_start start = setup.start({"--rounds", "50", setup.folders[0], setup.folders[1]});
@@ -512,6 +512,7 @@ TEST_F(Rounds, AnInterruptKeepsTheRoundsThatFinished) {
     ASSERT_TRUE(run.exited) << "ended by signal " << run.signal;
     EXPECT_EQ(run.exit_status, 130) << run.standard_error;
     EXPECT_NE(run.standard_error.find("interrupted in round "), std::string::npos) << run.standard_error;
+    EXPECT_NE(run.standard_error.find(cause), std::string::npos) << run.standard_error;
     // The rounds that finished are compared: a column for each folder, and
     // far fewer runs than the 50 rounds asked.
     EXPECT_EQ(run.standard_output.rfind("figure", 0), 0u) << run.standard_output;

@@ -22,6 +22,9 @@ std::atomic<const interrupt_call*> published_call{nullptr};
 static_assert(std::atomic<const interrupt_call*>::is_always_lock_free,
               "a signal handler may only use lock-free atomics");
 
+std::atomic<int> latest_cause{static_cast<int>(interrupt_cause::none)};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only use lock-free atomics");
+
 }  // namespace
 
 bool set_interrupt_call(void (*action)(void* context) noexcept, void* context) noexcept {
@@ -36,7 +39,12 @@ bool set_interrupt_call(void (*action)(void* context) noexcept, void* context) n
     return true;
 }
 
-void make_interrupt_call() noexcept {
+interrupt_cause last_interrupt_cause() noexcept {
+    return static_cast<interrupt_cause>(latest_cause.load(std::memory_order_acquire));
+}
+
+void make_interrupt_call(interrupt_cause cause) noexcept {
+    latest_cause.store(static_cast<int>(cause), std::memory_order_release);
     const interrupt_call* const call = published_call.load(std::memory_order_acquire);
     if (call != nullptr) {
         call->action(call->context);

@@ -85,7 +85,23 @@ private:
 //
 // Sets the call; false when `action` is null (the call taken back).
 bool set_interrupt_call(void (*action)(void* context) noexcept, void* context) noexcept;
-// Makes the call, if one is set. Safe in a signal handler.
-void make_interrupt_call() noexcept;
+// What an interrupt was, as the system told it, so that a program that
+// acts on one can say what it acted on: a console's or terminal's own
+// interrupt key is not a console closed or a request from another program.
+enum class interrupt_cause : int {
+    none,
+    interrupt_key,  // Ctrl+C
+    break_key,      // Ctrl+Break on Windows, Ctrl+\ on POSIX
+    end_request,    // another program's request to end (SIGTERM)
+    closed,         // the console window or the terminal closed (SIGHUP)
+    shutdown,       // the user logging off or the system shutting down
+};
+// The cause of the latest interrupt; none before any came.
+interrupt_cause last_interrupt_cause() noexcept;
+// The cause in words: "Ctrl+C", "the console window closed", ...
+const char* interrupt_cause_text(interrupt_cause cause) noexcept;
+// Notes the cause, then makes the call, if one is set. Safe in a signal
+// handler.
+void make_interrupt_call(interrupt_cause cause) noexcept;
 
 }  // namespace strovane

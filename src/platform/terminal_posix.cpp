@@ -13,15 +13,28 @@
 namespace strovane {
 namespace {
 
+interrupt_cause cause_of(int signal_number) {
+    switch (signal_number) {
+        case SIGINT:
+            return interrupt_cause::interrupt_key;
+        case SIGQUIT:
+            return interrupt_cause::break_key;
+        case SIGHUP:
+            return interrupt_cause::closed;
+        default:
+            return interrupt_cause::end_request;
+    }
+}
+
 void on_interrupt(int signal_number) {
-    make_interrupt_call();
+    make_interrupt_call(cause_of(signal_number));
     // The default action, so that the parent sees the run ended by the
     // signal it sent.
     ::signal(signal_number, SIG_DFL);
     ::raise(signal_number);
 }
 
-void on_noted_interrupt(int) { make_interrupt_call(); }
+void on_noted_interrupt(int signal_number) { make_interrupt_call(cause_of(signal_number)); }
 
 // `handler` for each interrupt, but one the process was started with
 // ignoring, which stays ignored. Ctrl+\ (SIGQUIT) is one too: the user
@@ -45,6 +58,24 @@ void call_on_interrupt(void (*on_interrupt)(void* context) noexcept, void* conte
     if (set_interrupt_call(on_interrupt, context)) {
         handle_interrupts_with(on_noted_interrupt);
     }
+}
+
+const char* interrupt_cause_text(interrupt_cause cause) noexcept {
+    switch (cause) {
+        case interrupt_cause::interrupt_key:
+            return "Ctrl+C";
+        case interrupt_cause::break_key:
+            return "Ctrl+\\";
+        case interrupt_cause::end_request:
+            return "another program's request to end";
+        case interrupt_cause::closed:
+            return "the terminal closed";
+        case interrupt_cause::shutdown:
+            return "the user logging off or the system shutting down";
+        case interrupt_cause::none:
+            break;
+    }
+    return "no interrupt";
 }
 
 int interrupted_exit_status() noexcept { return 128 + SIGINT; }

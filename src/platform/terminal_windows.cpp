@@ -17,17 +17,33 @@ namespace {
 // comes while the main thread holds interrupts waits for it here.
 std::atomic<int> holders{0};
 
-BOOL WINAPI on_console_event(DWORD) {
+interrupt_cause cause_of(DWORD event) {
+    switch (event) {
+        case CTRL_C_EVENT:
+            return interrupt_cause::interrupt_key;
+        case CTRL_BREAK_EVENT:
+            return interrupt_cause::break_key;
+        case CTRL_CLOSE_EVENT:
+            return interrupt_cause::closed;
+        case CTRL_LOGOFF_EVENT:
+        case CTRL_SHUTDOWN_EVENT:
+            return interrupt_cause::shutdown;
+        default:
+            return interrupt_cause::end_request;
+    }
+}
+
+BOOL WINAPI on_console_event(DWORD event) {
     while (holders.load(std::memory_order_acquire) > 0) {
         Sleep(1);
     }
-    make_interrupt_call();
+    make_interrupt_call(cause_of(event));
     // Not handled: the next handler, the system's, ends the process.
     return FALSE;
 }
 
-BOOL WINAPI on_noted_console_event(DWORD) {
-    make_interrupt_call();
+BOOL WINAPI on_noted_console_event(DWORD event) {
+    make_interrupt_call(cause_of(event));
     return TRUE;  // handled: the program ends its work itself
 }
 
@@ -106,6 +122,24 @@ void call_on_interrupt(void (*on_interrupt)(void* context) noexcept, void* conte
         return;
     }
     SetConsoleCtrlHandler(on_noted_console_event, TRUE);
+}
+
+const char* interrupt_cause_text(interrupt_cause cause) noexcept {
+    switch (cause) {
+        case interrupt_cause::interrupt_key:
+            return "Ctrl+C";
+        case interrupt_cause::break_key:
+            return "Ctrl+Break";
+        case interrupt_cause::end_request:
+            return "another program's request to end";
+        case interrupt_cause::closed:
+            return "the console window closed";
+        case interrupt_cause::shutdown:
+            return "the user logging off or the system shutting down";
+        case interrupt_cause::none:
+            break;
+    }
+    return "no interrupt";
 }
 
 int interrupted_exit_status() noexcept { return static_cast<int>(0xC000013AU); }

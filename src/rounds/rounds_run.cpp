@@ -451,7 +451,8 @@ std::optional<std::vector<taken_run>> run_round(rounds_session& session, int rou
         if (session.on_terminal) {
             session.errors << '\r' << std::string(terminal_line_width, ' ') << '\r';
         }
-        session.errors << "strovane-rounds: interrupted in round " << round << "; its runs are left out";
+        session.errors << "strovane-rounds: interrupted in round " << round << " (by "
+                       << interrupt_cause_text(last_interrupt_cause()) << "); its runs are left out";
         for (const taken_run& taken : this_round) {
             session.errors << (&taken == &this_round.front() ? ": " : ", ") << shown(taken.read.file);
         }
