@@ -380,6 +380,8 @@ TEST(CompareRoundsRecord, ReadsOnlyWhatStrovaneRoundsWrites) {
          "line 6: two runs in one place of round 1"},
         {"a seal with nothing before it", head + compare::seal_line(head),
          "line 5: a seal with nothing before it"},
+        {"a round past the looks", with_round("looks 5\n" + run_text(6, 1, "a")),
+         "line 6: a round past the 5 rounds its looks were planned over"},
         {"two labels swapped within a round", with_round(run_text(1, 1, "b") + run_text(1, 2, "a")),
          "line 6: runs out of the order of the set-ups"},
         // Changed and not sealed again: that is what is said, whatever the

@@ -12,9 +12,11 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "compare/statistics/sign_flips.hpp"
+#include "compare/statistics/walsh_averages.hpp"
 
 namespace strovane {
 namespace {
@@ -277,6 +279,133 @@ TEST(SignFlips, LookedAtIntervalShutsOutWhatTheLooksLeanBeyond) {
     const compare::shift_interval once = compare::rounds_interval(differences, 0.025, {});
     ASSERT_TRUE(once.low && once.high);
     EXPECT_LE(*once.high - *once.low, *interval.high - *interval.low);
+}
+
+// Every Walsh average a list of them would hold, found by counting: each
+// rank's, the counts at and below a value, the median and the share above
+// 0, against the list itself, on values with ties and zeros.
+TEST(WalshAverages, CountedAsTheListOfThemHoldsThem) {
+    std::mt19937_64 draw(20270104);
+    for (std::size_t count = 1; count <= 40; ++count) {
+        SCOPED_TRACE(count);
+        std::vector<double> values;
+        for (std::size_t at = 0; at < count; ++at) {
+            // A few values often: ties among the values and among their averages.
+            values.push_back(static_cast<double>(static_cast<int>(draw() % 9) - 4) * (draw() % 3 == 0 ? 0.25 : 0.1));
+        }
+        std::vector<double> list;
+        double above_zero = 0.0;
+        for (std::size_t first = 0; first < count; ++first) {
+            for (std::size_t second = first; second < count; ++second) {
+                list.push_back(values[first] / 2.0 + values[second] / 2.0);
+                above_zero += list.back() > 0.0 ? 1.0 : list.back() == 0.0 ? 0.5 : 0.0;
+            }
+        }
+        std::sort(list.begin(), list.end());
+        std::vector<double> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        for (std::size_t rank = 0; rank < list.size(); ++rank) {
+            EXPECT_EQ(compare::walsh_at(sorted, rank), list[rank]) << rank;
+        }
+        for (const double value : {-1.0, -0.2, -0.05, 0.0, 0.05, 0.1, 0.3}) {
+            EXPECT_EQ(compare::walsh_at_most(sorted, value),
+                      static_cast<std::size_t>(std::upper_bound(list.begin(), list.end(), value) - list.begin()));
+            EXPECT_EQ(compare::walsh_below(sorted, value),
+                      static_cast<std::size_t>(std::lower_bound(list.begin(), list.end(), value) - list.begin()));
+        }
+        const std::size_t middle = list.size() / 2;
+        const double median = list.size() % 2 == 1 ? list[middle] : list[middle - 1] / 2.0 + list[middle] / 2.0;
+        EXPECT_EQ(compare::walsh_median(values), median);
+        EXPECT_DOUBLE_EQ(compare::positive_share(values), above_zero / static_cast<double>(list.size()));
+    }
+}
+
+// The exact chance over every choice of signs of a weighted sum up of at
+// most `sum`, counted sum by sum (a walk over the rounds).
+double counted_lower_tail(const std::vector<int>& weights, long long sum) {
+    long long total = 0;
+    for (const int weight : weights) {
+        total += weight;
+    }
+    std::vector<double> chance(static_cast<std::size_t>(total) + 1, 0.0);
+    chance[0] = 1.0;
+    long long reached = 0;
+    for (const int weight : weights) {
+        reached += weight;
+        for (long long value = reached; value >= weight && weight > 0; --value) {
+            chance[static_cast<std::size_t>(value)] =
+                chance[static_cast<std::size_t>(value)] / 2.0 + chance[static_cast<std::size_t>(value - weight)] / 2.0;
+        }
+        for (long long value = std::min<long long>(weight, reached + 1) - 1; value >= 0 && weight > 0; --value) {
+            chance[static_cast<std::size_t>(value)] /= 2.0;
+        }
+    }
+    double tail = 0.0;
+    for (long long value = 0; value <= sum && value <= total; ++value) {
+        tail += chance[static_cast<std::size_t>(value)];
+    }
+    return tail;
+}
+
+// Past 200 rounds one look's chance comes from the normal curve of the
+// weighted sum, not from counting every sum: against the count (the weights
+// from the rule, counted here), the two-sided p of rounds with heavy tails
+// and a shift stays within 8 % of its size at the levels marks are held to;
+// and the interval is where that test turns: every shift outside it leans
+// beyond, the interval's ends are Walsh averages, and the Walsh median
+// lies inside it.
+TEST(SignFlips, ManyRoundsTakeTheNormalCurveCloseToTheCount) {
+    std::mt19937_64 draw(7);
+    std::student_t_distribution<double> heavy(2.0);
+    int at_the_levels = 0;
+    for (const std::size_t rounds : {201UL, 350UL, 800UL}) {
+        for (int trial = 0; trial < 6; ++trial) {
+            SCOPED_TRACE(std::to_string(rounds) + " rounds, trial " + std::to_string(trial));
+            std::vector<double> differences;
+            for (std::size_t at = 0; at < rounds; ++at) {
+                differences.push_back(0.05 * heavy(draw) + 0.002 * trial);
+            }
+            const std::vector<int> weights = weights_by_rule(differences);
+            long long up = 0;
+            long long total = 0;
+            for (std::size_t at = 0; at < rounds; ++at) {
+                total += weights[at];
+                up += differences[at] > 0.0 ? weights[at] : 0;
+            }
+            const double counted = std::min(1.0, 2.0 * counted_lower_tail(weights, std::min(up, total - up)));
+            const double p = compare::rounds_p(differences);
+            // Within 8 % of its size over the levels a mark is held to (0.05
+            // down to 0.0005: fifty figures held together); deeper in the
+            // tail, far below every level all the same.
+            if (counted >= 0.0005 && counted <= 0.05) {
+                ++at_the_levels;
+                EXPECT_NEAR(p, counted, 0.08 * counted);
+            } else if (counted < 0.0005) {
+                EXPECT_LT(p, 0.001);
+            } else {
+                EXPECT_GT(p, 0.045);
+            }
+            const compare::shift_interval interval = compare::rounds_interval(differences, 0.025, {});
+            ASSERT_TRUE(interval.low && interval.high);
+            std::vector<double> sorted = differences;
+            std::sort(sorted.begin(), sorted.end());
+            for (const double end : {*interval.low, *interval.high}) {
+                EXPECT_EQ(compare::walsh_at(sorted, compare::walsh_below(sorted, end)), end);
+            }
+            const double below = std::nextafter(*interval.low, -1.0);
+            const double above = std::nextafter(*interval.high, 1.0);
+            EXPECT_TRUE(compare::leans_beyond(differences, below - 1e-6, true, 0.025, {}));
+            EXPECT_TRUE(compare::leans_beyond(differences, above + 1e-6, false, 0.025, {}));
+            EXPECT_FALSE(compare::leans_beyond(differences, *interval.low + 1e-9, true, 0.025, {}));
+            EXPECT_FALSE(compare::leans_beyond(differences, *interval.high - 1e-9, false, 0.025, {}));
+            const double median = *compare::walsh_median(differences);
+            EXPECT_LE(*interval.low, median);
+            EXPECT_GE(*interval.high, median);
+        }
+    }
+    // The shifts drawn put some p at the levels, so that the check above
+    // checked something.
+    EXPECT_GE(at_the_levels, 3);
 }
 
 TEST(SignFlips, FirstLookIsWhereAllRoundsAgreeingIsRareEnough) {

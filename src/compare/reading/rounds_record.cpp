@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "compare/reading/content_digest.hpp"
 #include "platform/system_file.hpp"
@@ -304,6 +305,12 @@ std::optional<rounds_record> parse_rounds_record(const std::string& file, const 
         if (run_line(run) != line + "\n") {
             return refuse("not a run of the record");
         }
+        // strovane-rounds looks after each round only up to the rounds it
+        // planned the looks over, and runs no more.
+        const std::optional<int> looked = part.looked_rounds ? part.looked_rounds : record.looked_rounds;
+        if (looked && run.round > *looked) {
+            return refuse("a round past the " + std::to_string(*looked) + " rounds its looks were planned over");
+        }
         if (!places.emplace(run.round, run.place).second) {
             return refuse("two runs in one place of round " + std::to_string(run.round));
         }
@@ -376,25 +383,27 @@ std::vector<std::string> take_rounds(const rounds_record& record, const std::str
                                      std::vector<std::pair<std::string, run_results>>& labelled_runs) {
     std::vector<std::string> problems;
     const std::string lead = terminal_safe(file, shown_name_bytes) + ": ";
-    // A run is its file as it was: its content's digest and where it is.
-    // Two files of the same content (a copy, a stand-in's fixed output)
-    // are two runs, each known by its own path, however it was given.
+    // A run is its file as it was: its content's digest and which file it
+    // is. Two files of the same content (a copy, a stand-in's fixed output)
+    // are two runs, each known by its own, however its path was given;
+    // where the system cannot tell files apart, by the path as written.
+    using key = std::tuple<std::uint64_t, std::uint64_t, std::uint64_t, std::string>;
     const auto run_key = [](std::uint64_t digest, const std::string& file) {
-        const std::string canonical = system_file::canonical_path(file.c_str());
-        return std::make_pair(digest, canonical.empty() ? file : canonical);
+        const system_file::file_identity identity = system_file::identity_of_named(file.c_str(), true);
+        return identity.known ? key{digest, identity.device, identity.index, ""} : key{digest, 0, 0, file};
     };
-    std::map<std::pair<std::uint64_t, std::string>, std::size_t> given_by_digest;
-    std::vector<std::pair<std::uint64_t, std::string>> given_keys;
+    std::map<key, std::size_t> given_by_digest;
+    std::vector<key> given_keys;
     for (std::size_t index = 0; index < labelled_runs.size(); ++index) {
         given_keys.push_back(run_key(labelled_runs[index].second.digest, labelled_runs[index].second.file));
         given_by_digest.emplace(given_keys.back(), index);
     }
-    std::map<std::pair<std::uint64_t, std::string>, const recorded_run*> recorded_by_digest;
+    std::map<key, const recorded_run*> recorded_by_digest;
     std::set<std::pair<std::string, int>> label_rounds;
     std::vector<int> rounds(labelled_runs.size(), 0);
     for (const recorded_run& run : record.runs) {
-        const std::pair<std::uint64_t, std::string> key = run_key(run.digest, run.file);
-        const auto [earlier, first] = recorded_by_digest.emplace(key, &run);
+        const key recorded = run_key(run.digest, run.file);
+        const auto [earlier, first] = recorded_by_digest.emplace(recorded, &run);
         if (!first) {
             problems.push_back(lead + "one run is in two rounds (" + round_and_label(*earlier->second) + "; " +
                                round_and_label(run) + "): " + terminal_safe(run.file, shown_name_bytes));
@@ -405,7 +414,7 @@ std::vector<std::string> take_rounds(const rounds_record& record, const std::str
                                std::to_string(run.round));
             continue;
         }
-        const auto given = given_by_digest.find(key);
+        const auto given = given_by_digest.find(recorded);
         if (given == given_by_digest.end()) {
             problems.push_back(lead + round_and_label(run) + ": " + terminal_safe(run.file, shown_name_bytes) +
                                " is not among the files compared, or was changed since its round");

@@ -50,9 +50,11 @@ struct rounds_record {
 // seconds.
 inline constexpr int most_looked_rounds = 100;
 
-// A record is a line a run: 100,000 runs pass no megabyte by much.
-inline constexpr std::size_t largest_rounds_record = 16 * 1024 * 1024;
-inline constexpr std::size_t most_recorded_runs = 100000;
+// A record is a line a run of a few hundred bytes at most (the path's):
+// a million runs, half a million rounds of two set-ups, are read in a
+// minute or so, more than any machine makes in a year of rounds.
+inline constexpr std::size_t largest_rounds_record = 512 * 1024 * 1024;
+inline constexpr std::size_t most_recorded_runs = 1000000;
 
 // The first line of every record, by which it is known for one.
 inline constexpr char rounds_record_start[] = "strovane-rounds record\n";

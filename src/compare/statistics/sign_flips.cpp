@@ -1,8 +1,13 @@
 #include "compare/statistics/sign_flips.hpp"
 
+#include "compare/statistics/walsh_averages.hpp"
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <utility>
 
 namespace strovane::compare {
 namespace {
@@ -14,27 +19,134 @@ bool all_finite(const std::vector<double>& values) {
 // Each round's weight, from the rank of its size among the rounds that
 // came before it and itself (a tie counting half), r of k giving
 // r / (k + 1) in `weight_steps` steps, at least one; 0 for a difference of
-// 0, which is left out of the ranks as it is of the signs.
-std::vector<int> arrival_weights(const std::vector<double>& differences) {
-    std::vector<int> weights(differences.size(), 0);
-    std::vector<double> sizes;
-    sizes.reserve(differences.size());
-    for (std::size_t at = 0; at < differences.size(); ++at) {
-        const double size = std::abs(differences[at]);
-        if (size == 0.0) {
+// 0, which is left out of the ranks as it is of the signs. The sizes so far
+// are counted in a tree over their order, so that a round's rank costs the
+// logarithm of the rounds, not the rounds.
+//
+// From the sizes in their order with where each came (none of 0).
+std::vector<int> weights_by_arrival(const std::vector<std::pair<double, std::uint32_t>>& by_size, std::size_t rounds) {
+    std::vector<int> weights(rounds, 0);
+    std::vector<std::uint32_t> place(rounds, 0);  // from 1; 0 for a round of no size
+    std::uint32_t distinct = 0;
+    for (std::size_t at = 0; at < by_size.size(); ++at) {
+        distinct += at == 0 || by_size[at].first != by_size[at - 1].first ? 1 : 0;
+        place[by_size[at].second] = distinct;
+    }
+    std::vector<std::uint32_t> seen(static_cast<std::size_t>(distinct) + 1, 0);  // a Fenwick tree of the sizes so far
+    const auto up_to = [&](std::size_t places) {  // the sizes so far among the first `places` in order
+        long long count = 0;
+        for (std::size_t at = places; at > 0; at -= at & (~at + 1)) {
+            count += seen[at];
+        }
+        return count;
+    };
+    long long sizes = 0;
+    for (std::size_t at = 0; at < rounds; ++at) {
+        const std::size_t own = place[at];
+        if (own == 0) {
             continue;
         }
-        long long doubled_rank = 2;
-        for (const double earlier : sizes) {
-            doubled_rank += earlier < size ? 2 : earlier == size ? 1 : 0;
+        const long long smaller = up_to(own - 1);
+        const long long equal = up_to(own) - smaller;
+        for (std::size_t node = own; node < seen.size(); node += node & (~node + 1)) {
+            ++seen[node];
         }
-        sizes.push_back(size);
-        const long long doubled_count = 2 * static_cast<long long>(sizes.size() + 1);
+        const long long doubled_rank = 2 + 2 * smaller + equal;
+        ++sizes;
+        const long long doubled_count = 2 * (sizes + 1);
         // Rounded half up: steps * rank / (count + 1).
         const long long weight = (weight_steps * 2 * doubled_rank + doubled_count) / (2 * doubled_count);
         weights[at] = static_cast<int>(std::max(1LL, weight));
     }
     return weights;
+}
+
+std::vector<int> arrival_weights(const std::vector<double>& differences) {
+    std::vector<std::pair<double, std::uint32_t>> by_size;
+    by_size.reserve(differences.size());
+    for (std::size_t at = 0; at < differences.size(); ++at) {
+        if (differences[at] != 0.0) {
+            by_size.emplace_back(std::abs(differences[at]), static_cast<std::uint32_t>(at));
+        }
+    }
+    std::sort(by_size.begin(), by_size.end());
+    return weights_by_arrival(by_size, differences.size());
+}
+
+// The same for the differences less `shift`, from the differences' own
+// order (`by_value`, their places by value): the sizes above the shift and
+// those below it each come in order, and are merged in one pass rather
+// than sorted again for every shift.
+std::vector<int> arrival_weights_shifted(const std::vector<double>& differences,
+                                         const std::vector<std::uint32_t>& by_value, double shift) {
+    const auto split = static_cast<std::size_t>(
+        std::partition_point(by_value.begin(), by_value.end(), [&](std::uint32_t at) { return differences[at] < shift; }) -
+        by_value.begin());
+    std::vector<std::pair<double, std::uint32_t>> by_size;
+    by_size.reserve(differences.size());
+    std::size_t above = split;
+    std::size_t below = split;
+    while (above < by_value.size() && differences[by_value[above]] - shift == 0.0) {
+        ++above;
+    }
+    while (above < by_value.size() || below > 0) {
+        const double up = above < by_value.size() ? differences[by_value[above]] - shift : 0.0;
+        const double down = below > 0 ? -(differences[by_value[below - 1]] - shift) : 0.0;
+        const bool take_up = below == 0 || (above < by_value.size() && std::pair{up, by_value[above]} <
+                                                                           std::pair{down, by_value[below - 1]});
+        if (take_up) {
+            by_size.emplace_back(up, by_value[above++]);
+        } else {
+            by_size.emplace_back(down, by_value[--below]);
+        }
+    }
+    return weights_by_arrival(by_size, differences.size());
+}
+
+// Past this many rounds, one look's chances are
+// taken from the normal curve of the weighted sum, its mean and spread
+// exactly those of the signs, rather than counted over every sum: counting
+// costs the rounds squared (a thousand rounds, a second a test), the curve
+// the rounds. From here on a tail of the levels held differs from the
+// count by a few per cent of its size (bench/README.md measures it).
+constexpr std::size_t counted_rounds = 200;
+
+// The chance, over the choices of signs, of a weighted sum of at most `sum`
+// (of the weights `weights`), from the normal curve with its half-step.
+double normal_lower_tail(const std::vector<int>& weights, long long sum) {
+    double total = 0.0;
+    double squares = 0.0;
+    for (const int weight : weights) {
+        total += weight;
+        squares += static_cast<double>(weight) * weight;
+    }
+    if (squares == 0.0) {
+        return 1.0;
+    }
+    const double z = (static_cast<double>(sum) + 0.5 - total / 2.0) / std::sqrt(squares / 4.0);
+    return 0.5 * std::erfc(-z / std::sqrt(2.0));
+}
+
+// Whether one look at many rounds leans beyond at `shift` (see crosses).
+bool one_look_leans(const std::vector<double>& differences, const std::vector<std::uint32_t>& by_value, double shift,
+                    bool upward, double side_error) {
+    const std::vector<int> weights = arrival_weights_shifted(differences, by_value, shift);
+    long long against = 0;
+    for (std::size_t at = 0; at < differences.size(); ++at) {
+        const double shifted = differences[at] - shift;
+        against += (upward ? shifted < 0.0 : shifted > 0.0) ? weights[at] : 0;
+    }
+    return normal_lower_tail(weights, against) <= side_error;
+}
+
+std::vector<std::uint32_t> places_by_value(const std::vector<double>& differences) {
+    std::vector<std::uint32_t> by_value(differences.size());
+    for (std::size_t at = 0; at < by_value.size(); ++at) {
+        by_value[at] = static_cast<std::uint32_t>(at);
+    }
+    std::sort(by_value.begin(), by_value.end(),
+              [&](std::uint32_t one, std::uint32_t other) { return differences[one] < differences[other]; });
+    return by_value;
 }
 
 // What the looks of a design may have spent by the look after `rounds`.
@@ -58,6 +170,15 @@ double spent_by(int rounds, int first, double side_error, const look_design& des
 // the choices of signs that have passed no look's boundary yet.
 bool crosses(const std::vector<double>& shifted, bool upward, double side_error, const look_design& design) {
     const std::vector<int> weights = arrival_weights(shifted);
+    if (!design.after_each_round() && shifted.size() > counted_rounds) {
+        // One look, at the last round: the sum leans beyond where the sums
+        // as far out hold no more than the error.
+        long long against = 0;
+        for (std::size_t at = 0; at < shifted.size(); ++at) {
+            against += (upward ? shifted[at] < 0.0 : shifted[at] > 0.0) ? weights[at] : 0;
+        }
+        return normal_lower_tail(weights, against) <= side_error;
+    }
     const int first = first_look_for(side_error);
     const auto last_round = static_cast<int>(shifted.size());
     std::vector<double> chance = {1.0};
@@ -108,6 +229,63 @@ std::vector<double> shifted_by(const std::vector<double>& differences, double sh
     return shifted;
 }
 
+// Doubles in their order as unsigned integers, and back: between two,
+// halves can be taken until they meet.
+std::uint64_t ordered_key(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+double from_key(std::uint64_t key) {
+    return std::bit_cast<double>((key >> 63) != 0 ? key & ~(std::uint64_t{1} << 63) : ~key);
+}
+
+// The shift interval of one look over many rounds. The test turns once as
+// the shift moves, and only at a Walsh average: the last shift that leans
+// upward is sought by halves over the doubles, and the interval's end is
+// the Walsh average just past it, found by counting (walsh_averages.hpp),
+// so that no list of the averages is held.
+shift_interval one_look_interval_by_halves(const std::vector<double>& differences, double side_error) {
+    shift_interval interval;
+    std::vector<double> sorted = differences;
+    std::sort(sorted.begin(), sorted.end());
+    const auto count = static_cast<std::size_t>(walsh_count(sorted.size()));
+    const double reach = 1.0 + std::abs(sorted.front()) + std::abs(sorted.back());
+    const std::vector<std::uint32_t> by_value = places_by_value(differences);
+    const auto leans = [&](double shift, bool upward) {
+        return one_look_leans(differences, by_value, shift, upward, side_error);
+    };
+    // The averages above the first key and at most the second.
+    const auto averages_between = [&](std::uint64_t from, std::uint64_t to) {
+        return walsh_at_most(sorted, from_key(to)) - walsh_at_most(sorted, from_key(from));
+    };
+    // Below every average the upward test leans or nothing does; above
+    // every one, likewise the downward.
+    if (leans(sorted.front() - reach, true)) {
+        std::uint64_t leaning = ordered_key(sorted.front() - reach);
+        std::uint64_t open = ordered_key(sorted.back() + reach);
+        // Halved until one average is left between the two: the test turns
+        // there.
+        while (open - leaning > 1 && averages_between(leaning, open) > 1) {
+            const std::uint64_t middle = leaning + (open - leaning) / 2;
+            (leans(from_key(middle), true) ? leaning : open) = middle;
+        }
+        const std::size_t past = walsh_at_most(sorted, from_key(leaning));
+        interval.low = walsh_at(sorted, std::min(past, count - 1));
+    }
+    if (leans(sorted.back() + reach, false)) {
+        std::uint64_t open = ordered_key(sorted.front() - reach);
+        std::uint64_t leaning = ordered_key(sorted.back() + reach);
+        while (leaning - open > 1 && averages_between(open, leaning) > 1) {
+            const std::uint64_t middle = open + (leaning - open) / 2;
+            (leans(from_key(middle), false) ? leaning : open) = middle;
+        }
+        const std::size_t up_to = walsh_at_most(sorted, from_key(leaning));
+        interval.high = walsh_at(sorted, up_to == 0 ? 0 : up_to - 1);
+    }
+    return interval;
+}
+
 std::vector<double> sorted_walsh_averages(const std::vector<double>& differences) {
     std::vector<double> averages;
     averages.reserve(differences.size() * (differences.size() + 1) / 2);
@@ -135,6 +313,9 @@ bool leans_beyond(const std::vector<double>& differences, double shift, bool upw
     if (differences.empty() || !all_finite(differences) || !(side_error > 0.0)) {
         return false;
     }
+    if (!design.after_each_round() && differences.size() > counted_rounds) {
+        return one_look_leans(differences, places_by_value(differences), shift, upward, side_error);
+    }
     return crosses(shifted_by(differences, shift), upward, side_error, design);
 }
 
@@ -142,6 +323,9 @@ shift_interval rounds_interval(const std::vector<double>& differences, double si
     shift_interval interval;
     if (differences.empty() || !all_finite(differences) || !(side_error > 0.0)) {
         return interval;
+    }
+    if (!design.after_each_round() && differences.size() > counted_rounds) {
+        return one_look_interval_by_halves(differences, side_error);
     }
     std::vector<double> averages = sorted_walsh_averages(differences);
     averages.erase(std::unique(averages.begin(), averages.end()), averages.end());
@@ -219,6 +403,9 @@ double rounds_p(const std::vector<double>& differences) {
     if (total == 0) {
         return 1.0;
     }
+    if (differences.size() > counted_rounds) {
+        return std::min(1.0, 2.0 * normal_lower_tail(weights, std::min(upward, total - upward)));
+    }
     std::vector<double> chance(static_cast<std::size_t>(total) + 1, 0.0);
     chance[0] = 1.0;
     long long reached = 0;
@@ -246,26 +433,14 @@ std::optional<double> walsh_median(const std::vector<double>& differences) {
     if (differences.empty() || !all_finite(differences)) {
         return std::nullopt;
     }
-    const std::vector<double> averages = sorted_walsh_averages(differences);
-    const std::size_t count = averages.size();
-    return count % 2 == 1 ? averages[count / 2] : averages[count / 2 - 1] / 2.0 + averages[count / 2] / 2.0;
+    std::vector<double> sorted = differences;
+    std::sort(sorted.begin(), sorted.end());
+    const auto count = static_cast<std::size_t>(walsh_count(sorted.size()));
+    return count % 2 == 1 ? walsh_at(sorted, count / 2)
+                          : walsh_at(sorted, count / 2 - 1) / 2.0 + walsh_at(sorted, count / 2) / 2.0;
 }
 
-double positive_share(const std::vector<double>& differences) {
-    const std::size_t count = differences.size();
-    if (count == 0) {
-        return 0.5;
-    }
-    double above = 0.0;
-    for (std::size_t first = 0; first < count; ++first) {
-        for (std::size_t second = first; second < count; ++second) {
-            const double sum = differences[first] + differences[second];
-            above += sum > 0.0 ? 1.0 : sum == 0.0 ? 0.5 : 0.0;
-        }
-    }
-    const auto averages = static_cast<double>(count) * (static_cast<double>(count) + 1.0) / 2.0;
-    return above / averages;
-}
+double positive_share(const std::vector<double>& differences) { return walsh_share_above_zero(differences); }
 
 bool rounds_can_reach(int rounds, double level) {
     return rounds >= 1 && std::ldexp(2.0, -std::min(rounds, 1000)) <= level;
@@ -274,9 +449,7 @@ bool rounds_can_reach(int rounds, double level) {
 std::optional<ratio_estimate> estimate_ratio_by_rounds(const std::vector<double>& log_ratios, double side_error,
                                                        const look_design& design) {
     const std::optional<double> middle = walsh_median(log_ratios);
-    const double averages =
-        static_cast<double>(log_ratios.size()) * (static_cast<double>(log_ratios.size()) + 1.0) / 2.0;
-    if (!middle || averages > most_pairings) {
+    if (!middle) {
         return std::nullopt;
     }
     ratio_estimate result;

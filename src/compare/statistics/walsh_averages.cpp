@@ -1,0 +1,85 @@
+#include "compare/statistics/walsh_averages.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+namespace strovane::compare {
+namespace {
+
+double average(double first, double second) { return first / 2.0 + second / 2.0; }
+
+// Each pair (i <= j) counted where `counted(average)` holds, `counted`
+// true up to some average and false past it: as i grows the pairs counted
+// with it end no later, so one pass of two ends finds them all.
+template <typename up_to>
+std::size_t counted_pairs(const std::vector<double>& sorted, up_to counted) {
+    std::size_t count = 0;
+    std::size_t end = sorted.size();  // one past the last j counted with i
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        while (end > i && !counted(average(sorted[i], sorted[end - 1]))) {
+            --end;
+        }
+        if (end <= i) {
+            break;
+        }
+        count += end - i;
+    }
+    return count;
+}
+
+// Doubles in their order as unsigned integers: between two, halves can be
+// taken until they meet.
+std::uint64_t ordered_key(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+double from_key(std::uint64_t key) {
+    return std::bit_cast<double>((key >> 63) != 0 ? key & ~(std::uint64_t{1} << 63) : ~key);
+}
+
+}  // namespace
+
+double walsh_count(std::size_t count) {
+    return static_cast<double>(count) * (static_cast<double>(count) + 1.0) / 2.0;
+}
+
+std::size_t walsh_at_most(const std::vector<double>& sorted, double value) {
+    return counted_pairs(sorted, [value](double each) { return each <= value; });
+}
+
+std::size_t walsh_below(const std::vector<double>& sorted, double value) {
+    return counted_pairs(sorted, [value](double each) { return each < value; });
+}
+
+double walsh_at(const std::vector<double>& sorted, std::size_t rank) {
+    // The least value with more than `rank` averages at most it is an
+    // average itself: the count grows only at one. Sought by halves over
+    // the doubles between the least average and the greatest.
+    std::uint64_t low = ordered_key(sorted.front());
+    std::uint64_t high = ordered_key(sorted.back());
+    while (low < high) {
+        const std::uint64_t middle = low + (high - low) / 2;
+        if (walsh_at_most(sorted, from_key(middle)) > rank) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return from_key(low);
+}
+
+double walsh_share_above_zero(const std::vector<double>& values) {
+    if (values.empty()) {
+        return 0.5;
+    }
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    const auto at_most_zero = static_cast<double>(walsh_at_most(sorted, 0.0));
+    const auto below_zero = static_cast<double>(walsh_below(sorted, 0.0));
+    const double all = walsh_count(sorted.size());
+    return (all - at_most_zero + (at_most_zero - below_zero) / 2.0) / all;
+}
+
+}  // namespace strovane::compare
