@@ -172,8 +172,10 @@ TEST_F(Rounds, ADifferenceToTellStopsOnceAnswered) {
                                       "round 12, "),
               std::string::npos)
         << run.standard_error;
+    // No plan from two rounds: the rounds expected are told once three
+    // rounds in a row agree on them.
     EXPECT_NE(run.standard_error.find("strovane-rounds: after 2 rounds, b against a: cannot tell yet (the looks "
-                                      "start at round 5); about "),
+                                      "start at round 5); the rounds still needed are told once they hold still"),
               std::string::npos)
         << run.standard_error;
     const std::size_t answered = run.standard_error.find("strovane-rounds: answered after ");

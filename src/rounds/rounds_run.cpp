@@ -186,8 +186,26 @@ std::string against(const rounds_settings& given, std::size_t index) {
     return shown(given.set_ups[index].label) + " against " + shown(given.set_ups[given.reference].label);
 }
 
+// How far apart the rounds expected after the last three rounds may be to
+// be shown: a plan that moves more from round to round is no plan yet.
+constexpr double steady_plan_spread = 1.5;
+
+// The rounds expected after each round so far, a column each: shown only
+// once they hold still.
+using expected_so_far = std::map<std::size_t, std::vector<int>>;
+
+bool steady(const std::vector<int>& expected) {
+    if (expected.size() < 3) {
+        return false;
+    }
+    const auto last = expected.end() - 3;
+    const auto [least, most] = std::minmax_element(last, expected.end());
+    return *least > 0 && static_cast<double>(*most) <= steady_plan_spread * static_cast<double>(*least);
+}
+
 look_report look_once(const std::vector<compare::column>& kept_runs, const rounds_settings& given,
-                      const look_plan& looks, int rounds_finished, int rounds_allowed, std::ostream& errors) {
+                      const look_plan& looks, int rounds_finished, int rounds_allowed, expected_so_far& planned,
+                      std::ostream& errors) {
     look_report report;
     report.looked = rounds_finished >= looks.first_look && rounds_finished <= looks.most_rounds;
     std::vector<std::pair<std::size_t, look>> answers;
@@ -214,11 +232,14 @@ look_report look_once(const std::vector<compare::column>& kept_runs, const round
         const double level = compare::planning_level(2.0 * errors.beyond, looks.holding().looks);
         const std::optional<int> needed =
             log_ratios.size() >= 2 ? compare::rounds_needed(log_ratios, expected_ratio, level) : std::nullopt;
-        std::string expected = "the rounds still needed are told from the second";
+        std::string expected = "the rounds still needed are told once they hold still";
         if (log_ratios.size() >= 2) {
             const int in_all = needed ? std::max({*needed, looks.first_look, rounds_finished + 1}) : 0;
-            expected = needed ? "about " + std::to_string(in_all) + " rounds in all expected"
-                              : "more rounds than can be planned expected";
+            std::vector<int>& so_far = planned[index];
+            so_far.push_back(in_all);
+            expected = !needed              ? "more rounds than can be planned expected"
+                       : steady(so_far)     ? "about " + std::to_string(in_all) + " rounds in all expected"
+                                            : "the rounds still needed are told once they hold still";
             // Never past what the rounds allowed can give, without a word.
             if (!needed || in_all > rounds_allowed) {
                 const bool by_budget = given.budget_seconds && rounds_allowed < looks.most_rounds;
@@ -347,6 +368,7 @@ struct rounds_session {
     // after the first round, from what the budget allows.
     int rounds = 0;
     std::optional<look_plan> looks;
+    expected_so_far planned;
     std::unique_ptr<rounds_record_file> record;
     rounds_budget budget;
     int allowed_told = 0;
@@ -662,7 +684,9 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
                 session.looks->most_rounds,
                 session.budget.rounds_allowed(session.seconds_since_start(), session.rounds_finished, session.rounds));
             answered =
-                look_once(session.kept_runs, given, *session.looks, session.rounds_finished, allowed, errors).answered;
+                look_once(session.kept_runs, given, *session.looks, session.rounds_finished, allowed, session.planned,
+                          errors)
+                    .answered;
         }
     }
     if (session.looking() && !answered && !state.interrupted.load()) {
