@@ -536,6 +536,10 @@ TEST_F(Rounds, AFolderNamedWithAnInvisibleOrControlCharacterRunsAndCompares) {
         {"a byte order mark",
          "\xef\xbb\xbf"
          "bom"},
+        // The report's path line then holds a results file's name before its
+        // own end.
+        {"a results file's name and a line feed",
+         "results_strovane_windows_mac_mx @ local date 2020.01.01 time 00.00.00.txt\nmore"},
     };
     std::vector<std::string> folder_names;
     for (const auto& [what, name] : names) {
@@ -544,10 +548,10 @@ TEST_F(Rounds, AFolderNamedWithAnInvisibleOrControlCharacterRunsAndCompares) {
     rounds_setup setup(folder_names);
     const program_run run = test_support::run_strovane_rounds(
         setup.start({"--rounds", "2", setup.folders[0], setup.folders[1], setup.folders[2], setup.folders[3],
-                     setup.folders[4], setup.folders[5]}));
+                     setup.folders[4], setup.folders[5], setup.folders[6]}));
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.exit_status, 0) << run.standard_error;
-    EXPECT_NE(run.standard_error.find("2 rounds of 6 folders, 12 runs compared"), std::string::npos)
+    EXPECT_NE(run.standard_error.find("2 rounds of 7 folders, 14 runs compared"), std::string::npos)
         << run.standard_error;
     for (std::size_t index = 0; index < setup.folders.size(); ++index) {
         SCOPED_TRACE(names[index].first);

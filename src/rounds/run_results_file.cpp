@@ -1,5 +1,7 @@
 #include "rounds/run_results_file.hpp"
 
+#include <vector>
+
 #include "compare/reading/results_reading.hpp"
 #include "platform/terminal.hpp"
 
@@ -8,18 +10,20 @@ namespace {
 
 std::string shown(const std::string& text) { return terminal_safe(text, shown_name_bytes); }
 
-// The results file's name the report's path line ends in, after either
-// separator: "" where the report has no such line. The path is the run's
-// folder and the file's name, and a folder's name may hold a line break
-// (Linux allows one, and a benchmark need not escape it), so the line is
-// read to the first line end at which what it holds ends in a results
-// file's name, not cut at the first.
-std::string named_file_name(const std::string& report) {
+// The results file names the report's path line may end in, after either
+// separator, nearest the line's start first: none where the report has no
+// such line. The path is the run's folder and the file's name, and a
+// folder's name may hold a line break (Linux allows one, and a benchmark
+// need not escape it), even one right after a results file's name, so the
+// line is read to every line end at which what it holds ends in a results
+// file's name; where none does, its first line's last name.
+std::vector<std::string> named_file_names(const std::string& report) {
     const std::size_t at = report.rfind(compare::results_path_lead);
     if (at == std::string::npos) {
-        return "";
+        return {};
     }
     const std::size_t start = at + sizeof compare::results_path_lead - 1;
+    std::vector<std::string> names;
     std::string first_line;
     for (std::size_t end = report.find('\n', start);; end = report.find('\n', end + 1)) {
         std::string path = report.substr(start, end == std::string::npos ? std::string::npos : end - start);
@@ -31,10 +35,17 @@ std::string named_file_name(const std::string& report) {
         if (first_line.empty()) {
             first_line = name;
         }
-        if (compare::is_results_file_name(name) || end == std::string::npos) {
-            return compare::is_results_file_name(name) ? name : first_line;
+        if (compare::is_results_file_name(name)) {
+            names.push_back(name);
+        }
+        if (end == std::string::npos) {
+            break;
         }
     }
+    if (names.empty()) {
+        names.push_back(first_line);
+    }
+    return names;
 }
 
 }  // namespace
@@ -66,10 +77,11 @@ std::vector<std::string> results_files_since(const std::string& folder, const re
 
 std::string run_results_file(const std::string& folder, const results_files& before, const std::string& report,
                              std::string& path) {
-    const std::string named = named_file_name(report);
-    if (named.empty()) {
+    const std::vector<std::string> names = named_file_names(report);
+    if (names.empty()) {
         return "the benchmark's report names no results file";
     }
+    std::string named = names.front();
     const std::vector<std::string> appeared = results_files_since(folder, before);
     if (appeared.empty()) {
         return "no results file appeared in its folder during the run (its report names \"" + shown(named) +
@@ -79,6 +91,11 @@ std::string run_results_file(const std::string& folder, const results_files& bef
         return std::to_string(appeared.size()) +
                " results files appeared in its folder during the run (another program running there?); none is "
                "taken";
+    }
+    // The name the line ends in is the one of the file that appeared, where
+    // any is.
+    for (const std::string& each : names) {
+        named = appeared.front() == system_file::path_in(folder, each) ? each : named;
     }
     if (appeared.front() != system_file::path_in(folder, named)) {
         return "its report names \"" + shown(named) + "\", but the results file that appeared in its folder is " +
