@@ -597,9 +597,12 @@ TEST_F(Rounds, AStandInsRunIsTakenOnlyForTheFileItMadeInItsFolder) {
          "too large for a results file", false},
     };
     // A benchmark that writes its folder's line break as it is: the path line
-    // runs over two lines, and is read to the end of the file's name.
-    {
-        rounds_setup setup({"line\nbreak"});
+    // runs over two lines, and is read to the end of the file's name, even
+    // where the folder's first line ends like a results file's name.
+    for (const char* folder :
+         {"line\nbreak", "results_strovane_windows_mac_mx @ local date 2020.01.01 time 00.00.00.txt\nmore"}) {
+        SCOPED_TRACE(folder);
+        rounds_setup setup({folder});
         const std::string stand_in = setup.directory.file("raw-path.sh");
         write_file(stand_in,
                    "#!/bin/sh\n\"$REAL_BENCHMARK\" >/dev/null\nfile=$(ls results_*.txt)\n"
