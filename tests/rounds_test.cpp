@@ -1061,6 +1061,32 @@ TEST_F(Rounds, AKilledRoundsTakesItsRunWithIt) {
     EXPECT_EQ(working_in(setup.folders[0]), 0);
 }
 
+// The rounds record removed while the rounds run: made anew with every
+// round so far, told, and compared round by round at the end as if it had
+// stood all along.
+TEST_F(Rounds, ARecordRemovedDuringTheRoundsIsMadeAnew) {
+    rounds_setup setup({"a", "b"});
+    program_start start = setup.start({"--rounds", "6", setup.folders[0], setup.folders[1]});
+    bool removed = false;
+    start.while_running = [&](int, const program_run&) {
+        for (const auto& entry : std::filesystem::directory_iterator(setup.directory.path())) {
+            const std::string name = entry.path().filename().string();
+            if (!removed && name.rfind("strovane-rounds-", 0) == 0 &&
+                test_support::read_file(entry.path().string()).find("run 2 ") != std::string::npos) {
+                removed = std::filesystem::remove(entry.path());
+            }
+        }
+    };
+    const program_run run = test_support::run_strovane_rounds(start);
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+    EXPECT_NE(run.standard_error.find(" was removed or replaced during the rounds; its rounds so far are made anew in "),
+              std::string::npos)
+        << run.standard_error;
+    EXPECT_EQ(run.standard_error.find("two samples"), std::string::npos) << run.standard_error;
+    EXPECT_NE(run.standard_output.find(" r=6 "), std::string::npos) << run.standard_output;
+}
+
 // Two strovane-rounds in one folder at once would spoil each other's runs:
 // the second is refused at once, and the first goes on.
 TEST_F(Rounds, ASecondInTheSameFolderIsRefused) {

@@ -31,17 +31,24 @@ public:
     // told, where the system refuses them (the record then stops growing
     // and is left as it stands, whole to its last seal).
     bool add(const std::string& lines, std::ostream& errors);
-    // Its name as made, relative to the folder the program started in
-    // where the folder was.
+    // Its name as made (or made anew, where the first was removed),
+    // relative to the folder the program started in where the folder was.
     const std::string& name() const { return name_; }
     bool growing() const { return handle_ >= 0; }
 
 private:
-    rounds_record_file(int handle, std::string name) : handle_(handle), name_(std::move(name)) {}
+    rounds_record_file(int handle, std::string name, std::string folder)
+        : handle_(handle), name_(std::move(name)), folder_(std::move(folder)) {}
     bool write(const std::string& part, std::ostream& errors);
+    // Whether the name still stands for the file this record writes.
+    bool still_there() const;
+    // The record made again under a new name, all of it so far.
+    bool remake(std::ostream& errors);
 
     int handle_;
     std::string name_;
+    std::string folder_;
+    std::string text_;  // all of it so far, for a record made anew
     std::uint64_t digest_ = compare::empty_digest;  // of all of it so far, for the next seal
 };
 
