@@ -302,6 +302,11 @@ std::optional<int> read_rounds_arguments(const std::vector<std::string>& argumen
     std::vector<system_file::file_identity> identities;
     std::vector<std::string> typed;  // each set-up's folder as given, for its label
     for (const auto& [label, folder] : folders) {
+        // Thousands of folders take a while to check: an interrupt meanwhile
+        // ends the checks at once.
+        if (last_interrupt_cause() != interrupt_cause::none) {
+            return bad_input;
+        }
         const std::string refusal = folder_refusal(folder);
         if (!refusal.empty()) {
             errors << "strovane-rounds: ";
