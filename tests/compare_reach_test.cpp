@@ -126,6 +126,24 @@ TEST(CompareReach, AnOverallAnsweredAtTheFirstLookNeedsNoMoreRounds) {
     EXPECT_EQ(text.find("Too few rounds"), std::string::npos) << text;
 }
 
+// A run cut short lacks the later figures: the column's heading gives the
+// fewest runs a median there is of as well as the most, as its cells' own
+// counts do, never a count that no cell below it has.
+TEST(CompareReach, AHeadingCountsTheRunsItsCellsHave) {
+    std::vector<std::pair<std::string, compare::run_results>> runs = alike_runs({"a", "b"}, 4);
+    for (auto& [label, run] : runs) {
+        if (label == "b" && run.file == "b3.txt") {
+            for (std::size_t index = 3; index < run.figures.size(); ++index) {
+                run.figures[index].reset();
+            }
+        }
+    }
+    const std::string text = compare::text_table(compare::make_table(compare::columns_of(runs)));
+    EXPECT_NE(text.find("a (median of 4)"), std::string::npos) << text;
+    EXPECT_NE(text.find("b (median of 3 to 4)"), std::string::npos) << text;
+    EXPECT_NE(text.find("n=4+3"), std::string::npos) << text;
+}
+
 TEST(CompareReach, ADifferenceAskedForTellsTheRunsItNeeds) {
     const compare::comparison_table table =
         compare::make_table(compare::columns_of(alike_runs({"a", "b", "c"}, 10)), 1.05);

@@ -18,6 +18,9 @@ struct column {
 // How many of the column's runs have any figure: a file cut short before
 // its first figure is named among the problems, never counted as a run.
 std::size_t runs_with_figures(const column& runs);
+// Of those, the fewest that have one of the figures any of them has: a run
+// cut short lacks the later figures, whose medians are of fewer runs.
+std::size_t fewest_runs_of_a_figure(const column& runs);
 
 // Groups runs by label in the order the labels first appear.
 std::vector<column> columns_of(const std::vector<std::pair<std::string, run_results>>& labelled_runs);

@@ -15,6 +15,12 @@ namespace strovane::compare {
 
 std::string runs_note(const column& shown) {
     const std::size_t runs = runs_with_figures(shown);
+    // Where a run was cut short, a cell's median is of fewer: the heading
+    // says so, as the cell's own count does.
+    const std::size_t fewest = fewest_runs_of_a_figure(shown);
+    if (fewest < runs) {
+        return " (median of " + std::to_string(fewest) + " to " + std::to_string(runs) + ")";
+    }
     return runs > 1 ? " (median of " + std::to_string(runs) + ")" : "";
 }
 
