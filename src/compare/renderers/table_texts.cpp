@@ -189,10 +189,10 @@ std::vector<std::string> table_notes(const comparison_table& table) {
                 }
             }
         } else {
+            // One sentence, one note: the page sets each note apart.
             notes.push_back(
-                "Each xN is tested against the first column's runs: p from a two-sided Mann-Whitney U test,");
-            notes.push_back(
-                "n: runs of the first column + this one; ~: within the run-to-run noise; ?: too few runs to tell.");
+                "Each xN is tested against the first column's runs: p from a two-sided Mann-Whitney U test, n: runs "
+                "of the first column + this one; ~: within the run-to-run noise; ?: too few runs to tell.");
         }
         notes.push_back(
             "A figure is marked beyond the noise only where it holds with all the figures of its column "
