@@ -25,9 +25,14 @@ TEST(FolderPaths, EverySpellingOfAFolderHasOneFullPath) {
     EXPECT_TRUE(fs::path(one).is_absolute()) << one;
     // Run from inside the scratch folder, as a user types them.
     const test_support::current_directory inside(directory.path());
-    for (const char* spelling : {"a", "./a", "a/", "a/b/..", "a/./b/../."}) {
+    std::vector<std::string> spellings = {"a", "./a", "a/", "a/b/..", "a/./b/../."};
+    if (system_file::path_separator == '\\') {
+        // As cmd.exe and PowerShell users type them.
+        spellings.insert(spellings.end(), {".\\a", "a\\", "a\\b\\..", ".\\a\\.\\b\\..\\."});
+    }
+    for (const std::string& spelling : spellings) {
         SCOPED_TRACE(spelling);
-        EXPECT_EQ(system_file::canonical_path(spelling), one);
+        EXPECT_EQ(system_file::canonical_path(spelling.c_str()), one);
     }
     const std::string written = system_file::canonical_path("a/b");
     EXPECT_EQ(written.find(".."), std::string::npos) << written;
