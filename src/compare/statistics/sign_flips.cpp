@@ -103,12 +103,12 @@ std::vector<int> arrival_weights_shifted(const std::vector<double>& differences,
     return weights_by_arrival(by_size, differences.size());
 }
 
-// Past this many rounds, one look's chances are
-// taken from the normal curve of the weighted sum, its mean and spread
-// exactly those of the signs, rather than counted over every sum: counting
-// costs the rounds squared (a thousand rounds, a second a test), the curve
-// the rounds. From here on a tail of the levels held differs from the
-// count by a few per cent of its size (bench/README.md measures it).
+// Past this many rounds, one look's chances are taken from the normal curve
+// of the weighted sum, its mean and spread exactly those of the signs,
+// rather than counted over every sum: counting costs the rounds squared (a
+// thousand rounds, a second a test), the curve the rounds. From here on a
+// tail at the levels held lies within 4 % of the count's at 201 rounds, 1 %
+// at a thousand (bench/sign-flips-normal-curve.py).
 constexpr std::size_t counted_rounds = 200;
 
 // The chance, over the choices of signs, of a weighted sum of at most `sum`

@@ -9,17 +9,24 @@
 // round their order is drawn at random, so where they do not differ each
 // round's log ratio is as likely turned one way as the other, whatever the
 // machine, the order within a round or its drift do to the runs. The test
-// here flips the rounds' signs and assumes nothing else: it is exact under
-// exactly that randomisation, at one look and over every look.
+// of no difference here flips the rounds' signs and assumes nothing else:
+// it is exact under exactly that randomisation, at one look and over every
+// look. A shift other than 0 (the interval, "the same within xR") is tested
+// the same way on the rounds less the shift, which assumes more: that each
+// round's difference is spread evenly about the true shift. Exact too,
+// where the weights come from the rounds' sizes alone, as they do here.
 //
 // Each round weighs by the rank of its size among the rounds up to it,
 // taken when it came (r of k weighs r / (k + 1), in steps of 1/32) and never
 // taken again. The weights are then fixed as the rounds come, the signs add
 // up independently, and the chance that the signs pass a boundary at any of
 // the looks after each round is counted exactly for the weights these
-// rounds have, not for rounds of some assumed kind. Its power is within a
-// few per cent of Wilcoxon's signed-rank test's, whose ranks change with
-// each round and whose chance over many looks depends on the rounds' sizes.
+// rounds have, not for rounds of some assumed kind. (One look at more than
+// 200 rounds takes it from the normal curve of the weighted sum instead,
+// within a few per cent of the count; see sign_flips.cpp.) Its power is
+// within a few per cent of Wilcoxon's signed-rank test's, whose ranks change
+// with each round and whose chance over many looks depends on the rounds'
+// sizes.
 namespace strovane::compare {
 
 // How the rounds are looked at: once, when they are all made
