@@ -41,7 +41,8 @@ std::string results_name(int index) {
     const int second = index % 86400;
     const int day = index / 86400;
     char name[96];
-    std::snprintf(name, sizeof name, "results_strovane_windows_mac_mx @ local date %04d.%02d.%02d time %02d.%02d.%02d.txt",
+    std::snprintf(name, sizeof name,
+                  "results_strovane_windows_mac_mx @ local date %04d.%02d.%02d time %02d.%02d.%02d.txt",
                   2000 + day / 336, day / 28 % 12 + 1, day % 28 + 1, second / 3600, second / 60 % 60, second % 60);
     return name;
 }
@@ -79,8 +80,8 @@ int main(int argc, char** argv) {
             const std::string made = scaled(text, std::exp(spread(draw)) * (set_up == 1 ? 1.05 : 1.0));
             const std::filesystem::path file = folder / (set_up == 0 ? "a" : "b") / results_name(round);
             std::ofstream(file, std::ios::binary) << made;
-            part += strovane::compare::run_line({round, set_up + 1, set_up == 0 ? "a" : "b",
-                                                 strovane::compare::content_digest(made), file.string()});
+            part += strovane::compare::run_line(
+                {round, set_up + 1, set_up == 0 ? "a" : "b", strovane::compare::content_digest(made), file.string()});
         }
         out << seal(part);
     }

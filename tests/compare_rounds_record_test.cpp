@@ -378,16 +378,15 @@ TEST(CompareRoundsRecord, ReadsOnlyWhatStrovaneRoundsWrites) {
          "line 4: a set-up named twice"},
         {"two runs in one place", with_round(run_text(1, 1, "a") + run_text(1, 1, "b")),
          "line 6: two runs in one place of round 1"},
-        {"a seal with nothing before it", head + compare::seal_line(head),
-         "line 5: a seal with nothing before it"},
+        {"a seal with nothing before it", head + compare::seal_line(head), "line 5: a seal with nothing before it"},
         {"a round past the looks", with_round("looks 5\n" + run_text(6, 1, "a")),
          "line 6: a round past the 5 rounds its looks were planned over"},
         {"two labels swapped within a round", with_round(run_text(1, 1, "b") + run_text(1, 2, "a")),
          "line 6: runs out of the order of the set-ups"},
         // Changed and not sealed again: that is what is said, whatever the
         // line.
-        {"a line changed, its seal as it was", head + "run 1\t1 a 0123456789abcdef /tmp/" + escaped + "\n" +
-                                                   compare::seal_line(head + run_text(1, 1, "a")),
+        {"a line changed, its seal as it was",
+         head + "run 1\t1 a 0123456789abcdef /tmp/" + escaped + "\n" + compare::seal_line(head + run_text(1, 1, "a")),
          "the rounds record was changed since strovane-rounds wrote it (its seal on line 6 does not hold)"},
     };
     for (const auto& each : forms) {

@@ -398,10 +398,14 @@ TEST_F(Rounds, RefusesWhatItCannotRunBeforeRunningAnything) {
         {"no-benchmark", "", "no benchmark at"},
         {"passwd", passwd, "may not be run by this account (Permission denied)"},
         {"text", passwd, "is no program (it starts as neither a program nor a script does)"},
-        {"elf-then-garbage", std::string("\x7f" "ELF") + std::string(200, 'x'),
+        {"elf-then-garbage",
+         std::string("\x7f"
+                     "ELF") +
+             std::string(200, 'x'),
          "is no program (its header is damaged or no program's)"},
         {"elf-of-another-kind", elf_of_another_kind, "is a program for another kind of machine"},
-        {"no-interpreter", "#!/nonexistent/interp\n", "is a script whose interpreter /nonexistent/interp cannot be run"},
+        {"no-interpreter", "#!/nonexistent/interp\n",
+         "is a script whose interpreter /nonexistent/interp cannot be run"},
         {"no-interpreter-named", "#!   \n", "a script that names no interpreter on its first line"},
     };
     for (const auto& [name, text, told] : benchmarks) {
@@ -498,29 +502,29 @@ TEST_F(Rounds, AFolderThatFailsItsRunsIsToldAndTheOthersGoOn) {
 // An interrupt in the second round: the run in progress ends, the first
 // round is compared, and the status says the program was interrupted.
 TEST_F(Rounds, AnInterruptKeepsTheRoundsThatFinished) {
-  // Ctrl+C and Ctrl+\ alike, each told as what it was.
-  for (const auto& [signal_number, cause] : {std::pair{SIGINT, "(by Ctrl+C)"}, std::pair{SIGQUIT, "(by Ctrl+\\)"}}) {
-    SCOPED_TRACE(strsignal(signal_number));
-    rounds_setup setup({"a", "b"});
-    program_start start = setup.start({"--rounds", "50", setup.folders[0], setup.folders[1]});
-    bool sent = false;
-    start.while_running = [&](int process_id, const program_run&) {
-        if (!sent && results_in(setup.folders[0]).size() + results_in(setup.folders[1]).size() >= 3) {
-            sent = kill(process_id, signal_number) == 0;
-        }
-    };
-    const program_run run = test_support::run_strovane_rounds(start);
-    ASSERT_TRUE(sent);
-    ASSERT_TRUE(run.exited) << "ended by signal " << run.signal;
-    EXPECT_EQ(run.exit_status, 130) << run.standard_error;
-    EXPECT_NE(run.standard_error.find("interrupted in round "), std::string::npos) << run.standard_error;
-    EXPECT_NE(run.standard_error.find(cause), std::string::npos) << run.standard_error;
-    // The rounds that finished are compared: a column for each folder, and
-    // far fewer runs than the 50 rounds asked.
-    EXPECT_EQ(run.standard_output.rfind("figure", 0), 0u) << run.standard_output;
-    EXPECT_NE(run.standard_output.find(" b"), std::string::npos) << run.standard_output;
-    EXPECT_EQ(run.standard_output.find("(median of 50)"), std::string::npos) << run.standard_output;
-  }
+    // Ctrl+C and Ctrl+\ alike, each told as what it was.
+    for (const auto& [signal_number, cause] : {std::pair{SIGINT, "(by Ctrl+C)"}, std::pair{SIGQUIT, "(by Ctrl+\\)"}}) {
+        SCOPED_TRACE(strsignal(signal_number));
+        rounds_setup setup({"a", "b"});
+        program_start start = setup.start({"--rounds", "50", setup.folders[0], setup.folders[1]});
+        bool sent = false;
+        start.while_running = [&](int process_id, const program_run&) {
+            if (!sent && results_in(setup.folders[0]).size() + results_in(setup.folders[1]).size() >= 3) {
+                sent = kill(process_id, signal_number) == 0;
+            }
+        };
+        const program_run run = test_support::run_strovane_rounds(start);
+        ASSERT_TRUE(sent);
+        ASSERT_TRUE(run.exited) << "ended by signal " << run.signal;
+        EXPECT_EQ(run.exit_status, 130) << run.standard_error;
+        EXPECT_NE(run.standard_error.find("interrupted in round "), std::string::npos) << run.standard_error;
+        EXPECT_NE(run.standard_error.find(cause), std::string::npos) << run.standard_error;
+        // The rounds that finished are compared: a column for each folder, and
+        // far fewer runs than the 50 rounds asked.
+        EXPECT_EQ(run.standard_output.rfind("figure", 0), 0u) << run.standard_output;
+        EXPECT_NE(run.standard_output.find(" b"), std::string::npos) << run.standard_output;
+        EXPECT_EQ(run.standard_output.find("(median of 50)"), std::string::npos) << run.standard_output;
+    }
 }
 
 // Folders named with characters a terminal is shown escaped: each run's
@@ -861,7 +865,8 @@ TEST_F(Rounds, ABudgetHoldsFromTheFirstRound) {
                   0u)
             << run.standard_error;
         if (std::string(budget) == "8s") {
-            EXPECT_NE(run.standard_error.find(" a round, 8 s allow 1 round\n"), std::string::npos) << run.standard_error;
+            EXPECT_NE(run.standard_error.find(" a round, 8 s allow 1 round\n"), std::string::npos)
+                << run.standard_error;
         }
         EXPECT_NE(run.standard_error.find("strovane-rounds: cannot tell within the budget: "), std::string::npos)
             << run.standard_error;
@@ -1080,8 +1085,9 @@ TEST_F(Rounds, ARecordRemovedDuringTheRoundsIsMadeAnew) {
     const program_run run = test_support::run_strovane_rounds(start);
     ASSERT_TRUE(removed);
     EXPECT_EQ(run.exit_status, 0) << run.standard_error;
-    EXPECT_NE(run.standard_error.find(" was removed or replaced during the rounds; its rounds so far are made anew in "),
-              std::string::npos)
+    EXPECT_NE(
+        run.standard_error.find(" was removed or replaced during the rounds; its rounds so far are made anew in "),
+        std::string::npos)
         << run.standard_error;
     EXPECT_EQ(run.standard_error.find("two samples"), std::string::npos) << run.standard_error;
     EXPECT_NE(run.standard_output.find(" r=6 "), std::string::npos) << run.standard_output;

@@ -96,7 +96,9 @@ std::string start_of(const char* name, std::size_t size) {
 // Empty where the header is no whole one.
 std::string elf_kind(const std::string& header) {
     constexpr std::size_t header_bytes = 52;  // the smaller, 32-bit header
-    if (header.size() < header_bytes || header.compare(0, 4, "\x7f" "ELF") != 0) {
+    if (header.size() < header_bytes || header.compare(0, 4,
+                                                       "\x7f"
+                                                       "ELF") != 0) {
         return "";
     }
     const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(header[at]); };
@@ -106,8 +108,8 @@ std::string elf_kind(const std::string& header) {
     };
     const unsigned type = half(16);
     const unsigned version = little ? half(20) | half(22) << 16 : half(20) << 16 | half(22);
-    const bool whole = (byte(4) == 1 || byte(4) == 2) && (byte(5) == 1 || byte(5) == 2) && byte(6) == 1 &&
-                       (type == 2 || type == 3);
+    const bool whole =
+        (byte(4) == 1 || byte(4) == 2) && (byte(5) == 1 || byte(5) == 2) && byte(6) == 1 && (type == 2 || type == 3);
     if (!whole || version != 1) {
         return "";
     }
@@ -127,7 +129,9 @@ std::string program_refusal(const std::string& utf8_name) {
     ::close(handle);
     constexpr std::size_t most_looked_at = 256;
     const std::string start = start_of(utf8_name.c_str(), most_looked_at);
-    if (start.rfind("\x7f" "ELF", 0) == 0) {
+    if (start.rfind("\x7f"
+                    "ELF",
+                    0) == 0) {
         // Of this machine's kind: a program for another, or a header
         // damaged past its first bytes, would fail every run. Where this
         // program cannot read itself, the header alone is looked at.
@@ -151,8 +155,8 @@ std::string program_refusal(const std::string& utf8_name) {
         }
         const std::string interpreter = start.substr(from, to - from);
         if (::access(interpreter.c_str(), X_OK) != 0) {
-            return "is a script whose interpreter " + terminal_safe(interpreter, shown_name_bytes) + " cannot be run (" +
-                   std::strerror(errno) + ")";
+            return "is a script whose interpreter " + terminal_safe(interpreter, shown_name_bytes) +
+                   " cannot be run (" + std::strerror(errno) + ")";
         }
         return "";
     }

@@ -48,7 +48,7 @@ private:
     int handle_;
     std::string name_;
     std::string folder_;
-    std::string text_;  // all of it so far, for a record made anew
+    std::string text_;                              // all of it so far, for a record made anew
     std::uint64_t digest_ = compare::empty_digest;  // of all of it so far, for the next seal
 };
 

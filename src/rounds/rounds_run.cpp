@@ -237,9 +237,9 @@ look_report look_once(const std::vector<compare::column>& kept_runs, const round
             const int in_all = needed ? std::max({*needed, looks.first_look, rounds_finished + 1}) : 0;
             std::vector<int>& so_far = planned[index];
             so_far.push_back(in_all);
-            expected = !needed              ? "more rounds than can be planned expected"
-                       : steady(so_far)     ? "about " + std::to_string(in_all) + " rounds in all expected"
-                                            : "the rounds still needed are told once they hold still";
+            expected = !needed          ? "more rounds than can be planned expected"
+                       : steady(so_far) ? "about " + std::to_string(in_all) + " rounds in all expected"
+                                        : "the rounds still needed are told once they hold still";
             // Never past what the rounds allowed can give, without a word.
             if (!needed || in_all > rounds_allowed) {
                 const bool by_budget = given.budget_seconds && rounds_allowed < looks.most_rounds;
@@ -567,9 +567,9 @@ int hand_over(rounds_session& session, std::ostream& console) {
     }
     if (session.state.interrupted.load() && session.record && session.rounds_finished > 0) {
         errors << "strovane-rounds: interrupted; "
-               << (session.rounds_finished == 1 ? std::string("the 1 round that finished is")
-                                                : "the " + std::to_string(session.rounds_finished) +
-                                                      " rounds that finished are")
+               << (session.rounds_finished == 1
+                       ? std::string("the 1 round that finished is")
+                       : "the " + std::to_string(session.rounds_finished) + " rounds that finished are")
                << " kept in the rounds record and compared\n";
     }
     // A record that stopped growing lacks rounds the comparison has: the
@@ -683,10 +683,9 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
             const int allowed = std::min(
                 session.looks->most_rounds,
                 session.budget.rounds_allowed(session.seconds_since_start(), session.rounds_finished, session.rounds));
-            answered =
-                look_once(session.kept_runs, given, *session.looks, session.rounds_finished, allowed, session.planned,
-                          errors)
-                    .answered;
+            answered = look_once(session.kept_runs, given, *session.looks, session.rounds_finished, allowed,
+                                 session.planned, errors)
+                           .answered;
         }
     }
     if (session.looking() && !answered && !state.interrupted.load()) {

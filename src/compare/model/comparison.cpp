@@ -129,13 +129,22 @@ void mark_by_p(table_cell& cell, double level) {
 
 // A column's values against the first column's as two samples: the
 // summary and ratio of medians, the rank test, its mark at `level` and the
-// interval of that level.
-table_cell cell_from(const std::vector<double>& first, const std::vector<double>& other, bool reference, double level) {
+// interval of that level. Where the runs come in rounds (`by_rounds`), the
+// summary and ratio alone: the rounds' test decides, and two samples'
+// pairings (a million for a thousand rounds) would be counted for nothing.
+table_cell cell_from(const std::vector<double>& first, const std::vector<double>& other, bool reference, double level,
+                     bool by_rounds = false) {
     table_cell cell;
     cell.figures = summary_of(other);
     cell.ratio = ratio_of_medians(summary_of(first), cell.figures);
     if (reference) {
         cell.mark = verdict::reference;
+        return cell;
+    }
+    if (by_rounds) {
+        cell.first_runs = static_cast<int>(first.size());
+        cell.level = level;
+        cell.mark = verdict::none;
         return cell;
     }
     cell.first_runs = static_cast<int>(first.size());
@@ -257,9 +266,10 @@ round_ratios counted_over_the_table(const comparison_table& table, round_ratios 
 }
 
 round_ratios figure_by_round(const comparison_table& table, std::size_t index, figure which) {
-    return counted_over_the_table(table, ratios_by_round(
-        table.columns.front(), table.columns[index],
-        [which](const run_results& first, const run_results& other) { return log_ratio_of(first, other, which); }));
+    return counted_over_the_table(table, ratios_by_round(table.columns.front(), table.columns[index],
+                                                         [which](const run_results& first, const run_results& other) {
+                                                             return log_ratio_of(first, other, which);
+                                                         }));
 }
 
 }  // namespace
@@ -398,7 +408,7 @@ void tell_reach(table_cell& cell, const std::vector<double>& first, const std::v
 table_cell overall_cell(const std::vector<double>& first_scores, const std::vector<double>& scores,
                         const round_ratios& rounds, bool by_rounds, side_errors errors, const look_design& looks,
                         std::optional<double> smallest) {
-    table_cell cell = cell_from(first_scores, scores, false, 2.0 * errors.beyond);
+    table_cell cell = cell_from(first_scores, scores, false, 2.0 * errors.beyond, by_rounds);
     if (by_rounds) {
         // The rounds' overall estimate is the ratio the row shows: a ratio of
         // two columns' median scores is no round's.
@@ -437,9 +447,9 @@ column_summary summary_of(const comparison_table& table, std::size_t index) {
     const std::vector<double> first_scores = scores_of(table.columns.front(), table.scored, first_without_score);
     const std::vector<double> scores = scores_of(table.columns[index], table.scored, result.runs_without_score);
     const round_ratios rounds =
-        table.rounds_known ? counted_over_the_table(
-                                 table, overall_by_round(table.columns.front(), table.columns[index], table.scored))
-                           : round_ratios{};
+        table.rounds_known
+            ? counted_over_the_table(table, overall_by_round(table.columns.front(), table.columns[index], table.scored))
+            : round_ratios{};
     result.overall =
         overall_cell(first_scores, scores, rounds, table.rounds_known,
                      overall_errors(table.holding, table.columns.size()), table.holding.looks, table.smallest);
@@ -594,7 +604,7 @@ comparison_table make_table(std::vector<column> columns, std::optional<double> s
         for (std::size_t c = 0; c < table.columns.size(); ++c) {
             const figure which = figure_at(index);
             row.push_back(cell_from(values_of(table.columns.front(), which), values_of(table.columns[c], which), c == 0,
-                                    column_error));
+                                    column_error, table.rounds_known));
         }
         table.rows.push_back(std::move(row));
     }

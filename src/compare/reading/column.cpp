@@ -30,8 +30,10 @@ std::size_t runs_with_figures(const column& runs) {
 std::size_t fewest_runs_of_a_figure(const column& runs) {
     std::size_t fewest = runs_with_figures(runs);
     for (std::size_t index = 0; index < static_cast<std::size_t>(figure_count); ++index) {
-        const auto with = static_cast<std::size_t>(std::count_if(
-            runs.runs.begin(), runs.runs.end(), [&](const run_results& run) { return run.figures[index].has_value(); }));
+        const auto with =
+            static_cast<std::size_t>(std::count_if(runs.runs.begin(), runs.runs.end(), [&](const run_results& run) {
+                return run.figures[index].has_value();
+            }));
         fewest = with > 0 ? std::min(fewest, with) : fewest;
     }
     return fewest;

@@ -198,8 +198,8 @@ std::optional<rounds_record> parse_rounds_record(const std::string& file, const 
                 if (text.compare(next, std::strlen(seal_lead), seal_lead) == 0) {
                     const std::optional<std::uint64_t> seal =
                         hex_value(text.substr(next + std::strlen(seal_lead), next_end - next - std::strlen(seal_lead)));
-                    if (!seal || *seal != content_digest(std::string_view(text).substr(digested, next - digested),
-                                                         digest)) {
+                    if (!seal ||
+                        *seal != content_digest(std::string_view(text).substr(digested, next - digested), digest)) {
                         problem = shown +
                                   ": the rounds record was changed since strovane-rounds wrote it (its seal on line " +
                                   std::to_string(seal_number) + " does not hold)";

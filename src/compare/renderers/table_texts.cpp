@@ -185,7 +185,8 @@ std::vector<std::string> table_notes(const comparison_table& table) {
                 if (left_out > 0) {
                     notes.push_back(terminal_safe(table.columns[c].label, shown_name_bytes) + ": " +
                                     std::to_string(left_out) + (left_out == 1 ? " round" : " rounds") +
-                                    " left out of its pairs with the first column: in them one of the two, or both, has no run with its figures.");
+                                    " left out of its pairs with the first column: in them one of the two, or both, "
+                                    "has no run with its figures.");
                 }
             }
         } else {

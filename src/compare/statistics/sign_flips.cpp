@@ -79,9 +79,10 @@ std::vector<int> arrival_weights(const std::vector<double>& differences) {
 // than sorted again for every shift.
 std::vector<int> arrival_weights_shifted(const std::vector<double>& differences,
                                          const std::vector<std::uint32_t>& by_value, double shift) {
-    const auto split = static_cast<std::size_t>(
-        std::partition_point(by_value.begin(), by_value.end(), [&](std::uint32_t at) { return differences[at] < shift; }) -
-        by_value.begin());
+    const auto split =
+        static_cast<std::size_t>(std::partition_point(by_value.begin(), by_value.end(),
+                                                      [&](std::uint32_t at) { return differences[at] < shift; }) -
+                                 by_value.begin());
     std::vector<std::pair<double, std::uint32_t>> by_size;
     by_size.reserve(differences.size());
     std::size_t above = split;
@@ -92,8 +93,8 @@ std::vector<int> arrival_weights_shifted(const std::vector<double>& differences,
     while (above < by_value.size() || below > 0) {
         const double up = above < by_value.size() ? differences[by_value[above]] - shift : 0.0;
         const double down = below > 0 ? -(differences[by_value[below - 1]] - shift) : 0.0;
-        const bool take_up = below == 0 || (above < by_value.size() && std::pair{up, by_value[above]} <
-                                                                           std::pair{down, by_value[below - 1]});
+        const bool take_up = below == 0 || (above < by_value.size() &&
+                                            std::pair{up, by_value[above]} < std::pair{down, by_value[below - 1]});
         if (take_up) {
             by_size.emplace_back(up, by_value[above++]);
         } else {

@@ -41,9 +41,7 @@ double from_key(std::uint64_t key) {
 
 }  // namespace
 
-double walsh_count(std::size_t count) {
-    return static_cast<double>(count) * (static_cast<double>(count) + 1.0) / 2.0;
-}
+double walsh_count(std::size_t count) { return static_cast<double>(count) * (static_cast<double>(count) + 1.0) / 2.0; }
 
 std::size_t walsh_at_most(const std::vector<double>& sorted, double value) {
     return counted_pairs(sorted, [value](double each) { return each <= value; });
