@@ -870,8 +870,9 @@ TEST_F(Rounds, ABudgetHoldsFromTheFirstRound) {
         }
         EXPECT_NE(run.standard_error.find("strovane-rounds: cannot tell within the budget: "), std::string::npos)
             << run.standard_error;
-        EXPECT_NE(run.standard_error.find(", too few for a decision with its error held (5 at the least); no more are "
-                                          "run, and the first round is compared"),
+        EXPECT_NE(run.standard_error.find(", too few for a decision with its error held (5 at the least for \"the same\", "
+                                          "6 for \"beyond the noise\"); no more are run, and the first round is "
+                                          "compared"),
                   std::string::npos)
             << run.standard_error;
         EXPECT_NE(run.standard_error.find("1 round of 2 folders, 2 runs compared"), std::string::npos)

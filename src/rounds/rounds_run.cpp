@@ -21,6 +21,7 @@
 #include "compare/reading/rounds_record.hpp"
 #include "compare/renderers/table_texts.hpp"
 #include "compare/statistics/rounds_power.hpp"
+#include "compare/statistics/sign_flips.hpp"
 #include "platform/child_process.hpp"
 #include "platform/clock.hpp"
 #include "platform/system_file.hpp"
@@ -157,7 +158,9 @@ void tell_looks(const look_plan& looks, const rounds_settings& given, std::ostre
                                         : std::string("the most rounds: "))
                << looks.most_rounds << (looks.most_rounds == 1 ? " round" : " rounds")
                << ", too few for a decision with its error held (" << fewest_rounds_to_decide(given.set_ups.size())
-               << " at the least); no more are run, and the first round is compared\n";
+               << " at the least for \"the same\", "
+               << compare::first_look_for(compare::overall_errors(looks.holding(), given.set_ups.size()).beyond)
+               << " for \"beyond the noise\"); no more are run, and the first round is compared\n";
         return;
     }
     errors << "strovane-rounds: the overall is looked at after each round from round " << looks.first_look
