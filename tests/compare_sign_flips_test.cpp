@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "compare/model/comparison.hpp"
 #include "compare/statistics/sign_flips.hpp"
 #include "compare/statistics/walsh_averages.hpp"
 
@@ -406,6 +407,27 @@ TEST(SignFlips, ManyRoundsTakeTheNormalCurveCloseToTheCount) {
     // The shifts drawn put some p at the levels, so that the check above
     // checked something.
     EXPECT_GE(at_the_levels, 3);
+}
+
+// Rounds whose interval ends exactly on x1.00 (every other one no
+// difference at all, the rest one way), looked at after each round: from
+// the round at which the test at 1 leans beyond (11 of 30), so does the
+// mark, its interval reaching to x1.00 and no further.
+TEST(SignFlips, AMarkFollowsTheTestWhereTheIntervalEndsOnOne) {
+    const compare::look_design looks{30};
+    std::vector<double> differences;
+    for (int round = 1; round <= 30; ++round) {
+        SCOPED_TRACE(round);
+        differences.push_back(round % 2 == 1 ? 0.1 : 0.0);
+        const bool leans = compare::leans_beyond(differences, 0.0, true, 0.025, looks);
+        const compare::rounds_mark marked = compare::mark_rounds(differences, {0.025, 0.05}, looks, std::nullopt);
+        EXPECT_EQ(marked.mark == compare::verdict::beyond_noise, leans);
+        EXPECT_EQ(leans, round >= 11);
+        if (leans) {
+            ASSERT_TRUE(marked.decided.has_value());
+            EXPECT_EQ(marked.decided->low, 1.0);
+        }
+    }
 }
 
 TEST(SignFlips, FirstLookIsWhereAllRoundsAgreeingIsRareEnough) {

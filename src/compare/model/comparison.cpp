@@ -317,10 +317,16 @@ rounds_mark mark_rounds(const std::vector<double>& differences, side_errors erro
     // An interval that leaves 1 out needs the test at 1 to lean beyond on
     // that side, and one inside 1/R to R the tests at both: asked first, as
     // they cost the interval's least.
-    if (beyond_told && (leans_beyond(differences, 0.0, true, errors.beyond, looks) ||
-                        leans_beyond(differences, 0.0, false, errors.beyond, looks))) {
+    // The test and the interval by one rule: where the test at 1 leans
+    // beyond, the interval's end lies at x1.00 or past it (exactly on it
+    // where a round of no difference, or two exactly opposite, stands at
+    // the edge), and the mark is beyond the noise.
+    const bool upward = beyond_told && leans_beyond(differences, 0.0, true, errors.beyond, looks);
+    const bool downward = beyond_told && !upward && leans_beyond(differences, 0.0, false, errors.beyond, looks);
+    if (upward || downward) {
         std::optional<ratio_estimate> held = estimate_ratio_by_rounds(differences, errors.beyond, looks);
-        if (held && held->confidence >= 1.0 - 2.0 * errors.beyond && (held->low > 1.0 || held->high < 1.0)) {
+        if (held && held->confidence >= 1.0 - 2.0 * errors.beyond &&
+            ((upward && held->low >= 1.0) || (downward && held->high <= 1.0))) {
             result.mark = verdict::beyond_noise;
             result.decided = held;
             return result;
