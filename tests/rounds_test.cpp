@@ -245,6 +245,7 @@ program_start start_rounds_that_turn(const rounds_setup& setup, std::vector<std:
         "#!/bin/sh\n\"$REAL_BENCHMARK\"\nhere=${PWD##*/}\n"
         "n=$(( $(cat \"$COUNTS/$here\" 2>/dev/null || echo 0) + 1 )); echo $n > \"$COUNTS/$here\"\n"
         "f=1; if [ \"$here\" = two ]; then if [ $((n % 2)) = 1 ]; then f=1.05; else f=0.952380952380952; fi; fi\n"
+        "if [ \"$here\" = fast ]; then f=3; fi\n"
         "file=$(ls -t results_* | head -n 1)\n"
         "awk -v f=$f -v run=$n '"
         "function scaled(pattern, by, format) { if (match($0, pattern)) {"
@@ -253,7 +254,8 @@ program_start start_rounds_that_turn(const rounds_setup& setup, std::vector<std:
         "{ scaled(\"[0-9][0-9.e+-]* (Files/sec|Millions|MB/sec)\", f, \"%.6g\");"
         " scaled(\"[0-9][0-9.e+-]* Secs\", 1 + run / 1e6, \"%.9g\"); print }' \"$TEMPLATE\" > \"$file\"\n");
     ::chmod(stand_in.c_str(), 0755);
-    arguments.insert(arguments.end(), {"--benchmark", stand_in, setup.folders[0], setup.folders[1]});
+    arguments.insert(arguments.end(), {"--benchmark", stand_in});
+    arguments.insert(arguments.end(), setup.folders.begin(), setup.folders.end());
     program_start start = setup.start(arguments);
     start.environment.push_back("REAL_BENCHMARK=" + std::string(STROVANE_SMALL_COUNTS_BINARY));
     start.environment.push_back("TEMPLATE=" + template_file);
@@ -292,6 +294,27 @@ TEST_F(Rounds, NoAnswerNamesWhatEndedTheRounds) {
     EXPECT_NE(run.standard_error.find("two against one: cannot tell within the most rounds: "), std::string::npos)
         << run.standard_error;
     EXPECT_EQ(run.standard_error.find("within the budget"), std::string::npos) << run.standard_error;
+}
+
+// Three set-ups: one three times as fast is answered as soon as its looks
+// say so, and told then; the others go on, and the end's "cannot tell" names
+// only the one still open.
+TEST_F(Rounds, EachSetUpIsToldItsAnswerAsItIsReached) {
+    rounds_setup setup({"one", "two", "fast"});
+    const program_run run =
+        test_support::run_strovane_rounds(start_rounds_that_turn(setup, {"--smallest", "x1.001", "--rounds", "20"}));
+    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+    const std::size_t answered = run.standard_error.find("fast against one: beyond the noise overall, x3.00");
+    ASSERT_NE(answered, std::string::npos) << run.standard_error;
+    // Told before the last round, while "two" was still open.
+    EXPECT_NE(run.standard_error.find("two against one: cannot tell yet", answered), std::string::npos)
+        << run.standard_error;
+    EXPECT_NE(run.standard_error.find("two against one: cannot tell within the most rounds"), std::string::npos)
+        << run.standard_error;
+    EXPECT_EQ(run.standard_error.find("fast against one: cannot tell", answered), std::string::npos)
+        << run.standard_error;
+    EXPECT_EQ(run.standard_error.find("fast against one: beyond the noise", answered + 1), std::string::npos)
+        << "told once";
 }
 
 TEST_F(Rounds, RefusesWhatItCannotRunBeforeRunningAnything) {
@@ -870,10 +893,11 @@ TEST_F(Rounds, ABudgetHoldsFromTheFirstRound) {
         }
         EXPECT_NE(run.standard_error.find("strovane-rounds: cannot tell within the budget: "), std::string::npos)
             << run.standard_error;
-        EXPECT_NE(run.standard_error.find(", too few for a decision with its error held (5 at the least for \"the same\", "
-                                          "6 for \"beyond the noise\"); no more are run, and the first round is "
-                                          "compared"),
-                  std::string::npos)
+        EXPECT_NE(
+            run.standard_error.find(", too few for a decision with its error held (5 at the least for \"the same\", "
+                                    "6 for \"beyond the noise\"); no more are run, and the first round is "
+                                    "compared"),
+            std::string::npos)
             << run.standard_error;
         EXPECT_NE(run.standard_error.find("1 round of 2 folders, 2 runs compared"), std::string::npos)
             << run.standard_error;

@@ -13,6 +13,7 @@
 #include <numeric>
 #include <optional>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "compare/compare_run.hpp"
@@ -208,7 +209,7 @@ bool steady(const std::vector<int>& expected) {
 
 look_report look_once(const std::vector<compare::column>& kept_runs, const rounds_settings& given,
                       const look_plan& looks, int rounds_finished, int rounds_allowed, expected_so_far& planned,
-                      std::ostream& errors) {
+                      std::set<std::size_t>& told, std::ostream& errors) {
     look_report report;
     report.looked = rounds_finished >= looks.first_look && rounds_finished <= looks.most_rounds;
     std::vector<std::pair<std::size_t, look>> answers;
@@ -221,7 +222,10 @@ look_report look_once(const std::vector<compare::column>& kept_runs, const round
         const look& seen = looked.seen;
         const std::vector<double>& log_ratios = looked.log_ratios;
         if (report.looked && seen.outcome != look_outcome::undecided) {
-            answers.emplace_back(index, seen);
+            // Told once, as it is reached, whatever the other set-ups wait for.
+            if (told.insert(index).second) {
+                answers.emplace_back(index, seen);
+            }
             continue;
         }
         // The rounds in which a difference as large as the one seen so far,
@@ -261,7 +265,7 @@ look_report look_once(const std::vector<compare::column>& kept_runs, const round
                        "; " + expected);
     }
     report.answered = open.empty() && report.looked;
-    if (report.answered) {
+    if (!answers.empty()) {
         // What each answer leaves open, from the table of these rounds.
         std::vector<compare::column> columns = kept_runs;
         compare::put_first(columns, given.set_ups[given.reference].label);
@@ -279,6 +283,8 @@ look_report look_once(const std::vector<compare::column>& kept_runs, const round
                            : "the same within " + ratio_shown(*given.smallest) + " overall, ")
                    << estimate << (open_figures.empty() ? "" : "; " + open_figures) << "\n";
         }
+    }
+    if (report.answered) {
         errors << "strovane-rounds: answered after " << rounds_finished << " rounds; no more are run\n";
     } else {
         for (const std::string& line : open) {
@@ -293,12 +299,20 @@ look_report look_once(const std::vector<compare::column>& kept_runs, const round
 // these rounds could show at the looks' level, as the table finds it. The
 // budget ended them only where fewer rounds ran than the most asked for.
 void tell_cannot_tell(const std::vector<compare::column>& kept_runs, const rounds_settings& given,
-                      const look_plan& looks, int rounds_finished, std::ostream& errors) {
+                      const look_plan& looks, int rounds_finished, const std::set<std::size_t>& answered,
+                      std::ostream& errors) {
     const bool by_budget = given.budget_seconds && rounds_finished < given.rounds;
     std::vector<compare::column> columns = kept_runs;
     compare::put_first(columns, given.set_ups[given.reference].label);
     const compare::comparison_table table = compare::make_table(columns, given.smallest, looks.holding());
     for (std::size_t c = 1; c < table.columns.size(); ++c) {
+        // A set-up answered on the way was told so then, and stays answered.
+        const bool told = std::any_of(answered.begin(), answered.end(), [&](std::size_t index) {
+            return given.set_ups[index].label == table.columns[c].label;
+        });
+        if (told) {
+            continue;
+        }
         const std::optional<double>& shows = table.summaries[c].overall.detectable;
         errors << "strovane-rounds: " << shown(table.columns[c].label) << " against "
                << shown(table.columns.front().label) << ": cannot tell within "
@@ -372,6 +386,7 @@ struct rounds_session {
     int rounds = 0;
     std::optional<look_plan> looks;
     expected_so_far planned;
+    std::set<std::size_t> answered;  // the set-ups whose answer was told
     std::unique_ptr<rounds_record_file> record;
     rounds_budget budget;
     int allowed_told = 0;
@@ -687,12 +702,12 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
                 session.looks->most_rounds,
                 session.budget.rounds_allowed(session.seconds_since_start(), session.rounds_finished, session.rounds));
             answered = look_once(session.kept_runs, given, *session.looks, session.rounds_finished, allowed,
-                                 session.planned, errors)
+                                 session.planned, session.answered, errors)
                            .answered;
         }
     }
     if (session.looking() && !answered && !state.interrupted.load()) {
-        tell_cannot_tell(session.kept_runs, given, *session.looks, session.rounds_finished, errors);
+        tell_cannot_tell(session.kept_runs, given, *session.looks, session.rounds_finished, session.answered, errors);
     }
     // Nothing more to end: from here an interrupt ends the program as it
     // usually would, the comparison with it.
