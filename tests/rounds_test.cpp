@@ -411,7 +411,9 @@ TEST_F(Rounds, RefusesWhatItCannotRunBeforeRunningAnything) {
     // A benchmark that is not there, or that cannot be started: refused
     // before any run, not in every one.
     const std::string passwd = "root:x:0:0:root:/root:/bin/sh\n";
-    std::string elf_of_another_kind = test_support::read_file(STROVANE_SMALL_COUNTS_BINARY).substr(0, 4096);
+    // This test's own program, of the kind strovane-rounds is, with another
+    // machine's number: under an emulator the benchmark started is a script.
+    std::string elf_of_another_kind = test_support::read_file("/proc/self/exe").substr(0, 4096);
     elf_of_another_kind[18] = static_cast<char>(elf_of_another_kind[18] ^ 0x40);  // another machine's number
     const struct {
         std::string name;

@@ -32,7 +32,8 @@ std::vector<int> weights_by_arrival(const std::vector<std::pair<double, std::uin
         distinct += at == 0 || by_size[at].first != by_size[at - 1].first ? 1 : 0;
         place[by_size[at].second] = distinct;
     }
-    std::vector<std::uint32_t> seen(static_cast<std::size_t>(distinct) + 1, 0);  // a Fenwick tree of the sizes so far
+    std::vector<std::uint32_t> seen(static_cast<std::size_t>(distinct) + 1, 0);   // a Fenwick tree of the sizes so far
+    std::vector<std::uint32_t> alike(static_cast<std::size_t>(distinct) + 1, 0);  // the sizes so far at each place
     const auto up_to = [&](std::size_t places) {  // the sizes so far among the first `places` in order
         long long count = 0;
         for (std::size_t at = places; at > 0; at -= at & (~at + 1)) {
@@ -47,7 +48,7 @@ std::vector<int> weights_by_arrival(const std::vector<std::pair<double, std::uin
             continue;
         }
         const long long smaller = up_to(own - 1);
-        const long long equal = up_to(own) - smaller;
+        const long long equal = alike[own]++;
         for (std::size_t node = own; node < seen.size(); node += node & (~node + 1)) {
             ++seen[node];
         }
@@ -126,6 +127,18 @@ double normal_lower_tail(const std::vector<int>& weights, long long sum) {
     }
     const double z = (static_cast<double>(sum) + 0.5 - total / 2.0) / std::sqrt(squares / 4.0);
     return 0.5 * std::erfc(-z / std::sqrt(2.0));
+}
+
+// The point of the standard normal curve with `tail` above it, sought by
+// halves.
+double norm_quantile_of(double tail) {
+    double low = 0.0;
+    double high = 40.0;
+    for (int step = 0; step < 80; ++step) {
+        const double middle = (low + high) / 2.0;
+        (0.5 * std::erfc(middle / std::sqrt(2.0)) > tail ? low : high) = middle;
+    }
+    return (low + high) / 2.0;
 }
 
 // Whether one look at many rounds leans beyond at `shift` (see crosses).
@@ -260,11 +273,28 @@ shift_interval one_look_interval_by_halves(const std::vector<double>& difference
     const auto averages_between = [&](std::uint64_t from, std::uint64_t to) {
         return walsh_at_most(sorted, from_key(to)) - walsh_at_most(sorted, from_key(from));
     };
+    // Where the test turns lies near where Wilcoxon's signed-rank test
+    // turns, whose ranks are the weights' own but for their steps: the
+    // search starts between the Walsh averages a few of its spreads either
+    // side of that rank where the test does turn there, and over all the
+    // doubles otherwise.
+    const double spread_of_ranks = std::sqrt(walsh_count(sorted.size()) * (2.0 * sorted.size() + 1.0) / 12.0);
+    const double below_middle = walsh_count(sorted.size()) / 2.0 - norm_quantile_of(side_error) * spread_of_ranks;
+    const auto average_near = [&](double rank) {
+        return walsh_at(sorted, static_cast<std::size_t>(std::clamp(rank, 0.0, static_cast<double>(count - 1))));
+    };
+    const double margin = std::max(64.0, 0.5 * spread_of_ranks);
     // Below every average the upward test leans or nothing does; above
     // every one, likewise the downward.
     if (leans(sorted.front() - reach, true)) {
         std::uint64_t leaning = ordered_key(sorted.front() - reach);
         std::uint64_t open = ordered_key(sorted.back() + reach);
+        const double near_low = average_near(below_middle - margin);
+        const double near_high = average_near(below_middle + margin);
+        if (leans(near_low, true) && !leans(near_high, true)) {
+            leaning = ordered_key(near_low);
+            open = ordered_key(near_high);
+        }
         // Halved until one average is left between the two: the test turns
         // there.
         while (open - leaning > 1 && averages_between(leaning, open) > 1) {
@@ -277,6 +307,13 @@ shift_interval one_look_interval_by_halves(const std::vector<double>& difference
     if (leans(sorted.back() + reach, false)) {
         std::uint64_t open = ordered_key(sorted.front() - reach);
         std::uint64_t leaning = ordered_key(sorted.back() + reach);
+        const double above_middle = walsh_count(sorted.size()) - 1.0 - below_middle;
+        const double near_low = average_near(above_middle - margin);
+        const double near_high = average_near(above_middle + margin);
+        if (!leans(near_low, false) && leans(near_high, false)) {
+            open = ordered_key(near_low);
+            leaning = ordered_key(near_high);
+        }
         while (leaning - open > 1 && averages_between(open, leaning) > 1) {
             const std::uint64_t middle = open + (leaning - open) / 2;
             (leans(from_key(middle), false) ? leaning : open) = middle;

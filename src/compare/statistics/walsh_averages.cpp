@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <limits>
 
 namespace strovane::compare {
 namespace {
@@ -54,18 +57,55 @@ std::size_t walsh_below(const std::vector<double>& sorted, double value) {
 double walsh_at(const std::vector<double>& sorted, std::size_t rank) {
     // The least value with more than `rank` averages at most it is an
     // average itself: the count grows only at one. Sought by halves over
-    // the doubles between the least average and the greatest.
-    std::uint64_t low = ordered_key(sorted.front());
-    std::uint64_t high = ordered_key(sorted.back());
-    while (low < high) {
+    // the doubles between the least average and the greatest, until few
+    // enough averages lie between the two ends to be listed and the one of
+    // that rank picked out among them.
+    const std::size_t few = 4 * sorted.size() + 64;
+    // Below every average (-0 and +0 are one value to a count, not to the
+    // keys).
+    std::uint64_t low = ordered_key(std::nextafter(sorted.front(), -std::numeric_limits<double>::infinity()));
+    std::uint64_t high = ordered_key(sorted.back());  // every average at most it
+    std::size_t at_most_low = 0;
+    std::size_t at_most_high = static_cast<std::size_t>(walsh_count(sorted.size()));
+    while (high - low > 1 && at_most_high - at_most_low > few) {
         const std::uint64_t middle = low + (high - low) / 2;
-        if (walsh_at_most(sorted, from_key(middle)) > rank) {
+        const std::size_t at_most = walsh_at_most(sorted, from_key(middle));
+        if (at_most > rank) {
             high = middle;
+            at_most_high = at_most;
         } else {
-            low = middle + 1;
+            low = middle;
+            at_most_low = at_most;
         }
     }
-    return from_key(low);
+    // One double left between the ends: every average there is that one
+    // (a run of equal averages, as rounds of one difference make).
+    if (high - low <= 1) {
+        return from_key(high);
+    }
+    // The averages above `low` and at most `high`, row by row: in each row
+    // they are those from the first above `low` to the last at most `high`,
+    // both ends moving only down as the rows go on.
+    const double above = from_key(low);
+    const double up_to = from_key(high);
+    std::vector<double> between;
+    between.reserve(at_most_high - at_most_low);
+    std::size_t first_above = sorted.size();
+    std::size_t past_up_to = sorted.size();
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        while (first_above > i && average(sorted[i], sorted[first_above - 1]) > above) {
+            --first_above;
+        }
+        while (past_up_to > i && average(sorted[i], sorted[past_up_to - 1]) > up_to) {
+            --past_up_to;
+        }
+        for (std::size_t j = std::max(first_above, i); j < std::max(past_up_to, i); ++j) {
+            between.push_back(average(sorted[i], sorted[j]));
+        }
+    }
+    const auto nth = between.begin() + static_cast<std::ptrdiff_t>(rank - at_most_low);
+    std::nth_element(between.begin(), nth, between.end());
+    return *nth;
 }
 
 double walsh_share_above_zero(const std::vector<double>& values) {
