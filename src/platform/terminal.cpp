@@ -43,6 +43,24 @@ interrupt_cause last_interrupt_cause() noexcept {
     return static_cast<interrupt_cause>(latest_cause.load(std::memory_order_acquire));
 }
 
+const char* interrupt_cause_text(interrupt_cause cause) noexcept {
+    switch (cause) {
+        case interrupt_cause::interrupt_key:
+            return "Ctrl+C";
+        case interrupt_cause::break_key:
+            return break_key_name;
+        case interrupt_cause::end_request:
+            return "another program's request to end";
+        case interrupt_cause::closed:
+            return console_closed_name;
+        case interrupt_cause::shutdown:
+            return "the user logging off or the system shutting down";
+        case interrupt_cause::none:
+            break;
+    }
+    return "no interrupt";
+}
+
 void make_interrupt_call(interrupt_cause cause) noexcept {
     latest_cause.store(static_cast<int>(cause), std::memory_order_release);
     const interrupt_call* const call = published_call.load(std::memory_order_acquire);

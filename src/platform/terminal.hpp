@@ -100,6 +100,10 @@ enum class interrupt_cause : int {
 interrupt_cause last_interrupt_cause() noexcept;
 // The cause in words: "Ctrl+C", "the console window closed", ...
 const char* interrupt_cause_text(interrupt_cause cause) noexcept;
+// What each system calls its break key and the closing of the console
+// (terminal_*.cpp), for the words of a cause.
+extern const char* const break_key_name;
+extern const char* const console_closed_name;
 // Notes the cause, then makes the call, if one is set. Safe in a signal
 // handler.
 void make_interrupt_call(interrupt_cause cause) noexcept;

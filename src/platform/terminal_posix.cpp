@@ -60,23 +60,8 @@ void call_on_interrupt(void (*on_interrupt)(void* context) noexcept, void* conte
     }
 }
 
-const char* interrupt_cause_text(interrupt_cause cause) noexcept {
-    switch (cause) {
-        case interrupt_cause::interrupt_key:
-            return "Ctrl+C";
-        case interrupt_cause::break_key:
-            return "Ctrl+\\";
-        case interrupt_cause::end_request:
-            return "another program's request to end";
-        case interrupt_cause::closed:
-            return "the terminal closed";
-        case interrupt_cause::shutdown:
-            return "the user logging off or the system shutting down";
-        case interrupt_cause::none:
-            break;
-    }
-    return "no interrupt";
-}
+const char* const break_key_name = "Ctrl+\\";
+const char* const console_closed_name = "the terminal closed";
 
 int interrupted_exit_status() noexcept { return 128 + SIGINT; }
 

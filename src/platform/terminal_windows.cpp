@@ -124,23 +124,8 @@ void call_on_interrupt(void (*on_interrupt)(void* context) noexcept, void* conte
     SetConsoleCtrlHandler(on_noted_console_event, TRUE);
 }
 
-const char* interrupt_cause_text(interrupt_cause cause) noexcept {
-    switch (cause) {
-        case interrupt_cause::interrupt_key:
-            return "Ctrl+C";
-        case interrupt_cause::break_key:
-            return "Ctrl+Break";
-        case interrupt_cause::end_request:
-            return "another program's request to end";
-        case interrupt_cause::closed:
-            return "the console window closed";
-        case interrupt_cause::shutdown:
-            return "the user logging off or the system shutting down";
-        case interrupt_cause::none:
-            break;
-    }
-    return "no interrupt";
-}
+const char* const break_key_name = "Ctrl+Break";
+const char* const console_closed_name = "the console window closed";
 
 int interrupted_exit_status() noexcept { return static_cast<int>(0xC000013AU); }
 

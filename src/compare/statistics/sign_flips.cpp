@@ -3,7 +3,6 @@
 #include "compare/statistics/walsh_averages.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -241,17 +240,6 @@ std::vector<double> shifted_by(const std::vector<double>& differences, double sh
         shifted.push_back(difference - shift);
     }
     return shifted;
-}
-
-// Doubles in their order as unsigned integers, and back: between two,
-// halves can be taken until they meet.
-std::uint64_t ordered_key(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
-}
-
-double from_key(std::uint64_t key) {
-    return std::bit_cast<double>((key >> 63) != 0 ? key & ~(std::uint64_t{1} << 63) : ~key);
 }
 
 // The shift interval of one look over many rounds. The test turns once as

@@ -31,8 +31,8 @@ std::size_t counted_pairs(const std::vector<double>& sorted, up_to counted) {
     return count;
 }
 
-// Doubles in their order as unsigned integers: between two, halves can be
-// taken until they meet.
+}  // namespace
+
 std::uint64_t ordered_key(double value) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
     return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
@@ -41,8 +41,6 @@ std::uint64_t ordered_key(double value) {
 double from_key(std::uint64_t key) {
     return std::bit_cast<double>((key >> 63) != 0 ? key & ~(std::uint64_t{1} << 63) : ~key);
 }
-
-}  // namespace
 
 double walsh_count(std::size_t count) { return static_cast<double>(count) * (static_cast<double>(count) + 1.0) / 2.0; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // The Walsh averages of n values (the average of each two, a value with
@@ -9,6 +10,11 @@
 // five billion. Each average is taken as a / 2 + b / 2, so that every
 // count here sees the very averages a list of them would hold.
 namespace strovane::compare {
+
+// Doubles in their order as unsigned integers, and back (not NaN; -0 just
+// below +0): between two, halves can be taken until they meet.
+std::uint64_t ordered_key(double value);
+double from_key(std::uint64_t key);
 
 // How many Walsh averages `count` values have.
 double walsh_count(std::size_t count);
