@@ -171,6 +171,14 @@ outcome run_in(const std::string& program, const std::vector<std::string>& argum
     // The program starts suspended: it joins its job (whatever it starts
     // then joins too) and runs only where no interrupt has come meanwhile.
     HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    // The job ends with its last handle, this process's own: a
+    // strovane-rounds that dies however it dies takes the run with it. Where
+    // the system takes no such limit the job is still ended at an interrupt.
+    if (job != nullptr) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    }
     if (job != nullptr && !AssignProcessToJobObject(job, child.hProcess)) {
         CloseHandle(job);
         job = nullptr;
