@@ -140,7 +140,8 @@ double norm_quantile_of(double tail) {
     return (low + high) / 2.0;
 }
 
-// Whether one look at many rounds leans beyond at `shift` (see crosses).
+// Whether one look at many rounds leans beyond at `shift`: where the sums
+// as far out as these rounds' hold no more than the error, on the curve.
 bool one_look_leans(const std::vector<double>& differences, const std::vector<std::uint32_t>& by_value, double shift,
                     bool upward, double side_error) {
     const std::vector<int> weights = arrival_weights_shifted(differences, by_value, shift);
@@ -183,15 +184,6 @@ double spent_by(int rounds, int first, double side_error, const look_design& des
 // the choices of signs that have passed no look's boundary yet.
 bool crosses(const std::vector<double>& shifted, bool upward, double side_error, const look_design& design) {
     const std::vector<int> weights = arrival_weights(shifted);
-    if (!design.after_each_round() && shifted.size() > counted_rounds) {
-        // One look, at the last round: the sum leans beyond where the sums
-        // as far out hold no more than the error.
-        long long against = 0;
-        for (std::size_t at = 0; at < shifted.size(); ++at) {
-            against += (upward ? shifted[at] < 0.0 : shifted[at] > 0.0) ? weights[at] : 0;
-        }
-        return normal_lower_tail(weights, against) <= side_error;
-    }
     const int first = first_look_for(side_error);
     const auto last_round = static_cast<int>(shifted.size());
     std::vector<double> chance = {1.0};
