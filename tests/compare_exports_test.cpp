@@ -199,7 +199,12 @@ TEST(CompareExports, CsvAndJsonReadBackAsTheFiguresToTheLastBit) {
         EXPECT_EQ(read_back(fields[7]), compare::ratio_to_first(columns, c, which)) << line;
         EXPECT_EQ(read_back(fields[8]), table.cell(which, c).p_value) << line;
         EXPECT_EQ(fields[9], c == 0 ? "" : "2") << line;
-        EXPECT_EQ(fields[10], c == 0 ? "reference" : "too_few_runs") << line;
+        // An improvement is the ratio of two rates marked themselves: never
+        // tested on its own.
+        EXPECT_EQ(fields[10], c == 0                                ? "reference"
+                              : compare::info_of(which).improvement ? "not_tested"
+                                                                    : "too_few_runs")
+            << line;
     }
     EXPECT_EQ(rows_per_export["csv"], compare::figure_count * 2);
     EXPECT_EQ(rows_per_export["csv_overall"], 2);

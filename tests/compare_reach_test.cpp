@@ -70,10 +70,13 @@ TEST(CompareReach, TheSmallestDifferenceShownReachesEveryOutput) {
     const compare::comparison_table again = compare::make_table(compare::columns_of(alike_runs({"a", "b"}, 10)));
     EXPECT_EQ(*again.summaries[1].overall.detectable, *overall.detectable);
 
-    // Every compared cell's in the exports and the page; none for the first
-    // column.
+    // Every compared rate's in the exports and the page; none for the first
+    // column, nor for an improvement, which is not tested on its own.
+    const auto improvements = static_cast<std::size_t>(compare::figures_of_kind(compare::aggregate::improvement));
+    const std::size_t rates = static_cast<std::size_t>(compare::figure_count) - improvements;
     const std::string json = compare::json_export(table);
-    EXPECT_EQ(count_of(json, "\"detectable_ratio\": null"), static_cast<std::size_t>(compare::figure_count));
+    EXPECT_EQ(count_of(json, "\"detectable_ratio\": null"),
+              static_cast<std::size_t>(compare::figure_count) + improvements);
     EXPECT_EQ(count_of(json, "\"detectable_ratio\": "), 2u * static_cast<std::size_t>(compare::figure_count));
     const std::string shown = compare::exact_text(*overall.detectable);
     EXPECT_TRUE(test_support::contains(json, std::string("\"overall_detectable_ratio\": ").append(shown)));
@@ -83,8 +86,8 @@ TEST(CompareReach, TheSmallestDifferenceShownReachesEveryOutput) {
     const std::string page = compare::html_page(table);
     const int charted = compare::figure_count - compare::figures_of_kind(compare::aggregate::improvement);
     EXPECT_EQ(count_of(page, "these runs could show only differences from about x"),
-              static_cast<std::size_t>(compare::figure_count + 1 + charted))
-        << "a tooltip on each compared table cell, the overall cell and each bar of a rate";
+              rates + 1 + static_cast<std::size_t>(charted))
+        << "a tooltip on each compared rate's cell, the overall cell and each bar of a rate";
 }
 
 // An answer reached is told by its mark alone: no tooltip beside it says
@@ -157,17 +160,20 @@ TEST(CompareReach, ADifferenceAskedForTellsTheRunsItNeeds) {
                                                      std::to_string(*overall.runs_needed) + " runs a label"))
             << text;
     }
-    EXPECT_EQ(count_of(text, "  x1.05 needs"), static_cast<std::size_t>(compare::figure_count));
+    const auto improvements = static_cast<std::size_t>(compare::figures_of_kind(compare::aggregate::improvement));
+    const std::size_t rates = static_cast<std::size_t>(compare::figure_count) - improvements;
+    EXPECT_EQ(count_of(text, "  x1.05 needs"), rates);
     // A difference finer than two decimals is named as asked: x1.001 is no
     // x1.00.
     const std::string finer =
         compare::text_table(compare::make_table(compare::columns_of(alike_runs({"a", "b"}, 10)), 1.001));
-    EXPECT_EQ(count_of(finer, "  x1.001 needs"), static_cast<std::size_t>(compare::figure_count)) << finer;
+    EXPECT_EQ(count_of(finer, "  x1.001 needs"), rates) << finer;
     EXPECT_TRUE(test_support::contains(finer, "o show x1.001 overall")) << finer;
     const std::string json = compare::json_export(table);
     EXPECT_TRUE(test_support::contains(json, "\"smallest_asked\": 1.05")) << json;
-    EXPECT_EQ(count_of(json, "\"runs_needed\": null"), static_cast<std::size_t>(compare::figure_count))
-        << "the first column's alone";
+    EXPECT_EQ(count_of(json, "\"runs_needed\": null"),
+              static_cast<std::size_t>(compare::figure_count) + 2 * improvements)
+        << "the first column's and the improvements'";
 }
 
 // Words that fit the answer. Under an answer reached (the same within x1.10

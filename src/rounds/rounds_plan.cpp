@@ -100,6 +100,7 @@ look look_at(const compare::round_ratios& rounds, double smallest, const look_pl
         case compare::verdict::within_noise:
         case compare::verdict::too_few_runs:
         case compare::verdict::too_few_for_figures:
+        case compare::verdict::not_tested:
         case compare::verdict::none:
             break;
     }

@@ -1,5 +1,7 @@
 #include "compare/model/comparison.hpp"
 
+#include "compare/model/figure_family.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -389,7 +391,7 @@ void compare_by_rounds(table_cell& cell, const round_ratios& rounds, side_errors
 // cell was compared round by round.
 void tell_reach(table_cell& cell, const std::vector<double>& first, const std::vector<double>& other,
                 const round_ratios& rounds, std::optional<double> smallest, const look_design& looks) {
-    if (cell.mark == verdict::reference || cell.mark == verdict::none) {
+    if (cell.mark == verdict::reference || cell.mark == verdict::none || cell.mark == verdict::not_tested) {
         return;
     }
     const bool by_rounds = cell.rounds > 0;
@@ -447,6 +449,14 @@ side_errors overall_errors(const test_holding& holding, std::size_t columns) {
 
 namespace {
 
+// A figure held together with the others of its column: one whose runs (or
+// rounds) could reach the column's error alone. Those that cannot are never
+// marked at any step, and left out they lower the bar of none that can.
+bool held_together(const table_cell& cell) {
+    return cell.mark != verdict::reference && cell.mark != verdict::none && cell.mark != verdict::too_few_runs &&
+           cell.mark != verdict::not_tested;
+}
+
 column_summary summary_of(const comparison_table& table, std::size_t index) {
     column_summary result;
     int first_without_score = 0;
@@ -487,8 +497,7 @@ column_summary summary_of(const comparison_table& table, std::size_t index) {
     result.figures_tested = 0;
     for (const auto& row : table.rows) {
         const table_cell& cell = row[index];
-        result.figures_tested +=
-            cell.mark != verdict::none && cell.mark != verdict::too_few_runs && cell.mark != verdict::reference ? 1 : 0;
+        result.figures_tested += held_together(cell) ? 1 : 0;
     }
     if (with_ratio > 0) {
         result.geometric_mean = std::exp(log_sum / with_ratio);
@@ -496,17 +505,16 @@ column_summary summary_of(const comparison_table& table, std::size_t index) {
     return result;
 }
 
-// A figure held together with the others of its column: one whose runs (or
-// rounds) could reach the column's error alone. Those that cannot are never
-// marked at any step, and left out they lower the bar of none that can.
-bool held_together(const table_cell& cell) {
-    return cell.mark != verdict::reference && cell.mark != verdict::none && cell.mark != verdict::too_few_runs;
-}
-
 // Holm's step-down over the figures of column `index` compared as two
 // samples: each figure's mark held to what all of them tested together
 // allow, the same within xR to the column's error over them all.
 void hold_figures_as_samples(comparison_table& table, std::size_t index, double error) {
+    for (int row = 0; row < figure_count; ++row) {
+        table_cell& cell = table.rows[static_cast<std::size_t>(row)][index];
+        if (info_of(figure_at(row)).improvement && cell.mark != verdict::reference && cell.mark != verdict::none) {
+            cell.mark = verdict::not_tested;
+        }
+    }
     std::vector<table_cell*> tested;
     for (auto& row : table.rows) {
         if (held_together(row[index])) {
@@ -547,49 +555,75 @@ void hold_figures_as_samples(comparison_table& table, std::size_t index, double 
     }
 }
 
-// Holm's step-down over the figures of column `index` compared round by
-// round, told by the intervals the marks are decided on: every figure still
-// open tested at the column's error over those still open, those beyond the
-// noise taken out, again until a step takes none. The same within xR
-// against the column's error over all the figures tested.
+// The figures of column `index` compared round by round: each row's ratio
+// the rounds' own estimate, the rates held together as one family
+// (`hold_family_by_rounds`), each mark shown with the interval it was
+// decided on. The improvements are each the ratio of two rates of the
+// family, a difference of theirs: they are shown, never marked, and are no
+// bar raised for the rates.
 void hold_figures_by_rounds(comparison_table& table, std::size_t index, double error) {
-    std::vector<std::pair<table_cell*, round_ratios>> tested;
+    std::vector<table_cell*> tested;
+    std::vector<std::vector<double>> differences;
     for (int row = 0; row < figure_count; ++row) {
         table_cell& cell = table.rows[static_cast<std::size_t>(row)][index];
         if (cell.mark == verdict::reference) {
             continue;
         }
-        round_ratios rounds = figure_by_round(table, index, figure_at(row));
+        const round_ratios rounds = figure_by_round(table, index, figure_at(row));
         compare_by_rounds(cell, rounds, {error / 2.0, error}, table.holding.looks, std::nullopt);
-        if (held_together(cell)) {
-            tested.emplace_back(&cell, std::move(rounds));
+        const std::optional<double> middle = walsh_median(rounds.log_ratios);
+        cell.ratio = middle ? std::optional<double>(std::exp(*middle)) : std::nullopt;
+        if (cell.mark == verdict::none || !cell.ratio) {
+            cell.mark = verdict::none;
+            continue;
         }
+        if (info_of(figure_at(row)).improvement) {
+            cell.mark = verdict::not_tested;
+            cell.estimate = std::nullopt;
+            continue;
+        }
+        tested.push_back(&cell);
+        differences.push_back(rounds.log_ratios);
     }
-    const auto figures = static_cast<int>(tested.size());
-    std::vector<bool> open(tested.size(), true);
-    int still_open = figures;
-    while (still_open > 0) {
-        const double step_error = error / still_open;
-        int taken = 0;
-        for (std::size_t at = 0; at < tested.size(); ++at) {
-            if (!open[at]) {
-                continue;
-            }
-            table_cell& cell = *tested[at].first;
-            compare_by_rounds(cell, tested[at].second, {step_error / 2.0, error / std::max(1, figures)},
-                              table.holding.looks, table.smallest);
-            if (cell.mark == verdict::too_few_runs) {
+    const std::vector<family_mark> marks =
+        hold_family_by_rounds(differences, error, table.holding.looks, table.smallest);
+    for (std::size_t at = 0; at < tested.size(); ++at) {
+        table_cell& cell = *tested[at];
+        const family_mark& marked = marks[at];
+        const std::vector<double>& rounds = differences[at];
+        switch (marked.outcome) {
+            case family_outcome::untold:
                 cell.mark = verdict::too_few_for_figures;
+                break;
+            case family_outcome::open:
+                cell.mark = rounds_can_tell(cell.rounds, marked.beyond_side, table.holding.looks)
+                                ? verdict::within_noise
+                                : verdict::too_few_for_figures;
+                break;
+            case family_outcome::beyond_upward:
+            case family_outcome::beyond_downward: {
+                const bool up = marked.outcome == family_outcome::beyond_upward;
+                cell.mark = up == (*cell.ratio > 1.0) && *cell.ratio != 1.0 ? verdict::beyond_noise
+                                                                            : verdict::beyond_noise_no_direction;
+                break;
             }
-            if (cell.mark == verdict::beyond_noise || cell.mark == verdict::beyond_noise_no_direction) {
-                open[at] = false;
-                ++taken;
-            }
+            case family_outcome::same_within:
+                cell.mark = verdict::same_within;
+                break;
         }
-        if (taken == 0) {
-            break;
+        // A figure the family cannot tell is shown at its first step's share;
+        // one left open at the smaller share of its two last steps, so that
+        // its interval holds 1 and reaches past xR as its tests found.
+        const double first_side = error / 2.0 / static_cast<double>(tested.size());
+        double side = marked.beyond_side > 0.0 ? marked.beyond_side : first_side;
+        if (cell.mark == verdict::same_within) {
+            side = marked.same_side;
+        } else if (cell.mark != verdict::beyond_noise && cell.mark != verdict::beyond_noise_no_direction &&
+                   marked.same_side > 0.0) {
+            side = std::min(side, marked.same_side);
         }
-        still_open -= taken;
+        cell.level = 2.0 * side;
+        cell.estimate = estimate_ratio_by_rounds(rounds, side, table.holding.looks);
     }
 }
 

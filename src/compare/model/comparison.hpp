@@ -47,6 +47,9 @@ enum class verdict {
     // No arrangement of this many runs could pass the level a figure needs
     // with all the column's figures tested at once (`figure_level`).
     too_few_for_figures,
+    // An improvement, the ratio of two rates that are marked themselves:
+    // shown, not tested on its own.
+    not_tested,
     none,  // no ratio: a side has no figure
 };
 

@@ -29,6 +29,8 @@ const char* verdict_name(verdict mark) {
             return "too_few_runs";
         case verdict::too_few_for_figures:
             return "too_few_for_figures";
+        case verdict::not_tested:
+            return "not_tested";
         case verdict::none:
             return "";
     }

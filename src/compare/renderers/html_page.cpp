@@ -49,6 +49,7 @@ bar_look look_of(verdict mark) {
         case verdict::too_few_for_figures:
             return bar_look::undecided;
         case verdict::reference:
+        case verdict::not_tested:
         case verdict::none:
             return bar_look::plain;
     }

@@ -69,6 +69,7 @@ std::string ratio_with_verdict(const table_cell& cell, std::size_t column_index)
             // the interval under the cell says what was decided.
             return mark_prefix(cell.mark) + ratio + " " + (cell.p_value ? p_text(*cell.p_value) + " " : "") + runs;
         case verdict::too_few_runs:
+        case verdict::not_tested:
             return mark_prefix(cell.mark) + ratio + " " + runs;
         case verdict::reference:
         case verdict::none:
@@ -78,7 +79,7 @@ std::string ratio_with_verdict(const table_cell& cell, std::size_t column_index)
 }
 
 std::string reach_text(const table_cell& cell, std::optional<double> smallest) {
-    if (cell.mark == verdict::reference || cell.mark == verdict::none) {
+    if (cell.mark == verdict::reference || cell.mark == verdict::none || cell.mark == verdict::not_tested) {
         return "";
     }
     // An answer reached is told by its mark and its interval: nothing said
@@ -133,6 +134,7 @@ std::string mark_prefix(verdict mark) {
             return "! ";
         case verdict::reference:
         case verdict::beyond_noise:
+        case verdict::not_tested:
         case verdict::none:
             return "";
     }
@@ -161,7 +163,10 @@ std::string summary_text(const column_summary& summary, std::size_t column_index
 
 std::vector<std::string> table_notes(const comparison_table& table) {
     std::vector<std::string> notes = {
-        "Ranges [min..max] where a label has several runs; xN: the median against the first column's.",
+        table.rounds_known
+            ? "Ranges [min..max] where a label has several runs; xN: the rounds' estimate against the first column's, "
+              "the one its mark was decided on (the medians stand in their columns)."
+            : "Ranges [min..max] where a label has several runs; xN: the median against the first column's.",
     };
     // A later layout's measure is named, never dropped without a word.
     for (const comparison_table::unread_line& unread : table.unread) {
@@ -198,8 +203,12 @@ std::vector<std::string> table_notes(const comparison_table& table) {
         notes.push_back(
             "A figure is marked beyond the noise only where it holds with all the figures of its column "
             "tested together (Holm's step-down from " +
-            level_text(error) + " over the figures tested); the overall row is one test, at " + level_text(error) +
-            ".");
+            level_text(error) + " over the figures tested" +
+            (table.rounds_known ? ", each by its own looks, and the same within xR likewise" : "") +
+            "); the overall row is one test, at " + level_text(error) + ".");
+        notes.push_back(
+            "The rates make that family: an improvement is the ratio of two of them, its difference theirs, so it is "
+            "shown and not tested on its own.");
         if (table.holding.looks.after_each_round()) {
             notes.push_back("The rounds were looked at after each round as they ran, up to " +
                             std::to_string(table.holding.looks.most_rounds) +
@@ -424,7 +433,8 @@ std::string estimate_text(const ratio_estimate& estimate) {
 }
 
 std::string cell_estimate_text(const table_cell& cell) {
-    if (!cell.estimate || cell.mark == verdict::reference || cell.mark == verdict::none) {
+    if (!cell.estimate || cell.mark == verdict::reference || cell.mark == verdict::none ||
+        cell.mark == verdict::not_tested) {
         return "";
     }
     if (cell.mark == verdict::too_few_runs || cell.mark == verdict::too_few_for_figures) {

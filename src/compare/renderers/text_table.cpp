@@ -88,11 +88,16 @@ std::string text_table(const comparison_table& table, std::size_t terminal_width
         // With a difference asked for, the runs it needs, under the figure.
         if (table.smallest && columns.size() > 1) {
             std::vector<std::string> needs = {"  x" + asked_ratio_text(*table.smallest) + " needs", ""};
+            bool any = false;
             for (std::size_t c = 0; c < columns.size(); ++c) {
                 const table_cell& cell = table.cell(which, c);
-                needs.push_back(c > 0 && cell.mark != verdict::none ? runs_needed_text(cell) : "");
+                const bool told = c > 0 && cell.mark != verdict::none && cell.mark != verdict::not_tested;
+                needs.push_back(told ? runs_needed_text(cell) : "");
+                any = any || told;
             }
-            rows.push_back(needs);
+            if (any) {
+                rows.push_back(needs);
+            }
         }
     }
     if (columns.size() > 1) {
