@@ -4,6 +4,7 @@
 // strovane-rounds looks.
 //
 //   strovane_looks_resampled RECORD [--null] [--scale X] [--smallest R] [--most N] [--comparisons K]
+//                            [--figures] [--scale-figure NAME X]...
 //
 // --null swaps each drawn round's two runs at random: rounds of the same
 // spread whose true ratio is 1, to count wrong answers against. --scale X
@@ -11,14 +12,23 @@
 // difference of X in every rate. Also printed: how each round's overall and
 // the runs' scores spread, and the smallest difference the record's rounds
 // show.
+//
+// --figures stops as strovane-rounds stops, once the overall and every
+// figure is answered or out of reach of the most rounds (the table of each
+// look, `compare::settled_within`), and tells what each figure came to.
+// --scale-figure NAME X multiplies the second label's figures whose names
+// begin with NAME by X ("Small writes" both of them, "Bulk write, one
+// thread" that one): a true difference in those alone.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "compare/model/comparison.hpp"
@@ -40,11 +50,129 @@ struct settings {
     int most = rounds::default_most_rounds;
     int comparisons = 1000;
     double scale = 1.0;
+    bool figures = false;
+    std::vector<std::pair<std::string, double>> scaled_figures;
 };
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// The figures' answers on resampled comparisons, each stopped as
+// strovane-rounds stops: a thread per processor, each its own draws.
+int figures_resampled(const settings& given, const std::vector<compare::column>& columns,
+                      const std::vector<std::pair<compare::run_results, compare::run_results>>& pairs,
+                      const rounds::look_plan& looks) {
+    struct outcome {
+        int stopped_after = 0;
+        std::array<compare::verdict, compare::figure_count> marks{};
+        compare::verdict overall = compare::verdict::none;
+    };
+    std::vector<outcome> outcomes(static_cast<std::size_t>(given.comparisons));
+    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> team;
+    for (unsigned thread = 0; thread < threads; ++thread) {
+        team.emplace_back([&, thread] {
+            std::mt19937_64 engine(2026 + thread);
+            std::uniform_int_distribution<std::size_t> pick(0, pairs.size() - 1);
+            std::bernoulli_distribution flip(0.5);
+            for (auto comparison = static_cast<std::size_t>(thread); comparison < outcomes.size();
+                 comparison += threads) {
+                compare::column first{columns[0].label, {}};
+                compare::column other{columns[1].label, {}};
+                for (int round = 1; round <= looks.most_rounds; ++round) {
+                    std::pair<compare::run_results, compare::run_results> taken = pairs[pick(engine)];
+                    if (given.null && flip(engine)) {
+                        std::swap(taken.first, taken.second);
+                    }
+                    for (int index = 0; index < compare::figure_count; ++index) {
+                        const compare::figure which = compare::figure_at(index);
+                        std::optional<double>& figure = taken.second.figures[static_cast<std::size_t>(index)];
+                        if (!figure || compare::info_of(which).improvement) {
+                            continue;
+                        }
+                        *figure *= given.scale;
+                        for (const auto& [name, by] : given.scaled_figures) {
+                            *figure *= compare::info_of(which).name.rfind(name, 0) == 0 ? by : 1.0;
+                        }
+                    }
+                    taken.first.round = round;
+                    taken.second.round = round;
+                    first.runs.push_back(taken.first);
+                    other.runs.push_back(taken.second);
+                    if (round < looks.first_look) {
+                        continue;
+                    }
+                    const compare::comparison_table table =
+                        compare::make_table({first, other}, given.smallest, looks.holding());
+                    if (compare::settled_within(table, 1, looks.most_rounds) || round == looks.most_rounds) {
+                        outcome& seen = outcomes[comparison];
+                        seen.stopped_after = round;
+                        seen.overall = table.summaries[1].overall.mark;
+                        for (int index = 0; index < compare::figure_count; ++index) {
+                            seen.marks[static_cast<std::size_t>(index)] = table.cell(compare::figure_at(index), 1).mark;
+                        }
+                        break;
+                    }
+                }
+            }
+        });
+    }
+    for (std::thread& each : team) {
+        each.join();
+    }
+    const auto beyond = [](compare::verdict mark) {
+        return mark == compare::verdict::beyond_noise || mark == compare::verdict::beyond_noise_no_direction;
+    };
+    std::vector<double> stops;
+    int any_beyond = 0;
+    int steadiest_same = 0;
+    int same_overall_no_write_named = 0;
+    std::array<int, compare::figure_count> beyond_count{};
+    std::array<int, compare::figure_count> same_count{};
+    const std::vector<std::string> steadiest = {"File handling, one thread", "Small writes, one thread",
+                                                "Small reads, one thread", "Bulk read, one thread"};
+    for (const outcome& seen : outcomes) {
+        stops.push_back(seen.stopped_after);
+        bool any = false;
+        bool all_steady_same = true;
+        bool write_named = false;
+        for (int index = 0; index < compare::figure_count; ++index) {
+            const compare::verdict mark = seen.marks[static_cast<std::size_t>(index)];
+            const std::string& name = compare::info_of(compare::figure_at(index)).name;
+            beyond_count[static_cast<std::size_t>(index)] += beyond(mark) ? 1 : 0;
+            same_count[static_cast<std::size_t>(index)] += mark == compare::verdict::same_within ? 1 : 0;
+            any = any || beyond(mark);
+            if (std::find(steadiest.begin(), steadiest.end(), name) != steadiest.end()) {
+                all_steady_same = all_steady_same && mark == compare::verdict::same_within;
+            }
+            write_named = write_named || (name.find("writes") != std::string::npos && beyond(mark)) ||
+                          (name.find("Bulk write") != std::string::npos && beyond(mark));
+        }
+        any_beyond += any ? 1 : 0;
+        steadiest_same += all_steady_same ? 1 : 0;
+        same_overall_no_write_named += seen.overall == compare::verdict::same_within && !write_named ? 1 : 0;
+    }
+    const double count = given.comparisons;
+    std::printf("%d comparisons%s, --smallest x%.2f, at most %d rounds, stopped as strovane-rounds stops:\n",
+                given.comparisons, given.null ? " (each round's pair swapped at random)" : "", given.smallest,
+                looks.most_rounds);
+    std::printf(
+        "  some figure beyond the noise %.1f %%; the four steadiest one-thread figures all the same %.1f %%; "
+        "the same overall naming no write beyond %.1f %%; rounds to the stop, median %.0f\n",
+        100.0 * any_beyond / count, 100.0 * steadiest_same / count, 100.0 * same_overall_no_write_named / count,
+        median(stops));
+    for (int index = 0; index < compare::figure_count; ++index) {
+        const compare::figure which = compare::figure_at(index);
+        if (compare::info_of(which).improvement) {
+            continue;
+        }
+        std::printf("  %-26s beyond %5.1f %%  the same %5.1f %%\n", compare::info_of(which).name.c_str(),
+                    100.0 * beyond_count[static_cast<std::size_t>(index)] / count,
+                    100.0 * same_count[static_cast<std::size_t>(index)] / count);
+    }
+    return 0;
 }
 
 }  // namespace
@@ -61,6 +189,11 @@ int main(int argc, char** argv) {
             given.most = std::atoi(argv[++at]);
         } else if (argument == "--scale" && at + 1 < argc) {
             given.scale = std::atof(argv[++at]);
+        } else if (argument == "--figures") {
+            given.figures = true;
+        } else if (argument == "--scale-figure" && at + 2 < argc) {
+            given.scaled_figures.emplace_back(argv[at + 1], std::atof(argv[at + 2]));
+            at += 2;
         } else if (argument == "--comparisons" && at + 1 < argc) {
             given.comparisons = std::atoi(argv[++at]);
         } else {
@@ -133,6 +266,9 @@ int main(int argc, char** argv) {
                 by_rounds ? *by_rounds : 0.0);
 
     const rounds::look_plan looks = rounds::plan_looks(given.most, 2);
+    if (given.figures) {
+        return figures_resampled(given, columns, pairs, looks);
+    }
     std::mt19937_64 engine(2026);
     std::uniform_int_distribution<std::size_t> pick(0, pairs.size() - 1);
     std::bernoulli_distribution flip(0.5);

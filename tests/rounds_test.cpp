@@ -188,8 +188,9 @@ TEST_F(Rounds, ADifferenceToTellStopsOnceAnswered) {
     const std::size_t same = run.standard_error.find("b against a: the same within x3.00 overall, x");
     const std::size_t beyond = run.standard_error.find("b against a: beyond the noise overall, x");
     ASSERT_TRUE(same != std::string::npos || beyond != std::string::npos) << run.standard_error;
-    // The answer's numbers are the table's overall row's.
-    const std::size_t answer_at = run.standard_error.find(" overall, x", std::min(same, beyond)) + 10;
+    // The last answer's numbers, told as the rounds stop, are the table's
+    // overall row's.
+    const std::size_t answer_at = run.standard_error.rfind(" overall, x", answered) + 10;
     const std::string answer =
         run.standard_error.substr(answer_at, run.standard_error.find_first_of(";\n", answer_at) - answer_at);
     const std::size_t overall_row = run.standard_output.find("\noverall ");
@@ -297,24 +298,32 @@ TEST_F(Rounds, NoAnswerNamesWhatEndedTheRounds) {
 }
 
 // Three set-ups: one three times as fast is answered as soon as its looks
-// say so, and told then; the others go on, and the end's "cannot tell" names
-// only the one still open.
+// say so, and told then, once; its figures go on to their own answers. The
+// one whose rounds turn one way and back is told, as soon as its spread
+// says so, that no round allowed can settle it, overall or figure by
+// figure, and its "cannot tell" is never told of the fast one.
 TEST_F(Rounds, EachSetUpIsToldItsAnswerAsItIsReached) {
     rounds_setup setup({"one", "two", "fast"});
     const program_run run =
         test_support::run_strovane_rounds(start_rounds_that_turn(setup, {"--smallest", "x1.001", "--rounds", "20"}));
     EXPECT_EQ(run.exit_status, 0) << run.standard_error;
-    const std::size_t answered = run.standard_error.find("fast against one: beyond the noise overall, x3.00");
-    ASSERT_NE(answered, std::string::npos) << run.standard_error;
-    // Told before the last round, while "two" was still open.
-    EXPECT_NE(run.standard_error.find("two against one: cannot tell yet", answered), std::string::npos)
-        << run.standard_error;
-    EXPECT_NE(run.standard_error.find("two against one: cannot tell within the most rounds"), std::string::npos)
-        << run.standard_error;
-    EXPECT_EQ(run.standard_error.find("fast against one: cannot tell", answered), std::string::npos)
-        << run.standard_error;
-    EXPECT_EQ(run.standard_error.find("fast against one: beyond the noise", answered + 1), std::string::npos)
+    const std::string& told = run.standard_error;
+    const std::size_t answered = told.find("fast against one: beyond the noise overall, x3.00");
+    ASSERT_NE(answered, std::string::npos) << told;
+    EXPECT_NE(told.find("; the figures one by one go on\n", answered), std::string::npos) << told;
+    EXPECT_EQ(told.find("; the figures one by one go on\n", told.find('\n', answered)), std::string::npos)
         << "told once";
+    EXPECT_NE(told.find("fast against one: beyond the noise overall, x3.00, 97.5 % interval x3.00 to x3.00; the "
+                        "figures one by one: beyond the noise: File handling, one thread x3.00 (x3.00 to x3.00); "
+                        "File handling, team total x3.00"),
+              std::string::npos)
+        << told;
+    EXPECT_NE(told.find("two against one: cannot tell within the most rounds: "), std::string::npos) << told;
+    EXPECT_NE(told.find("; the figures one by one: too noisy here to settle within x1.001 in these rounds: File "
+                        "handling, one thread (rounds spread \xc2\xb1"),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(told.find("fast against one: cannot tell", answered), std::string::npos) << told;
 }
 
 TEST_F(Rounds, RefusesWhatItCannotRunBeforeRunningAnything) {

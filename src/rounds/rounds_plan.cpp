@@ -114,48 +114,4 @@ column_look look_at_column(const std::vector<compare::column>& columns, std::siz
     return {look_at(rounds, smallest, plan, columns.size()), rounds.log_ratios};
 }
 
-std::string left_open(const compare::comparison_table& table, std::size_t index, look_outcome answer) {
-    std::string beyond;
-    std::vector<std::string> unsettled;
-    bool any_told = false;
-    for (int row = 0; row < compare::figure_count; ++row) {
-        const compare::figure which = compare::figure_at(row);
-        const compare::table_cell& cell = table.cell(which, index);
-        const std::string& name = compare::info_of(which).name;
-        const bool too_few =
-            cell.mark == compare::verdict::too_few_runs || cell.mark == compare::verdict::too_few_for_figures;
-        any_told = any_told || (!too_few && cell.mark != compare::verdict::none);
-        if (cell.mark == compare::verdict::beyond_noise || cell.mark == compare::verdict::beyond_noise_no_direction) {
-            beyond.append(beyond.empty() ? "" : "; ").append(name);
-            if (cell.estimate) {
-                beyond.append(" ").append(ratio_shown(cell.estimate->estimate));
-            }
-        } else if (answer == look_outcome::same_within && cell.mark != compare::verdict::same_within &&
-                   cell.mark != compare::verdict::none) {
-            unsettled.push_back(name);
-        }
-    }
-    std::string text;
-    if (!beyond.empty()) {
-        text.append("beyond the noise: ").append(beyond);
-    }
-    if (!unsettled.empty()) {
-        // A long list is read by no one: past a few, the table names them.
-        constexpr std::size_t named_at_most = 4;
-        std::string open;
-        if (!any_told) {
-            open = "the figures one by one need more rounds to tell";
-        } else if (unsettled.size() <= named_at_most) {
-            open = "not settled: ";
-            for (const std::string& name : unsettled) {
-                open.append(&name == &unsettled.front() ? "" : "; ").append(name);
-            }
-        } else {
-            open = std::to_string(unsettled.size()) + " figures not settled (the table marks them)";
-        }
-        text.append(text.empty() ? "" : "; ").append(open);
-    }
-    return text;
-}
-
 }  // namespace strovane::rounds

@@ -64,10 +64,4 @@ struct column_look {
 column_look look_at_column(const std::vector<compare::column>& columns, std::size_t reference, std::size_t index,
                            double smallest, const look_plan& plan);
 
-// What an answer leaves open, from the table of the rounds at the answer:
-// the figures beyond the noise (their names and ratios, "File handling, one
-// thread x1.50") and, where the answer is the same within xR, those that
-// are neither beyond the noise nor the same within xR. "" where none.
-std::string left_open(const compare::comparison_table& table, std::size_t index, look_outcome answer);
-
 }  // namespace strovane::rounds

@@ -27,6 +27,7 @@
 #include "platform/clock.hpp"
 #include "platform/system_file.hpp"
 #include "platform/terminal.hpp"
+#include "rounds/figure_answers.hpp"
 #include "rounds/rounds_arguments.hpp"
 #include "rounds/rounds_budget.hpp"
 #include "rounds/rounds_plan.hpp"
@@ -207,56 +208,124 @@ bool steady(const std::vector<int>& expected) {
     return *least > 0 && static_cast<double>(*most) <= steady_plan_spread * static_cast<double>(*least);
 }
 
+// What a set-up that needs no more rounds came to, from the table of this
+// look: the overall as the table marks it (or that no round left could
+// settle it), then every figure.
+std::string settled_words(const compare::comparison_table& table, std::size_t column, const rounds_settings& given,
+                          int rounds_allowed, bool by_budget) {
+    const compare::table_cell& overall = table.summaries[column].overall;
+    std::string text;
+    if (overall.mark == compare::verdict::beyond_noise || overall.mark == compare::verdict::beyond_noise_no_direction) {
+        text = "beyond the noise overall, ";
+    } else if (overall.mark == compare::verdict::same_within) {
+        text = "the same within " + ratio_shown(*given.smallest) + " overall, ";
+    }
+    if (!text.empty()) {
+        text += overall.estimate ? compare::estimate_text(*overall.estimate) : std::string("x-");
+    } else {
+        text = std::string("cannot tell within ") + (by_budget ? "the budget" : "the most rounds") + ": " +
+               (overall.detectable ? "these rounds could show only differences beyond about " +
+                                         ratio_shown(*overall.detectable) + " overall"
+                                   : std::string("these rounds could show no difference overall at the looks' level"));
+    }
+    const std::string figures = figures_answer(table, column, rounds_allowed, by_budget);
+    return text + "; the figures one by one: " + (figures.empty() ? "none to tell" : figures);
+}
+
 look_report look_once(const std::vector<compare::column>& kept_runs, const rounds_settings& given,
                       const look_plan& looks, int rounds_finished, int rounds_allowed, expected_so_far& planned,
-                      std::set<std::size_t>& told, std::ostream& errors) {
+                      std::set<std::size_t>& told, std::set<std::size_t>& settled, std::ostream& errors) {
     look_report report;
     report.looked = rounds_finished >= looks.first_look && rounds_finished <= looks.most_rounds;
-    std::vector<std::pair<std::size_t, look>> answers;
+    std::vector<std::string> lines;
     std::vector<std::string> open;
+    // One table a look: the figures' marks, and what each set-up still waits
+    // for, are the model's.
+    std::vector<compare::column> columns = kept_runs;
+    compare::put_first(columns, given.set_ups[given.reference].label);
+    const compare::comparison_table table = compare::make_table(columns, given.smallest, looks.holding());
+    const bool by_budget = given.budget_seconds && rounds_allowed < looks.most_rounds;
+    bool every_overall = true;
     for (std::size_t index = 0; index < kept_runs.size(); ++index) {
         if (index == given.reference) {
             continue;
         }
+        const std::string& label = given.set_ups[index].label;
+        const auto found = std::find_if(table.columns.begin(), table.columns.end(),
+                                        [&](const compare::column& each) { return each.label == label; });
+        const auto column = static_cast<std::size_t>(found - table.columns.begin());
+        const std::string lead =
+            "strovane-rounds: after " + std::to_string(rounds_finished) + " rounds, " + against(given, index) + ": ";
         const column_look looked = look_at_column(kept_runs, given.reference, index, *given.smallest, looks);
         const look& seen = looked.seen;
-        const std::vector<double>& log_ratios = looked.log_ratios;
-        if (report.looked && seen.outcome != look_outcome::undecided) {
-            // Told once, as it is reached, whatever the other set-ups wait for.
-            if (told.insert(index).second) {
-                answers.emplace_back(index, seen);
+        const bool done = report.looked && compare::settled_within(table, column, rounds_allowed);
+        const bool overall_answered = report.looked && seen.outcome != look_outcome::undecided;
+        every_overall = every_overall && overall_answered;
+        // Each answer told once, as it is reached, whatever the other set-ups
+        // wait for: the overall's, then every figure's once the set-up needs
+        // no more rounds.
+        const bool new_overall = overall_answered && told.insert(index).second;
+        const bool new_settled = done && settled.insert(index).second;
+        if (new_settled) {
+            lines.push_back(lead + settled_words(table, column, given, rounds_allowed, by_budget));
+        } else if (new_overall) {
+            lines.push_back(lead +
+                            (seen.outcome == look_outcome::beyond_noise
+                                 ? "beyond the noise overall, "
+                                 : "the same within " + ratio_shown(*given.smallest) + " overall, ") +
+                            (seen.decided ? compare::estimate_text(*seen.decided) : std::string("x-")) +
+                            "; the figures one by one go on");
+        }
+        if (done) {
+            continue;
+        }
+        if (overall_answered) {
+            // The overall is told; the rounds go on for the figures within
+            // reach of the rounds allowed.
+            int reachable = 0;
+            int answered_figures = 0;
+            for (const auto& row : table.rows) {
+                const compare::table_cell& cell = row[column];
+                if (compare::answered(cell.mark)) {
+                    ++answered_figures;
+                } else if ((cell.mark == compare::verdict::within_noise ||
+                            cell.mark == compare::verdict::too_few_for_figures) &&
+                           compare::within_reach(cell, rounds_allowed)) {
+                    ++reachable;
+                }
             }
+            open.push_back(lead + std::to_string(answered_figures) + " figures answered, " + std::to_string(reachable) +
+                           " more within reach of the " + std::to_string(rounds_allowed) +
+                           " rounds allowed; the rounds go on for them");
             continue;
         }
         // The rounds in which a difference as large as the one seen so far,
         // or as the one asked where that is larger, would show: an answer
         // either way comes about then.
-        const compare::side_errors errors = compare::overall_errors(looks.holding(), kept_runs.size());
+        const std::vector<double>& log_ratios = looked.log_ratios;
+        const compare::side_errors errors_held = compare::overall_errors(looks.holding(), kept_runs.size());
         const std::optional<compare::ratio_estimate> so_far =
-            compare::estimate_ratio_by_rounds(log_ratios, errors.beyond, looks.holding().looks);
+            compare::estimate_ratio_by_rounds(log_ratios, errors_held.beyond, looks.holding().looks);
         const double seen_ratio = so_far ? std::exp(std::abs(std::log(so_far->estimate))) : 1.0;
         const double expected_ratio = std::max(*given.smallest, seen_ratio);
-        const double level = compare::planning_level(2.0 * errors.beyond, looks.holding().looks);
+        const double level = compare::planning_level(2.0 * errors_held.beyond, looks.holding().looks);
         const std::optional<int> needed =
             log_ratios.size() >= 2 ? compare::rounds_needed(log_ratios, expected_ratio, level) : std::nullopt;
         std::string expected = "the rounds still needed are told once they hold still";
         if (log_ratios.size() >= 2) {
             const int in_all = needed ? std::max({*needed, looks.first_look, rounds_finished + 1}) : 0;
-            std::vector<int>& so_far = planned[index];
-            so_far.push_back(in_all);
-            expected = !needed          ? "more rounds than can be planned expected"
-                       : steady(so_far) ? "about " + std::to_string(in_all) + " rounds in all expected"
-                                        : "the rounds still needed are told once they hold still";
+            std::vector<int>& expected_before = planned[index];
+            expected_before.push_back(in_all);
+            expected = !needed                   ? "more rounds than can be planned expected"
+                       : steady(expected_before) ? "about " + std::to_string(in_all) + " rounds in all expected"
+                                                 : "the rounds still needed are told once they hold still";
             // Never past what the rounds allowed can give, without a word.
             if (!needed || in_all > rounds_allowed) {
-                const bool by_budget = given.budget_seconds && rounds_allowed < looks.most_rounds;
                 expected += "; " + std::string(by_budget ? "the budget allows " : "at most ") +
                             std::to_string(rounds_allowed) + (rounds_allowed == 1 ? " round" : " rounds") +
                             (by_budget ? "" : " are run") + ": it may end with cannot tell";
             }
         }
-        const std::string lead =
-            "strovane-rounds: after " + std::to_string(rounds_finished) + " rounds, " + against(given, index) + ": ";
         open.push_back(lead + "cannot tell yet" +
                        (rounds_finished < looks.first_look
                             ? " (the looks start at round " + std::to_string(looks.first_look) + ")"
@@ -265,27 +334,14 @@ look_report look_once(const std::vector<compare::column>& kept_runs, const round
                        "; " + expected);
     }
     report.answered = open.empty() && report.looked;
-    if (!answers.empty()) {
-        // What each answer leaves open, from the table of these rounds.
-        std::vector<compare::column> columns = kept_runs;
-        compare::put_first(columns, given.set_ups[given.reference].label);
-        const compare::comparison_table table = compare::make_table(columns, given.smallest, looks.holding());
-        for (const auto& [index, seen] : answers) {
-            const std::string estimate = seen.decided ? compare::estimate_text(*seen.decided) : std::string("x-");
-            const std::string& label = given.set_ups[index].label;
-            const auto column = std::find_if(table.columns.begin(), table.columns.end(),
-                                             [&](const compare::column& each) { return each.label == label; });
-            const std::string open_figures =
-                left_open(table, static_cast<std::size_t>(column - table.columns.begin()), seen.outcome);
-            errors << "strovane-rounds: after " << rounds_finished << " rounds, " << against(given, index) << ": "
-                   << (seen.outcome == look_outcome::beyond_noise
-                           ? "beyond the noise overall, "
-                           : "the same within " + ratio_shown(*given.smallest) + " overall, ")
-                   << estimate << (open_figures.empty() ? "" : "; " + open_figures) << "\n";
-        }
+    for (const std::string& line : lines) {
+        errors << line << "\n";
     }
-    if (report.answered) {
+    if (report.answered && every_overall) {
         errors << "strovane-rounds: answered after " << rounds_finished << " rounds; no more are run\n";
+    } else if (report.answered) {
+        errors << "strovane-rounds: after " << rounds_finished
+               << " rounds no round allowed could settle what is left; no more are run\n";
     } else {
         for (const std::string& line : open) {
             errors << line << "\n";
@@ -296,30 +352,37 @@ look_report look_once(const std::vector<compare::column>& kept_runs, const round
 }
 
 // No answer by the last round the budget or the most rounds allowed: what
-// these rounds could show at the looks' level, as the table finds it. The
-// budget ended them only where fewer rounds ran than the most asked for.
+// these rounds could show at the looks' level, as the table finds it, and
+// what they came to for each figure where that was not told on the way.
+// The budget ended them only where fewer rounds ran than the most asked for.
 void tell_cannot_tell(const std::vector<compare::column>& kept_runs, const rounds_settings& given,
                       const look_plan& looks, int rounds_finished, const std::set<std::size_t>& answered,
-                      std::ostream& errors) {
+                      const std::set<std::size_t>& settled, std::ostream& errors) {
     const bool by_budget = given.budget_seconds && rounds_finished < given.rounds;
     std::vector<compare::column> columns = kept_runs;
     compare::put_first(columns, given.set_ups[given.reference].label);
     const compare::comparison_table table = compare::make_table(columns, given.smallest, looks.holding());
+    const auto told_in = [&](const std::set<std::size_t>& set_ups, std::size_t c) {
+        return std::any_of(set_ups.begin(), set_ups.end(),
+                           [&](std::size_t index) { return given.set_ups[index].label == table.columns[c].label; });
+    };
     for (std::size_t c = 1; c < table.columns.size(); ++c) {
+        const std::string lead = "strovane-rounds: " + shown(table.columns[c].label) + " against " +
+                                 shown(table.columns.front().label) + ": ";
         // A set-up answered on the way was told so then, and stays answered.
-        const bool told = std::any_of(answered.begin(), answered.end(), [&](std::size_t index) {
-            return given.set_ups[index].label == table.columns[c].label;
-        });
-        if (told) {
-            continue;
+        if (!told_in(answered, c)) {
+            const std::optional<double>& shows = table.summaries[c].overall.detectable;
+            errors << lead << "cannot tell within " << (by_budget ? "the budget" : "the most rounds") << ": "
+                   << (shows ? "these rounds could show only differences beyond about " + ratio_shown(*shows)
+                             : std::string("these rounds could show no difference at the looks' level"))
+                   << "\n";
         }
-        const std::optional<double>& shows = table.summaries[c].overall.detectable;
-        errors << "strovane-rounds: " << shown(table.columns[c].label) << " against "
-               << shown(table.columns.front().label) << ": cannot tell within "
-               << (by_budget ? "the budget" : "the most rounds") << ": "
-               << (shows ? "these rounds could show only differences beyond about " + ratio_shown(*shows)
-                         : std::string("these rounds could show no difference at the looks' level"))
-               << "\n";
+        if (!told_in(settled, c)) {
+            const std::string figures = figures_answer(table, c, rounds_finished, by_budget);
+            if (!figures.empty()) {
+                errors << lead << "the figures one by one after " << rounds_finished << " rounds: " << figures << "\n";
+            }
+        }
     }
 }
 
@@ -386,7 +449,8 @@ struct rounds_session {
     int rounds = 0;
     std::optional<look_plan> looks;
     expected_so_far planned;
-    std::set<std::size_t> answered;  // the set-ups whose answer was told
+    std::set<std::size_t> answered;  // the set-ups whose overall answer was told
+    std::set<std::size_t> settled;   // the set-ups whose figures were told, needing no more rounds
     std::unique_ptr<rounds_record_file> record;
     rounds_budget budget;
     int allowed_told = 0;
@@ -702,12 +766,13 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
                 session.looks->most_rounds,
                 session.budget.rounds_allowed(session.seconds_since_start(), session.rounds_finished, session.rounds));
             answered = look_once(session.kept_runs, given, *session.looks, session.rounds_finished, allowed,
-                                 session.planned, session.answered, errors)
+                                 session.planned, session.answered, session.settled, errors)
                            .answered;
         }
     }
     if (session.looking() && !answered && !state.interrupted.load()) {
-        tell_cannot_tell(session.kept_runs, given, *session.looks, session.rounds_finished, session.answered, errors);
+        tell_cannot_tell(session.kept_runs, given, *session.looks, session.rounds_finished, session.answered,
+                         session.settled, errors);
     }
     // Nothing more to end: from here an interrupt ends the program as it
     // usually would, the comparison with it.

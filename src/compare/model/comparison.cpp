@@ -386,6 +386,67 @@ void compare_by_rounds(table_cell& cell, const round_ratios& rounds, side_errors
     }
 }
 
+// The point of the standard normal curve with `tail` above it, sought by
+// halves.
+double normal_point(double tail) {
+    double low = 0.0;
+    double high = 40.0;
+    for (int step = 0; step < 80; ++step) {
+        const double middle = (low + high) / 2.0;
+        (0.5 * std::erfc(middle / std::sqrt(2.0)) > tail ? low : high) = middle;
+    }
+    return (low + high) / 2.0;
+}
+
+// An unanswered cell's rounds: their spread, and when an answer either way
+// is expected at the planning `level`: the nearer of a difference as large
+// as the estimate shown beyond the noise and the estimate's distance from
+// xR shown for the same within xR, each with 80 % power, planned on the
+// normal curve of the rounds' spread. The rounds' test keeps about 95 % of
+// a mean's power on normal rounds, and more on heavy-tailed ones: a plan
+// read again at every look, which the looks then correct, costs no draws.
+void tell_settling(table_cell& cell, const std::vector<double>& log_ratios, std::optional<double> smallest,
+                   double level) {
+    const std::optional<double> middle = median_of(log_ratios);
+    if (!middle) {
+        return;
+    }
+    std::vector<double> distances;
+    for (const double each : log_ratios) {
+        distances.push_back(std::abs(each - *middle));
+    }
+    // The median distance of normal rounds is 0.6745 of their deviation.
+    const double deviation = *median_of(distances) / 0.6745;
+    cell.rounds_spread = std::exp(deviation);
+    if (answered(cell.mark) || !cell.plannable || !cell.estimate) {
+        return;
+    }
+    constexpr double power_point = 0.8416;  // 80 % of the normal curve below it
+    constexpr double efficiency = 0.955;
+    const double wanted = normal_point(level / 2.0) + power_point;
+    const double apart = std::abs(std::log(cell.estimate->estimate));
+    std::optional<double> soonest;
+    const auto take = [&](double distance) {
+        if (!(distance > 0.0)) {
+            return;
+        }
+        const double rounds = std::ceil(std::pow(wanted * deviation / distance, 2.0) / efficiency);
+        if (!soonest || rounds < *soonest) {
+            soonest = rounds;
+        }
+    };
+    take(apart);
+    if (smallest) {
+        take(std::log(*smallest) - apart);
+    }
+    if (deviation == 0.0 && (apart > 0.0 || smallest)) {
+        soonest = cell.rounds + 1.0;
+    }
+    if (soonest && *soonest <= most_planned_runs) {
+        cell.rounds_to_settle = std::max(static_cast<int>(*soonest), cell.rounds + 1);
+    }
+}
+
 // What a column's runs could show against the first's, and what a
 // difference of `smallest` would need: from the rounds' ratios where the
 // cell was compared round by round.
@@ -404,6 +465,9 @@ void tell_reach(table_cell& cell, const std::vector<double>& first, const std::v
     if (smallest && cell.plannable) {
         cell.runs_needed = by_rounds ? rounds_needed(rounds.log_ratios, *smallest, level)
                                      : runs_needed(first, other, *smallest, level);
+    }
+    if (by_rounds) {
+        tell_settling(cell, rounds.log_ratios, smallest, level);
     }
 }
 
@@ -430,6 +494,36 @@ table_cell overall_cell(const std::vector<double>& first_scores, const std::vect
 }
 
 }  // namespace
+
+bool answered(verdict mark) {
+    return mark == verdict::beyond_noise || mark == verdict::beyond_noise_no_direction || mark == verdict::same_within;
+}
+
+bool within_reach(const table_cell& cell, int rounds) {
+    if (answered(cell.mark)) {
+        return true;
+    }
+    return !cell.plannable || (cell.rounds_to_settle && *cell.rounds_to_settle <= rounds);
+}
+
+bool settled_within(const comparison_table& table, std::size_t index, int rounds) {
+    // An overall out of reach is settled as far as these rounds go.
+    const table_cell& overall = table.summaries[index].overall;
+    if (!answered(overall.mark) && within_reach(overall, rounds)) {
+        return false;
+    }
+    for (const auto& row : table.rows) {
+        const table_cell& cell = row[index];
+        if (cell.mark == verdict::reference || cell.mark == verdict::none || cell.mark == verdict::not_tested ||
+            cell.mark == verdict::too_few_runs) {
+            continue;
+        }
+        if (!answered(cell.mark) && within_reach(cell, rounds)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 double planning_level(double level, const look_design& looks) {
     if (!looks.after_each_round()) {
@@ -676,12 +770,22 @@ comparison_table make_table(std::vector<column> columns, std::optional<double> s
         } else {
             hold_figures_as_samples(table, c, column_error);
         }
+        int tested = 0;
+        for (const auto& row : table.rows) {
+            tested += held_together(row[c]) ? 1 : 0;
+        }
         for (int index = 0; index < figure_count; ++index) {
             const figure which = figure_at(index);
             table_cell& cell = table.rows[static_cast<std::size_t>(index)][c];
             const round_ratios rounds = cell.rounds > 0 ? figure_by_round(table, c, which) : round_ratios{};
             tell_reach(cell, values_of(table.columns.front(), which), values_of(table.columns[c], which), rounds,
                        smallest, holding.looks);
+            // No figure of the family is answered before all its rounds
+            // agreeing could pass the family's first step.
+            if (cell.rounds_to_settle) {
+                cell.rounds_to_settle =
+                    std::max(*cell.rounds_to_settle, first_figure_round(tested, column_error, smallest.has_value()));
+            }
         }
         table.summaries[c] = summary_of(table, c);
         for (const auto& row : table.rows) {

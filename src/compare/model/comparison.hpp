@@ -103,7 +103,26 @@ struct table_cell {
     // left out for want of this column's run in them.
     int rounds = 0;
     int rounds_left_out = 0;
+    // Compared round by round and not answered: the rounds in all with
+    // which an answer either way is expected (80 %) from the rounds' spread:
+    // a difference the size of the estimate shown beyond the noise, or the
+    // estimate's distance from xR shown for the same within xR. None where
+    // more than `most_planned_runs` would be needed.
+    std::optional<int> rounds_to_settle;
+    // How far the rounds' ratios spread about their middle, as a ratio
+    // (x1.60 for about 60 % either way): the median distance from the
+    // median, scaled to a standard deviation of normal rounds.
+    std::optional<double> rounds_spread;
 };
+
+// Whether a mark answers the question: beyond the noise, or the same
+// within xR.
+bool answered(verdict mark);
+
+// Whether a cell compared round by round and not yet answered may still
+// be within `rounds` rounds in all: its rounds too few to plan from, or
+// their spread expecting an answer by then.
+bool within_reach(const table_cell& cell, int rounds);
 
 // The one-sided errors of a comparison's tests: the two tests of a mark
 // beyond the noise (a side each), and each of the two one-sided tests of
@@ -227,6 +246,11 @@ struct comparison_table {
         return rows[static_cast<std::size_t>(static_cast<int>(which))][column_index];
     }
 };
+
+// Whether column `index` of a table compared round by round needs no more
+// rounds within `rounds` in all: its overall and each of its rates
+// answered, or out of reach by then.
+bool settled_within(const comparison_table& table, std::size_t index, int rounds);
 
 // The columns set against the first whose error is held together, with
 // `columns` columns in all: all of them where the rounds were looked at as

@@ -1,0 +1,151 @@
+// The figures held together in rounds, measured by a simulation written
+// here: rounds drawn as real ones come (each measure's one-thread figure and
+// team total moving together, a round's drift shared by every figure, an
+// order effect that the round's random order turns, noise with heavy tails)
+// and the chance that any figure is named wrongly, beyond the noise or the
+// same within xR, counted over many comparisons. The step-down is looked at
+// once, after the most rounds: a test that passed at any look stays passed,
+// so that look names every figure any earlier look named.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <optional>
+#include <random>
+#include <vector>
+
+#include "compare/model/figure_family.hpp"
+
+namespace strovane {
+namespace {
+
+constexpr int figures = 10;
+constexpr int most_rounds = 20;
+constexpr double family_error = 0.05;
+
+// Student's t with `freedom` degrees: heavy tails at 2 or 3.
+double heavy(std::mt19937_64& draw, double freedom) {
+    std::student_t_distribution<double> tail(freedom);
+    return tail(draw);
+}
+
+// One comparison's rounds, a figure's log ratios each, with the true log
+// shifts `shifts`: each round's drift, each measure's (figures 2k and 2k+1,
+// its one thread and team total), each figure's own noise, and the order
+// effect of the set-up run second, turned by the round's coin.
+std::vector<std::vector<double>> drawn_rounds(std::mt19937_64& draw, const std::vector<double>& shifts, double noise) {
+    std::vector<std::vector<double>> rounds(figures);
+    std::bernoulli_distribution coin(0.5);
+    for (int round = 0; round < most_rounds; ++round) {
+        const double drift = 0.3 * noise * heavy(draw, 3.0);
+        const double order = coin(draw) ? 0.5 * noise : -0.5 * noise;
+        std::vector<double> measure(figures / 2);
+        for (double& each : measure) {
+            each = 0.6 * noise * heavy(draw, 3.0);
+        }
+        for (int at = 0; at < figures; ++at) {
+            const double own = 0.5 * noise * heavy(draw, 2.5);
+            rounds[static_cast<std::size_t>(at)].push_back(shifts[static_cast<std::size_t>(at)] + drift + order +
+                                                           measure[static_cast<std::size_t>(at / 2)] + own);
+        }
+    }
+    return rounds;
+}
+
+struct tally {
+    int comparisons = 0;
+    int wrong = 0;  // some figure named wrongly
+    int apart_found = 0;
+};
+
+// The chance allowed plus three of the simulation's own standard errors.
+double bound_of(int comparisons) {
+    return family_error + 3.0 * std::sqrt(family_error * (1.0 - family_error) / comparisons);
+}
+
+TEST(FigureFamily, NoFigureIsNamedWronglyBeyondTheNoiseOverAllFiguresAndLooks) {
+    // Nine figures alike and one truly x1.5 apart (its team total alike):
+    // the step-down may name the tenth, and must hold the nine.
+    std::mt19937_64 draw(20270104);
+    std::vector<double> shifts(figures, 0.0);
+    shifts[0] = std::log(1.5);
+    tally seen;
+    const compare::look_design looks{most_rounds};
+    for (; seen.comparisons < 20000; ++seen.comparisons) {
+        const std::vector<compare::family_mark> marks =
+            compare::hold_family_by_rounds(drawn_rounds(draw, shifts, 0.05), family_error, looks, std::nullopt);
+        bool wrong = false;
+        for (std::size_t at = 1; at < marks.size(); ++at) {
+            wrong = wrong || marks[at].outcome == compare::family_outcome::beyond_upward ||
+                    marks[at].outcome == compare::family_outcome::beyond_downward;
+        }
+        seen.wrong += wrong ? 1 : 0;
+        seen.apart_found += marks[0].outcome == compare::family_outcome::beyond_upward ? 1 : 0;
+    }
+    const double wrong_share = static_cast<double>(seen.wrong) / seen.comparisons;
+    RecordProperty("wrong_beyond", seen.wrong);
+    RecordProperty("apart_found", seen.apart_found);
+    EXPECT_LE(wrong_share, bound_of(seen.comparisons)) << seen.wrong << " of " << seen.comparisons;
+    // A family that names nothing holds its error for nothing.
+    EXPECT_GE(seen.apart_found, seen.comparisons * 9 / 10) << "the figure x1.5 apart";
+}
+
+TEST(FigureFamily, NoFigureIsNamedWronglyTheSameWithinTheRatioAsked) {
+    // Every figure exactly x1.10 apart, some up and some down: each is on the
+    // edge of "the same within x1.10", where a wrong "same" is likeliest.
+    // Then every figure alike, where "the same" should come.
+    std::mt19937_64 draw(4012027);
+    const double smallest = 1.10;
+    const compare::look_design looks{most_rounds};
+    std::vector<double> edge(figures);
+    for (int at = 0; at < figures; ++at) {
+        edge[static_cast<std::size_t>(at)] = (at % 3 == 0 ? -1.0 : 1.0) * std::log(smallest);
+    }
+    tally on_edge;
+    for (; on_edge.comparisons < 20000; ++on_edge.comparisons) {
+        const std::vector<compare::family_mark> marks =
+            compare::hold_family_by_rounds(drawn_rounds(draw, edge, 0.02), family_error, looks, smallest);
+        bool wrong = false;
+        for (const compare::family_mark& mark : marks) {
+            wrong = wrong || mark.same;
+        }
+        on_edge.wrong += wrong ? 1 : 0;
+    }
+    const double wrong_share = static_cast<double>(on_edge.wrong) / on_edge.comparisons;
+    RecordProperty("wrong_same", on_edge.wrong);
+    EXPECT_LE(wrong_share, bound_of(on_edge.comparisons)) << on_edge.wrong << " of " << on_edge.comparisons;
+
+    tally alike;
+    const std::vector<double> none(figures, 0.0);
+    for (; alike.comparisons < 2000; ++alike.comparisons) {
+        const std::vector<compare::family_mark> marks =
+            compare::hold_family_by_rounds(drawn_rounds(draw, none, 0.02), family_error, looks, smallest);
+        int same = 0;
+        for (const compare::family_mark& mark : marks) {
+            same += mark.outcome == compare::family_outcome::same_within ? 1 : 0;
+        }
+        alike.apart_found += same == figures ? 1 : 0;
+    }
+    RecordProperty("all_same", alike.apart_found);
+    EXPECT_GE(alike.apart_found, alike.comparisons * 8 / 10) << "every figure the same within x1.10";
+}
+
+TEST(FigureFamily, ARoundTooFewForTheFamilysFirstStepTellsNoFigure) {
+    // All rounds agreeing passes 0.05 over ten figures (0.0025 a side) from
+    // round 9: one fewer is no answer, however far apart.
+    const std::vector<std::vector<double>> agreeing(figures, std::vector<double>(8, 0.4));
+    for (const compare::family_mark& mark :
+         compare::hold_family_by_rounds(agreeing, family_error, compare::look_design{}, std::nullopt)) {
+        EXPECT_NE(mark.outcome, compare::family_outcome::beyond_upward);
+    }
+    EXPECT_EQ(compare::first_figure_round(figures, family_error, false), 9);
+    const std::vector<std::vector<double>> nine(figures, std::vector<double>(9, 0.4));
+    for (const compare::family_mark& mark :
+         compare::hold_family_by_rounds(nine, family_error, compare::look_design{}, std::nullopt)) {
+        EXPECT_EQ(mark.outcome, compare::family_outcome::beyond_upward);
+    }
+}
+
+}  // namespace
+}  // namespace strovane
