@@ -15,7 +15,9 @@
 #include <random>
 #include <vector>
 
+#include "compare/model/comparison.hpp"
 #include "compare/model/figure_family.hpp"
+#include "compare/reading/figures.hpp"
 
 namespace strovane {
 namespace {
@@ -145,6 +147,61 @@ TEST(FigureFamily, ARoundTooFewForTheFamilysFirstStepTellsNoFigure) {
          compare::hold_family_by_rounds(nine, family_error, compare::look_design{}, std::nullopt)) {
         EXPECT_EQ(mark.outcome, compare::family_outcome::beyond_upward);
     }
+}
+
+// Rounds of two set-ups alike but for one figure, x1.5 apart in every
+// round, looked at as strovane-rounds looks with --smallest x1.10: the
+// overall is the same within x1.10 as soon as it can be, and the rounds are
+// not settled until that figure is named beyond the noise; a figure whose
+// rounds spread far past x1.10 is out of reach and holds nothing up.
+TEST(FigureFamily, TheOverallsAnswerLeavesNoFigureBehind) {
+    std::mt19937_64 draw(1505);
+    std::normal_distribution<double> noise(0.0, 0.02);
+    const compare::figure apart = compare::figure_at(0);
+    const compare::figure noisy = compare::figure_at(compare::figure_count - 2);
+    ASSERT_FALSE(compare::info_of(apart).improvement);
+    ASSERT_FALSE(compare::info_of(noisy).improvement);
+    compare::column first{"a", {}};
+    compare::column other{"b", {}};
+    const compare::test_holding holding{compare::noise_level, compare::look_design{30}};
+    int overall_at = 0;
+    int settled_at = 0;
+    for (int round = 1; round <= 30 && settled_at == 0; ++round) {
+        compare::run_results one;
+        compare::run_results two;
+        one.round = two.round = round;
+        one.threads = two.threads = 2;
+        for (int index = 0; index < compare::figure_count; ++index) {
+            const compare::figure which = compare::figure_at(index);
+            // The noisy figure's rounds spread about x2 either way.
+            const double spread = which == noisy ? 35.0 : 1.0;
+            one.figures[static_cast<std::size_t>(index)] = 1000.0 * std::exp(spread * noise(draw));
+            two.figures[static_cast<std::size_t>(index)] =
+                1000.0 * (which == apart ? 1.5 : 1.0) * std::exp(spread * noise(draw));
+        }
+        first.runs.push_back(one);
+        other.runs.push_back(two);
+        if (round < 5) {
+            continue;
+        }
+        const compare::comparison_table table = compare::make_table({first, other}, 1.10, holding);
+        const compare::verdict overall = table.summaries[1].overall.mark;
+        if (overall_at == 0 && overall == compare::verdict::same_within) {
+            overall_at = round;
+        }
+        if (compare::settled_within(table, 1, 30)) {
+            settled_at = round;
+            EXPECT_EQ(table.cell(apart, 1).mark, compare::verdict::beyond_noise) << round;
+            EXPECT_FALSE(compare::answered(table.cell(noisy, 1).mark)) << round;
+            EXPECT_FALSE(compare::within_reach(table.cell(noisy, 1), 30)) << "far too noisy for x1.10";
+        } else if (overall_at > 0) {
+            EXPECT_NE(table.cell(apart, 1).mark, compare::verdict::beyond_noise)
+                << "settled once it is named, at round " << round;
+        }
+    }
+    EXPECT_GT(overall_at, 0);
+    EXPECT_GT(settled_at, overall_at) << "the overall alone does not stop the rounds";
+    EXPECT_LE(settled_at, 12);
 }
 
 }  // namespace

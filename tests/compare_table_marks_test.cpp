@@ -16,6 +16,8 @@
 #include "compare/reading/column.hpp"
 #include "compare/reading/figures.hpp"
 #include "compare/renderers/csv_export.hpp"
+#include "compare/renderers/json_export.hpp"
+#include "compare/renderers/number_format.hpp"
 #include "compare/renderers/table_texts.hpp"
 #include "compare/renderers/text_table.hpp"
 
@@ -222,6 +224,7 @@ TEST(CompareTableMarks, EachMarkPrintsTheIntervalItWasDecidedOn) {
     constexpr double smallest = 1.10;
     int same_marks = 0;
     int within_marks = 0;
+    int rounds_ratios = 0;
     for (int example = 0; example < 16; ++example) {
         const int runs = 3 + (example * 3) % 10;
         const bool by_rounds = example % 2 == 0;
@@ -266,8 +269,28 @@ TEST(CompareTableMarks, EachMarkPrintsTheIntervalItWasDecidedOn) {
                 default:
                     break;
             }
+            // Compared round by round, a row shows one ratio: the estimate
+            // its mark was decided on, in the table and in every export.
+            if (by_rounds && cell->estimate && cell->ratio) {
+                EXPECT_EQ(compare::ratio_text(*cell->ratio), compare::ratio_text(cell->estimate->estimate)) << shown;
+                ++rounds_ratios;
+            }
+        }
+        if (by_rounds) {
+            const std::string csv = compare::csv_export(table);
+            const std::string json = compare::json_export(table);
+            for (int row = 0; row < compare::figure_count; ++row) {
+                const compare::table_cell& cell = table.cell(compare::figure_at(row), 1);
+                if (cell.ratio && cell.estimate) {
+                    const std::string exact = compare::exact_text(*cell.ratio);
+                    EXPECT_NE(csv.find("," + exact + ","), std::string::npos) << exact;
+                    EXPECT_NE(json.find("\"ratio_to_first\": " + exact), std::string::npos) << exact;
+                    EXPECT_EQ(*cell.ratio, cell.estimate->estimate);
+                }
+            }
         }
     }
+    EXPECT_GT(rounds_ratios, 20);
     // Both marks came, so that the checks above checked something.
     EXPECT_GT(same_marks, 5);
     EXPECT_GT(within_marks, 5);

@@ -7,8 +7,10 @@
 #include <system_error>
 
 #include "compare/compare_arguments.hpp"
+#include "compare/model/figure_family.hpp"
 #include "compare/outputs/output_file.hpp"
 #include "compare/outputs/output_kinds.hpp"
+#include "compare/reading/figures.hpp"
 #include "compare/reading/file_arguments.hpp"
 #include "compare/reading/rounds_record.hpp"
 #include "generated/program_version.hpp"
@@ -32,9 +34,15 @@ const std::string usage =
     " rounds\nunless --rounds says otherwise, then compares the runs as strovane-compare does: a column per folder,\n"
     "labelled by the folder's last name or by LABEL. The benchmark is the strovane beside this program, or\n"
     "PATH. Each run's results file is the one it names; older ones in the folders are left out.\n"
-    "--smallest xR (a ratio such as x1.05, or a percentage such as 5%) looks at the overall after each\n"
-    "round and stops as soon as it is beyond the noise or the same within xR, the chance of a wrong answer\n"
-    "over all the looks held at 5 %; at most " +
+    "The rounds given tell the overall; a figure one by one needs " +
+    std::to_string(compare::first_figure_round(
+        compare::figures_of_kind(compare::aggregate::single) + compare::figures_of_kind(compare::aggregate::team),
+        compare::noise_level, false)) +
+    " rounds or more, its rates held together.\n"
+    "--smallest xR (a ratio such as x1.05, or a percentage such as 5%) looks at the overall and at each\n"
+    "figure after each round, and stops once the overall and every figure is beyond the noise, the same\n"
+    "within xR, or too noisy to settle in the rounds left, the chance of a wrong answer over all the looks\n"
+    "and figures held at 5 %; at most " +
     std::to_string(default_most_rounds) +
     " rounds, or N, or as many as --budget TIME\n"
     "(45m, 2h, 1h30m) allows at the first round's pace, none begun that would end past it. The runs'\n"

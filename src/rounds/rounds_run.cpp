@@ -17,6 +17,8 @@
 #include <thread>
 
 #include "compare/compare_run.hpp"
+#include "compare/model/figure_family.hpp"
+#include "compare/reading/figures.hpp"
 #include "compare/reading/file_arguments.hpp"
 #include "compare/reading/results_reading.hpp"
 #include "compare/reading/rounds_record.hpp"
@@ -170,6 +172,18 @@ void tell_looks(const look_plan& looks, const rounds_settings& given, std::ostre
            << ", each round's sign as likely turned where the set-ups do not differ, so that a wrong answer over "
               "all the looks"
            << (given.set_ups.size() > 2 ? " and set-ups" : "") << " stays within 5 %\n";
+    const int rates =
+        compare::figures_of_kind(compare::aggregate::single) + compare::figures_of_kind(compare::aggregate::team);
+    const double column_error = 2.0 * compare::overall_errors(looks.holding(), given.set_ups.size()).beyond;
+    const int figures_from = compare::first_figure_round(rates, column_error, true);
+    if (figures_from > looks.most_rounds) {
+        errors << "strovane-rounds: " << looks.most_rounds << (looks.most_rounds == 1 ? " round is" : " rounds are")
+               << " too few to tell any figure one by one with all " << rates << " held together (" << figures_from
+               << " at the least): the answer is the overall's alone\n";
+    } else {
+        errors << "strovane-rounds: each figure is looked at too, from round " << figures_from
+               << ", all of them held together, and the rounds go on while one can still be settled\n";
+    }
 }
 
 // What the looks said after a round: whether one was made, and whether

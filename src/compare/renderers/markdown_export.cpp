@@ -38,8 +38,8 @@ std::string markdown_export(const comparison_table& table) {
         for (int index = 0; index < figure_count; ++index) {
             const table_cell& cell = table.cell(figure_at(index), c);
             const std::string estimate = c > 0 ? cell_estimate_text(cell) : "";
-            const bool needs =
-                table.smallest && c > 0 && cell.mark != verdict::none && cell.mark != verdict::not_tested;
+            const bool needs = table.smallest && c > 0 && cell.mark != verdict::none &&
+                               cell.mark != verdict::not_tested && !answered(cell.mark);
             cells[c].push_back(markdown_cell(cell_text(table, c, figure_at(index)) +
                                              (estimate.empty() ? "" : "; estimated " + estimate) +
                                              (needs ? "; " + needs_text(*table.smallest, cell) : "")));

@@ -91,7 +91,9 @@ std::string text_table(const comparison_table& table, std::size_t terminal_width
             bool any = false;
             for (std::size_t c = 0; c < columns.size(); ++c) {
                 const table_cell& cell = table.cell(which, c);
-                const bool told = c > 0 && cell.mark != verdict::none && cell.mark != verdict::not_tested;
+                // An answer reached needs no more rounds.
+                const bool told =
+                    c > 0 && cell.mark != verdict::none && cell.mark != verdict::not_tested && !answered(cell.mark);
                 needs.push_back(told ? runs_needed_text(cell) : "");
                 any = any || told;
             }
