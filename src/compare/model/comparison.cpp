@@ -457,11 +457,18 @@ void tell_reach(table_cell& cell, const std::vector<double>& first, const std::v
     }
     const bool by_rounds = cell.rounds > 0;
     const double level = by_rounds ? planning_level(cell.level, looks) : cell.level;
+    const int least = by_rounds ? cell.rounds : static_cast<int>(std::min(first.size(), other.size()));
+    cell.plannable = least >= fewest_runs_to_plan;
+    // Rounds that answered need no reach and no more rounds: what they could
+    // have shown is no question left, and its draws would be counted at
+    // every look for nothing.
+    if (by_rounds && answered(cell.mark)) {
+        tell_settling(cell, rounds.log_ratios, smallest, level);
+        return;
+    }
     cell.detectable = by_rounds ? detectable_ratio_by_rounds(rounds.log_ratios, cell.rounds, level)
                                 : detectable_ratio(first, other, static_cast<int>(first.size()),
                                                    static_cast<int>(other.size()), level);
-    const int least = by_rounds ? cell.rounds : static_cast<int>(std::min(first.size(), other.size()));
-    cell.plannable = least >= fewest_runs_to_plan;
     if (smallest && cell.plannable) {
         cell.runs_needed = by_rounds ? rounds_needed(rounds.log_ratios, *smallest, level)
                                      : runs_needed(first, other, *smallest, level);
