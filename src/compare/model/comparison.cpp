@@ -412,6 +412,7 @@ void tell_settling(table_cell& cell, const std::vector<double>& log_ratios, std:
         return;
     }
     std::vector<double> distances;
+    distances.reserve(log_ratios.size());
     for (const double each : log_ratios) {
         distances.push_back(std::abs(each - *middle));
     }
