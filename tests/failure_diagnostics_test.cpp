@@ -65,6 +65,14 @@ TEST(FailureTables, TellEachKindThatHappenedInTableOrder) {
          },
          "strovane: small-access write: cannot open a.tmp for writing (2 failed puts): " + failure_reason(EACCES) +
              "\n"},
+        {"access write: a failed open that cost no puts (a count of 0) is told by its own count, never dropped",
+         [](failure_diagnostics& diagnostics) {
+             access_write_failures failures;
+             failures[access_write_failure::open].count(EACCES);
+             diagnostics.diagnose("small-access write", "a.tmp", failures);
+         },
+         "strovane: small-access write: cannot open a.tmp for writing (1 failed opens): " + failure_reason(EACCES) +
+             "\n"},
         {"access read: an open that worked leaves every kind its own line",
          [](failure_diagnostics& diagnostics) {
              access_read_failures failures;

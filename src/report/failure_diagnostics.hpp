@@ -39,9 +39,14 @@ public:
         const bool sound_so_far = !failed_otherwise_;
         const std::size_t counted = Table.counted_after_failed_open;
         if (counted != 0 && failures[0]) {
-            failure_tally told = failures[counted];
+            // Where the accesses a failed open cost were none (a count of 0),
+            // the open is told by its own tally: a failed open never goes
+            // untold.
+            const bool cost_any = static_cast<bool>(failures[counted]);
+            failure_tally told = cost_any ? failures[counted] : failures[0];
             told.first_error = failures[0].first_error;
-            diagnose(test, Table.kinds[0].action, file + Table.kinds[0].object, told, Table.kinds[counted].what_failed,
+            diagnose(test, Table.kinds[0].action, file + Table.kinds[0].object, told,
+                     Table.kinds[cost_any ? counted : 0].what_failed,
                      sound_so_far && Table.kinds[0].finds_what_the_run_made);
             return;
         }
