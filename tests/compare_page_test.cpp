@@ -6,12 +6,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
 #include <sstream>
 
 #include "compare/model/comparison.hpp"
+#include "compare/reading/figures.hpp"
+#include "compare/renderers/forest_plot.hpp"
 #include "compare/renderers/html_page.hpp"
+#include "compare/renderers/table_texts.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/strovane_program.hpp"
@@ -62,6 +68,75 @@ compare::run_results run_scaled(double scale) {
         run.figures[index] = scale * (1000.0 + 100.0 * index);
     }
     return run;
+}
+
+// The page's answer first: one chart of every rate's ratio with the interval
+// its mark was decided on, on one log scale, each drawn by what it came to,
+// its words the table's own; before the table, and an improvement in none.
+TEST(ComparePage, TheAnswerIsDrawnFirstAsEveryRatesIntervalOnALogScale) {
+    std::mt19937_64 draw(61);
+    std::normal_distribution<double> noise(0.0, 0.02);
+    compare::column first{"disk", {}};
+    compare::column other{"ram", {}};
+    for (int round = 1; round <= 14; ++round) {
+        compare::run_results one;
+        compare::run_results two;
+        one.round = two.round = round;
+        for (int index = 0; index < compare::figure_count; ++index) {
+            // One rate x1.5 apart, one x0.8, one far too noisy to settle.
+            const double apart = index == 0 ? 1.5 : index == 3 ? 0.8 : 1.0;
+            const double spread = index == compare::figure_count - 2 ? 30.0 : 1.0;
+            one.figures[static_cast<std::size_t>(index)] = 1000.0 * std::exp(spread * noise(draw));
+            two.figures[static_cast<std::size_t>(index)] = 1000.0 * apart * std::exp(spread * noise(draw));
+        }
+        first.runs.push_back(one);
+        other.runs.push_back(two);
+    }
+    const compare::comparison_table table =
+        compare::make_table({first, other}, 1.10, {compare::noise_level, compare::look_design{30}});
+    const std::string page = compare::html_page(table);
+    const std::size_t forest = page.find("<svg class=\"chart forest\"");
+    ASSERT_NE(forest, std::string::npos);
+    EXPECT_LT(forest, page.find("<table>"));
+    const std::string svg = compare::forest_plot_svg(table, 1);
+    std::map<double, double> x_by_estimate;
+    int drawn = 0;
+    for (int index = 0; index < compare::figure_count; ++index) {
+        const compare::figure which = compare::figure_at(index);
+        const compare::table_cell& cell = table.cell(which, 1);
+        const std::size_t group = svg.find("data-figure=\"" + compare::info_of(which).name + "\"");
+        if (compare::info_of(which).improvement) {
+            EXPECT_EQ(group, std::string::npos) << compare::info_of(which).name;
+            continue;
+        }
+        ASSERT_NE(group, std::string::npos) << compare::info_of(which).name;
+        ++drawn;
+        const std::size_t mark_at = svg.rfind("data-mark=\"", group) + 11;
+        const std::string mark = svg.substr(mark_at, svg.find('"', mark_at) - mark_at);
+        const std::map<compare::verdict, std::string> drawn_as = {{compare::verdict::beyond_noise, "beyond"},
+                                                                  {compare::verdict::same_within, "same"},
+                                                                  {compare::verdict::within_noise, "within"}};
+        const auto expected = drawn_as.find(cell.mark);
+        EXPECT_EQ(mark, expected == drawn_as.end() ? "undecided" : expected->second) << compare::info_of(which).name;
+        EXPECT_NE(svg.find(compare::mark_prefix(cell.mark) + compare::cell_estimate_text(cell), group),
+                  std::string::npos);
+        const std::size_t circle = svg.find("cx=\"", group) + 4;
+        x_by_estimate[cell.estimate->estimate] = std::stod(svg.substr(circle));
+    }
+    EXPECT_EQ(drawn, compare::figures_of_kind(compare::aggregate::single) +
+                         compare::figures_of_kind(compare::aggregate::team));
+    // One scale for all: the larger the ratio, the further right.
+    double left = -1.0;
+    for (const auto& [estimate, x] : x_by_estimate) {
+        EXPECT_GT(x, left) << estimate;
+        left = x;
+    }
+    // What the rounds came to, each its own way.
+    EXPECT_EQ(table.cell(compare::figure_at(0), 1).mark, compare::verdict::beyond_noise);
+    EXPECT_EQ(table.cell(compare::figure_at(3), 1).mark, compare::verdict::beyond_noise);
+    EXPECT_NE(svg.find("data-mark=\"same\""), std::string::npos);
+    EXPECT_NE(svg.find("data-mark=\"within\""), std::string::npos);
+    EXPECT_NE(svg.find("class=\"band\""), std::string::npos) << "the band from 1/R to R";
 }
 
 TEST(ComparePage, ShowsTheBarsOfEveryLabelInABrowser) {

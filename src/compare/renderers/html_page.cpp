@@ -1,5 +1,8 @@
 #include "compare/renderers/html_page.hpp"
+
 #include "compare/reading/utf8_text.hpp"
+#include "compare/renderers/forest_plot.hpp"
+#include "compare/renderers/html_text.hpp"
 #include "compare/renderers/runs_listed.hpp"
 #include "compare/renderers/table_texts.hpp"
 
@@ -80,29 +83,6 @@ std::string bar_paint(std::size_t colour, bar_look look, const char* kind = "bar
             break;
     }
     return full + "\"";
-}
-
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (const char character : text) {
-        switch (character) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += character;
-        }
-    }
-    return out;
 }
 
 std::string coordinate(double value) {
@@ -248,19 +228,19 @@ chart_scale scale_of(const comparison_table& table, const bar_chart& shown) {
 // The title, the grid with its figures and the unit along the axis.
 std::string axis_svg(const chart_scale& scale, const bar_chart& shown) {
     using frame = chart_frame;
-    std::string svg = "<text x=\"" + coordinate(frame::left) + "\" y=\"22\" class=\"title\">" + escaped(shown.title) +
-                      " (" + escaped(shown.unit) + ")</text>\n";
+    std::string svg = "<text x=\"" + coordinate(frame::left) + "\" y=\"22\" class=\"title\">" +
+                      html_escaped(shown.title) + " (" + html_escaped(shown.unit) + ")</text>\n";
     for (int line = 0; line <= scale.grid_lines; ++line) {
         const double value = scale.step * line;
         const std::string y = coordinate(scale.y_of(value));
         svg += "<line x1=\"" + coordinate(frame::left) + "\" x2=\"" + coordinate(frame::width - frame::right) +
                "\" y1=\"" + y + "\" y2=\"" + y + "\" class=\"grid\"/>\n";
         svg += "<text x=\"" + coordinate(frame::left - 6) + "\" y=\"" + y + "\" class=\"tick\">" +
-               escaped(figure_text(value)) + "</text>\n";
+               html_escaped(figure_text(value)) + "</text>\n";
     }
     const std::string middle = coordinate(frame::top + frame::plot_height / 2);
     svg += "<text x=\"16\" y=\"" + middle + "\" class=\"unit\" transform=\"rotate(-90 16 " + middle + ")\">" +
-           escaped(shown.unit) + "</text>\n";
+           html_escaped(shown.unit) + "</text>\n";
     return svg;
 }
 
@@ -290,8 +270,8 @@ std::string run_dots(const chart_scale& scale, const column& shown_column, figur
             x + 3 + (bar_width - 6) * (static_cast<double>(index) + 0.5) / static_cast<double>(made.size());
         svg += "<circle class=\"run\" cx=\"" + coordinate(dot_x) + "\" cy=\"" +
                coordinate(scale.y_of(*(*made[index])[which])) + "\" r=\"2\"><title>" +
-               escaped(made[index]->time_stamp.empty() ? made[index]->file : made[index]->time_stamp) + ": " +
-               escaped(exact_text(*(*made[index])[which])) + "</title></circle>\n";
+               html_escaped(made[index]->time_stamp.empty() ? made[index]->file : made[index]->time_stamp) + ": " +
+               html_escaped(exact_text(*(*made[index])[which])) + "</title></circle>\n";
     }
     return svg;
 }
@@ -305,7 +285,7 @@ double value_text_width(const std::string& text) { return 5.4 * static_cast<doub
 // column.
 std::string reach_title(const table_cell& cell, std::optional<double> smallest) {
     const std::string reach = reach_text(cell, smallest);
-    return reach.empty() ? "" : " title=\"" + escaped(reach) + "\"";
+    return reach.empty() ? "" : " title=\"" + html_escaped(reach) + "\"";
 }
 
 // One column's bar for one figure at `x`, its figure above it and, for more
@@ -331,9 +311,9 @@ std::string bar_svg(const chart_scale& scale, const column& shown_column, figure
     }
     std::string svg = "<rect x=\"" + coordinate(x + 1) + "\" y=\"" + coordinate(y) + "\" width=\"" +
                       coordinate(bar_width - 2) + "\" height=\"" + coordinate(frame::baseline - y) + "\" " +
-                      bar_paint(colour, look_of(shown_cell.mark)) + "><title>" + escaped(shown_column.label) + ": " +
-                      escaped(figure_text(*cell.median)) + " " + escaped(unit) + escaped(verdict_title) +
-                      "</title></rect>\n";
+                      bar_paint(colour, look_of(shown_cell.mark)) + "><title>" + html_escaped(shown_column.label) +
+                      ": " + html_escaped(figure_text(*cell.median)) + " " + html_escaped(unit) +
+                      html_escaped(verdict_title) + "</title></rect>\n";
     // The figure stands above the bar and above its range's top, never
     // under the whisker.
     const double label_y = (cell.runs > 1 ? std::min(y, scale.y_of(cell.maximum)) : y) - 4;
@@ -341,7 +321,7 @@ std::string bar_svg(const chart_scale& scale, const column& shown_column, figure
     // theirs (the bar's tooltip and the table still give it).
     const std::string value = mark_prefix(shown_cell.mark) + figure_text(*cell.median);
     if (value_text_width(value) <= bar_width) {
-        svg += "<text x=\"" + middle + "\" y=\"" + coordinate(label_y) + "\" class=\"value\">" + escaped(value) +
+        svg += "<text x=\"" + middle + "\" y=\"" + coordinate(label_y) + "\" class=\"value\">" + html_escaped(value) +
                "</text>\n";
     }
     svg += run_dots(scale, shown_column, which, x, bar_width);
@@ -374,7 +354,7 @@ std::string bars_svg(const chart_scale& scale, const comparison_table& table, co
                            bars_left + bar_width * static_cast<double>(c), bar_width, table.smallest);
         }
         svg += "<text x=\"" + coordinate(group_left + group_width / 2) + "\" y=\"" + coordinate(frame::baseline + 20) +
-               "\" class=\"group\">" + escaped(info_of(which).name) + "</text>\n";
+               "\" class=\"group\">" + html_escaped(info_of(which).name) + "</text>\n";
     }
     svg += "<line x1=\"" + coordinate(frame::left) + "\" x2=\"" + coordinate(frame::width - frame::right) + "\" y1=\"" +
            coordinate(frame::baseline) + "\" y2=\"" + coordinate(frame::baseline) + "\" class=\"axis\"/>\n";
@@ -390,7 +370,7 @@ std::string legend_svg(const std::vector<legend_entry>& legend) {
         svg += "<rect x=\"" + coordinate(entry.x) + "\" y=\"" + coordinate(legend_y - 10) +
                "\" width=\"12\" height=\"12\" " + bar_paint(entry.colour, entry.look, "swatch") + "/>\n";
         svg += "<text x=\"" + coordinate(entry.x + 16) + "\" y=\"" + coordinate(legend_y) + "\" class=\"legend\">" +
-               escaped(entry.text) + "</text>\n";
+               html_escaped(entry.text) + "</text>\n";
     }
     return svg;
 }
@@ -410,7 +390,7 @@ std::string chart(const comparison_table& table, const bar_chart& shown) {
     const double height = frame::plot_area_height + frame::legend_row_height * (legend.empty() ? 0 : legend.back().row);
     const chart_scale scale = scale_of(table, shown);
     return "<svg class=\"chart\" viewBox=\"0 0 " + coordinate(frame::width) + " " + coordinate(height) +
-           "\" role=\"img\" aria-label=\"" + escaped(shown.title) + "\">\n" + axis_svg(scale, shown) +
+           "\" role=\"img\" aria-label=\"" + html_escaped(shown.title) + "\">\n" + axis_svg(scale, shown) +
            bars_svg(scale, table, shown) + legend_svg(legend) + "</svg>\n";
 }
 
@@ -419,13 +399,14 @@ std::string table(const comparison_table& table) {
     std::string html = "<table>\n<thead><tr><th>figure</th><th>unit</th>";
     for (const column& c : columns) {
         const std::string note = runs_note(c);
-        html += "<th>" + escaped(c.label) +
-                (note.empty() ? "" : " <span class=\"note\">" + escaped(note.substr(1)) + "</span>") + "</th>";
+        html += "<th>" + html_escaped(c.label) +
+                (note.empty() ? "" : " <span class=\"note\">" + html_escaped(note.substr(1)) + "</span>") + "</th>";
     }
     html += "</tr></thead>\n<tbody>\n";
     for (int index = 0; index < figure_count; ++index) {
         const figure which = figure_at(index);
-        html += "<tr><td>" + escaped(info_of(which).name) + "</td><td>" + escaped(info_of(which).unit) + "</td>";
+        html +=
+            "<tr><td>" + html_escaped(info_of(which).name) + "</td><td>" + html_escaped(info_of(which).unit) + "</td>";
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const table_cell& shown = table.cell(which, c);
             const summary& cell = shown.figures;
@@ -434,14 +415,14 @@ std::string table(const comparison_table& table) {
             if (!cell.median) {
                 html += "-";
             } else {
-                html += escaped(figure_text(*cell.median));
+                html += html_escaped(figure_text(*cell.median));
                 if (cell.runs > 1) {
-                    html += " <span class=\"note\">[" + escaped(figure_text(cell.minimum)) + "&ndash;" +
-                            escaped(figure_text(cell.maximum)) + "]</span>";
+                    html += " <span class=\"note\">[" + html_escaped(figure_text(cell.minimum)) + "&ndash;" +
+                            html_escaped(figure_text(cell.maximum)) + "]</span>";
                 }
                 if (c > 0) {
                     html += std::string(" <span class=\"ratio") + (faded(shown.mark) ? " faded" : "") + "\"" +
-                            reach_title(shown, table.smallest) + ">" + escaped(ratio_with_verdict(shown, c)) +
+                            reach_title(shown, table.smallest) + ">" + html_escaped(ratio_with_verdict(shown, c)) +
                             "</span>";
                 }
             }
@@ -453,16 +434,17 @@ std::string table(const comparison_table& table) {
         html += "<tr class=\"overall\"><td>overall</td><td>rates</td>";
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const std::string estimate = c > 0 ? cell_estimate_text(table.summaries[c].overall) : "";
-            html += "<td class=\"number\"" + reach_title(table.summaries[c].overall, table.smallest) + ">" +
-                    escaped(summary_text(table.summaries[c], c)) +
-                    (estimate.empty() ? "" : "<br><span class=\"note\">estimated " + escaped(estimate) + "</span>") +
-                    "</td>";
+            html +=
+                "<td class=\"number\"" + reach_title(table.summaries[c].overall, table.smallest) + ">" +
+                html_escaped(summary_text(table.summaries[c], c)) +
+                (estimate.empty() ? "" : "<br><span class=\"note\">estimated " + html_escaped(estimate) + "</span>") +
+                "</td>";
         }
         html += "</tr>\n";
     }
     html += "</tbody>\n</table>\n";
     for (const std::string& note : table_notes(table)) {
-        html += "<p class=\"note\">" + escaped(note) + "</p>\n";
+        html += "<p class=\"note\">" + html_escaped(note) + "</p>\n";
     }
     return html;
 }
@@ -474,13 +456,14 @@ std::string runs_compared(const std::vector<column>& columns) {
         "<h2>Runs compared</h2>\n<table>\n<thead><tr><th>label</th><th>file</th><th>time stamp</th>"
         "<th>threads</th></tr></thead>\n<tbody>\n";
     for (const listed_run& row : listed_runs(columns)) {
-        const std::string label = escaped(row.label->label);
+        const std::string label = html_escaped(row.label->label);
         if (row.left_out_before > 0) {
             html += "<tr><td>" + label + "</td><td colspan=\"3\">... " + std::to_string(row.left_out_before) +
                     " more runs (every one is in the JSON export)</td></tr>\n";
         }
-        html += "<tr><td>" + label + "</td><td>" + escaped(row.run->file) + "</td><td>" + escaped(row.run->time_stamp) +
-                "</td><td class=\"number\">" + std::to_string(row.run->threads) + "</td></tr>\n";
+        html += "<tr><td>" + label + "</td><td>" + html_escaped(row.run->file) + "</td><td>" +
+                html_escaped(row.run->time_stamp) + "</td><td class=\"number\">" + std::to_string(row.run->threads) +
+                "</td></tr>\n";
     }
     html += "</tbody>\n</table>\n";
     return html;
@@ -515,6 +498,13 @@ svg .same { stroke: #1a7f37; stroke-width: 2; stroke-dasharray: 1 2; }
 svg .undecided { stroke: #777; stroke-width: 1; stroke-dasharray: 1 3; }
 svg .run { fill: #fff; stroke: #111; stroke-width: 0.8; }
 td.beyond { background: #fff1c2; font-weight: 600; }
+svg.forest .band { fill: #e6f4ea; }
+svg.forest .interval { stroke: #777; stroke-width: 1.5; stroke-dasharray: 4 2; }
+svg.forest .interval.beyond { stroke: #111; stroke-width: 3; stroke-dasharray: none; }
+svg.forest .interval.same { stroke: #1a7f37; stroke-width: 3; stroke-dasharray: none; }
+svg.forest .estimate { fill: #fff; stroke: #777; stroke-width: 1.5; }
+svg.forest .estimate.beyond { fill: #111; stroke: #111; }
+svg.forest .estimate.same { fill: #1a7f37; stroke: #1a7f37; }
 @media print { body { margin: 0; max-width: none; } svg.chart { break-inside: avoid; } }
 </style>
 </head>
@@ -527,6 +517,11 @@ a green dotted outline: the same within the difference asked. ~, a faded bar wit
 run-to-run noise of the first column. ?, a faded bar with a grey dotted outline: too few runs to tell. The dots on
 a bar are its runs, left to right in the order they were made.</p>
 )";
+    // The answer first: each column's rates against the first's, with the
+    // intervals their marks were decided on.
+    for (std::size_t c = 1; c < compared.columns.size(); ++c) {
+        page += forest_plot_svg(compared, c);
+    }
     page += table(compared);
     // A chart for each measure, its one thread beside the team: reads from
     // the cache run a thousand times faster than flushed writes, and a
