@@ -98,6 +98,16 @@ TEST(ComparePage, TheAnswerIsDrawnFirstAsEveryRatesIntervalOnALogScale) {
     const std::size_t forest = page.find("<svg class=\"chart forest\"");
     ASSERT_NE(forest, std::string::npos);
     EXPECT_LT(forest, page.find("<table>"));
+    // Above it, the answer in words: what was compared, after how many
+    // rounds, and what each figure came to.
+    const std::size_t answer = page.find("<p class=\"answer\">ram against disk, after 14 rounds: ");
+    ASSERT_NE(answer, std::string::npos) << page.substr(0, 4000);
+    EXPECT_LT(answer, forest);
+    EXPECT_NE(page.find("; the figures one by one: beyond the noise: " + compare::info_of(compare::figure_at(0)).name +
+                            " x1.50",
+                        answer),
+              std::string::npos)
+        << page.substr(answer, 600);
     const std::string svg = compare::forest_plot_svg(table, 1);
     std::map<double, double> x_by_estimate;
     int drawn = 0;

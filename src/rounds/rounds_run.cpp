@@ -22,6 +22,7 @@
 #include "compare/reading/file_arguments.hpp"
 #include "compare/reading/results_reading.hpp"
 #include "compare/reading/rounds_record.hpp"
+#include "compare/renderers/figure_answers.hpp"
 #include "compare/renderers/table_texts.hpp"
 #include "compare/statistics/rounds_power.hpp"
 #include "compare/statistics/sign_flips.hpp"
@@ -29,7 +30,6 @@
 #include "platform/clock.hpp"
 #include "platform/system_file.hpp"
 #include "platform/terminal.hpp"
-#include "rounds/figure_answers.hpp"
 #include "rounds/rounds_arguments.hpp"
 #include "rounds/rounds_budget.hpp"
 #include "rounds/rounds_plan.hpp"
@@ -242,7 +242,7 @@ std::string settled_words(const compare::comparison_table& table, std::size_t co
                                          ratio_shown(*overall.detectable) + " overall"
                                    : std::string("these rounds could show no difference overall at the looks' level"));
     }
-    const std::string figures = figures_answer(table, column, rounds_allowed, by_budget);
+    const std::string figures = compare::figures_answer(table, column, rounds_allowed, by_budget);
     return text + "; the figures one by one: " + (figures.empty() ? "none to tell" : figures);
 }
 
@@ -392,7 +392,7 @@ void tell_cannot_tell(const std::vector<compare::column>& kept_runs, const round
                    << "\n";
         }
         if (!told_in(settled, c)) {
-            const std::string figures = figures_answer(table, c, rounds_finished, by_budget);
+            const std::string figures = compare::figures_answer(table, c, rounds_finished, by_budget);
             if (!figures.empty()) {
                 errors << lead << "the figures one by one after " << rounds_finished << " rounds: " << figures << "\n";
             }

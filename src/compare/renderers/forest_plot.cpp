@@ -105,7 +105,7 @@ std::string forest_plot_svg(const comparison_table& table, std::size_t index) {
                at(x_of(estimate.high)) + "\" y1=\"" + middle + "\" y2=\"" + middle + "\"/>";
         svg += "<circle class=\"estimate " + look + "\" cx=\"" + at(x_of(estimate.estimate)) + "\" cy=\"" + middle +
                "\" r=\"4\"/>";
-        svg += "<text x=\"" + at(plot_right + 10.0) + "\" y=\"" + middle + "\" class=\"legend\">" +
+        svg += "<text x=\"" + at(plot_right + 10.0) + "\" y=\"" + middle + "\" class=\"said\">" +
                html_escaped(mark_prefix(cell.mark) + cell_estimate_text(cell)) + "</text></g>\n";
         y += row_height;
     }

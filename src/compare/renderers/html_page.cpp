@@ -1,6 +1,7 @@
 #include "compare/renderers/html_page.hpp"
 
 #include "compare/reading/utf8_text.hpp"
+#include "compare/renderers/figure_answers.hpp"
 #include "compare/renderers/forest_plot.hpp"
 #include "compare/renderers/html_text.hpp"
 #include "compare/renderers/runs_listed.hpp"
@@ -498,6 +499,7 @@ svg .same { stroke: #1a7f37; stroke-width: 2; stroke-dasharray: 1 2; }
 svg .undecided { stroke: #777; stroke-width: 1; stroke-dasharray: 1 3; }
 svg .run { fill: #fff; stroke: #111; stroke-width: 0.8; }
 td.beyond { background: #fff1c2; font-weight: 600; }
+p.answer { font-weight: 600; }
 svg.forest .band { fill: #e6f4ea; }
 svg.forest .interval { stroke: #777; stroke-width: 1.5; stroke-dasharray: 4 2; }
 svg.forest .interval.beyond { stroke: #111; stroke-width: 3; stroke-dasharray: none; }
@@ -520,6 +522,10 @@ a bar are its runs, left to right in the order they were made.</p>
     // The answer first: each column's rates against the first's, with the
     // intervals their marks were decided on.
     for (std::size_t c = 1; c < compared.columns.size(); ++c) {
+        const std::string answer = rounds_answer(compared, c);
+        if (!answer.empty()) {
+            page += "<p class=\"answer\">" + html_escaped(answer) + "</p>\n";
+        }
         page += forest_plot_svg(compared, c);
     }
     page += table(compared);

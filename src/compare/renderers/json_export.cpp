@@ -1,5 +1,7 @@
 #include "compare/renderers/json_export.hpp"
 
+#include "compare/renderers/figure_answers.hpp"
+
 #include <cmath>
 #include <optional>
 
@@ -148,7 +150,9 @@ std::string json_export(const comparison_table& table) {
                 json_number(overall.estimate ? std::optional<double>(overall.estimate->high) : std::nullopt) +
                 ", \"overall_confidence\": " +
                 json_number(overall.estimate ? std::optional<double>(overall.estimate->confidence) : std::nullopt) +
-                ", \"overall_level\": " + exact_text(overall.level) + "}";
+                ", \"overall_level\": " + exact_text(overall.level) +
+                ", \"answer\": " + (table.rounds_known ? json_string(rounds_answer(table, c)) : std::string("null")) +
+                "}";
     }
     json += "\n  ],\n  \"short_of_runs\": [";
     for (std::size_t index = 0; index < table.short_of_runs.size(); ++index) {

@@ -1,0 +1,128 @@
+#include "compare/renderers/figure_answers.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "compare/reading/figures.hpp"
+#include "compare/renderers/number_format.hpp"
+#include "compare/renderers/table_texts.hpp"
+
+namespace strovane::compare {
+namespace {
+
+// "Bulk read, one thread; Small reads, team total": names with commas of
+// their own are set apart by semicolons.
+std::string listed(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) {
+        text.append(text.empty() ? "" : "; ").append(name);
+    }
+    return text;
+}
+
+// "±60 %", "±4.5 %": a spread of a few per cent keeps a decimal.
+std::string percent_either_way(double spread) {
+    const double percent = (spread - 1.0) * 100.0;
+    char text[32];
+    std::snprintf(text, sizeof text, percent < 10.0 ? "%.1f" : "%.0f", percent);
+    return std::string("\xc2\xb1") + text + " %";
+}
+
+}  // namespace
+
+std::string figures_answer(const comparison_table& table, std::size_t index, int rounds_allowed, bool by_budget) {
+    std::vector<std::string> beyond;
+    std::vector<std::string> same;
+    std::vector<std::string> noisy;
+    std::vector<std::string> open;
+    for (int row = 0; row < figure_count; ++row) {
+        const figure which = figure_at(row);
+        const table_cell& cell = table.cell(which, index);
+        const std::string& name = info_of(which).name;
+        switch (cell.mark) {
+            case verdict::beyond_noise:
+            case verdict::beyond_noise_no_direction:
+                beyond.push_back(cell.estimate ? name + " x" + ratio_text(cell.estimate->estimate) + " (x" +
+                                                     ratio_text(cell.estimate->low) + " to x" +
+                                                     ratio_text(cell.estimate->high) + ")"
+                                               : name);
+                break;
+            case verdict::same_within:
+                same.push_back(name);
+                break;
+            case verdict::within_noise:
+            case verdict::too_few_for_figures:
+                if (within_reach(cell, rounds_allowed)) {
+                    open.push_back(name);
+                } else {
+                    noisy.push_back(cell.rounds_spread
+                                        ? name + " (rounds spread " + percent_either_way(*cell.rounds_spread) + ")"
+                                        : name);
+                }
+                break;
+            case verdict::reference:
+            case verdict::too_few_runs:
+            case verdict::not_tested:
+            case verdict::none:
+                break;
+        }
+    }
+    const std::string within =
+        table.smallest ? std::string(" within x").append(asked_ratio_text(*table.smallest)) : std::string();
+    std::vector<std::string> parts;
+    if (!beyond.empty()) {
+        parts.push_back("beyond the noise: " + listed(beyond));
+    }
+    if (!same.empty()) {
+        parts.push_back("the same" + within + ": " + listed(same));
+    }
+    if (!noisy.empty()) {
+        parts.push_back("too noisy here to settle" + within + " in " + (by_budget ? "this budget" : "these rounds") +
+                        ": " + listed(noisy));
+    }
+    if (!open.empty()) {
+        parts.push_back("not settled yet: " + listed(open));
+    }
+    std::string text;
+    for (const std::string& part : parts) {
+        text.append(text.empty() ? "" : ". ").append(part);
+    }
+    return text;
+}
+
+std::string rounds_answer(const comparison_table& table, std::size_t index) {
+    const table_cell& overall = table.summaries[index].overall;
+    if (!table.rounds_known || overall.rounds == 0) {
+        return "";
+    }
+    std::string text = table.columns[index].label + " against " + table.columns.front().label + ", after " +
+                       std::to_string(overall.rounds) + (overall.rounds == 1 ? " round: " : " rounds: ");
+    switch (overall.mark) {
+        case verdict::beyond_noise:
+        case verdict::beyond_noise_no_direction:
+            text += "beyond the noise overall";
+            break;
+        case verdict::same_within:
+            text += "the same within x" + asked_ratio_text(*table.smallest) + " overall";
+            break;
+        case verdict::within_noise:
+            text += "within the noise overall";
+            break;
+        case verdict::too_few_runs:
+        case verdict::too_few_for_figures:
+        case verdict::reference:
+        case verdict::not_tested:
+        case verdict::none:
+            text += "too few rounds to tell overall";
+            break;
+    }
+    if (overall.estimate) {
+        text += ", " + estimate_text(*overall.estimate);
+    }
+    const int most = table.holding.looks.after_each_round() ? table.holding.looks.most_rounds : overall.rounds;
+    const std::string figures = figures_answer(table, index, most, false);
+    return figures.empty() ? text : text + "; the figures one by one: " + figures;
+}
+
+}  // namespace strovane::compare
