@@ -386,18 +386,6 @@ void compare_by_rounds(table_cell& cell, const round_ratios& rounds, side_errors
     }
 }
 
-// The point of the standard normal curve with `tail` above it, sought by
-// halves.
-double normal_point(double tail) {
-    double low = 0.0;
-    double high = 40.0;
-    for (int step = 0; step < 80; ++step) {
-        const double middle = (low + high) / 2.0;
-        (0.5 * std::erfc(middle / std::sqrt(2.0)) > tail ? low : high) = middle;
-    }
-    return (low + high) / 2.0;
-}
-
 // An unanswered cell's rounds: their spread, and when an answer either way
 // is expected at the planning `level`: the nearer of a difference as large
 // as the estimate shown beyond the noise and the estimate's distance from
@@ -424,7 +412,7 @@ void tell_settling(table_cell& cell, const std::vector<double>& log_ratios, std:
     }
     constexpr double power_point = 0.8416;  // 80 % of the normal curve below it
     constexpr double efficiency = 0.955;
-    const double wanted = normal_point(level / 2.0) + power_point;
+    const double wanted = normal_upper_point(level / 2.0) + power_point;
     const double apart = std::abs(std::log(cell.estimate->estimate));
     std::optional<double> soonest;
     const auto take = [&](double distance) {

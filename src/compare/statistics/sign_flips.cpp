@@ -128,18 +128,6 @@ double normal_lower_tail(const std::vector<int>& weights, long long sum) {
     return 0.5 * std::erfc(-z / std::sqrt(2.0));
 }
 
-// The point of the standard normal curve with `tail` above it, sought by
-// halves.
-double norm_quantile_of(double tail) {
-    double low = 0.0;
-    double high = 40.0;
-    for (int step = 0; step < 80; ++step) {
-        const double middle = (low + high) / 2.0;
-        (0.5 * std::erfc(middle / std::sqrt(2.0)) > tail ? low : high) = middle;
-    }
-    return (low + high) / 2.0;
-}
-
 // Whether one look at many rounds leans beyond at `shift`: where the sums
 // as far out as these rounds' hold no more than the error, on the curve.
 bool one_look_leans(const std::vector<double>& differences, const std::vector<std::uint32_t>& by_value, double shift,
@@ -259,7 +247,7 @@ shift_interval one_look_interval_by_halves(const std::vector<double>& difference
     // side of that rank where the test does turn there, and over all the
     // doubles otherwise.
     const double spread_of_ranks = std::sqrt(walsh_count(sorted.size()) * (2.0 * sorted.size() + 1.0) / 12.0);
-    const double below_middle = walsh_count(sorted.size()) / 2.0 - norm_quantile_of(side_error) * spread_of_ranks;
+    const double below_middle = walsh_count(sorted.size()) / 2.0 - normal_upper_point(side_error) * spread_of_ranks;
     const auto average_near = [&](double rank) {
         return walsh_at(sorted, static_cast<std::size_t>(std::clamp(rank, 0.0, static_cast<double>(count - 1))));
     };
@@ -317,6 +305,16 @@ std::vector<double> sorted_walsh_averages(const std::vector<double>& differences
 }
 
 }  // namespace
+
+double normal_upper_point(double tail) {
+    double low = 0.0;
+    double high = 40.0;
+    for (int step = 0; step < 80; ++step) {
+        const double middle = (low + high) / 2.0;
+        (0.5 * std::erfc(middle / std::sqrt(2.0)) > tail ? low : high) = middle;
+    }
+    return (low + high) / 2.0;
+}
 
 int first_look_for(double side_error) {
     int rounds = 1;

@@ -40,6 +40,9 @@ struct look_design {
 // The steps a weight is counted in.
 inline constexpr int weight_steps = 32;
 
+// The point of the standard normal curve with `tail` above it.
+double normal_upper_point(double tail);
+
 // The fewest rounds that all agreeing is rare enough for, on one side:
 // 2^-rounds at most `side_error`. The first look of every design.
 int first_look_for(double side_error);
