@@ -17,6 +17,8 @@
 #include "compare/reading/figures.hpp"
 #include "compare/renderers/forest_plot.hpp"
 #include "compare/renderers/html_page.hpp"
+#include "compare/renderers/json_export.hpp"
+#include "compare/renderers/markdown_export.hpp"
 #include "compare/renderers/table_texts.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_directory.hpp"
@@ -108,6 +110,10 @@ TEST(ComparePage, TheAnswerIsDrawnFirstAsEveryRatesIntervalOnALogScale) {
                         answer),
               std::string::npos)
         << page.substr(answer, 600);
+    // The same answer, word for word, first in the Markdown and in the JSON.
+    const std::string said = page.substr(answer + 18, page.find("</p>", answer) - answer - 18);
+    EXPECT_EQ(compare::markdown_export(table).rfind("**" + said + "**\n", 0), 0u) << said;
+    EXPECT_NE(compare::json_export(table).find("\"answer\": \"" + said + "\""), std::string::npos) << said;
     const std::string svg = compare::forest_plot_svg(table, 1);
     std::map<double, double> x_by_estimate;
     int drawn = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "compare/renderers/figure_answers.hpp"
 #include "compare/renderers/runs_listed.hpp"
 #include "compare/renderers/table_texts.hpp"
 #include "platform/terminal.hpp"
@@ -13,8 +14,10 @@ namespace {
 // A cell of the Markdown table, which goes to a terminal as often as into a
 // file: control bytes escaped as on the console, '|' and '\' as Markdown
 // needs.
-std::string markdown_cell(const std::string& raw) {
-    const std::string text = terminal_safe(raw, shown_name_bytes);
+// A cell's text, or a line's (`most_bytes` as long as it may be), made safe:
+// no character of a terminal's control, no cell's edge, on one line.
+std::string markdown_cell(const std::string& raw, std::size_t most_bytes = shown_name_bytes) {
+    const std::string text = terminal_safe(raw, most_bytes);
     std::string escaped;
     for (const char character : text) {
         if (character == '|' || character == '\\') {
@@ -59,9 +62,16 @@ std::string markdown_export(const comparison_table& table) {
         const figure which = figure_at(index);
         lead_width = std::max(lead_width, display_width(info_of(which).name) + display_width(info_of(which).unit) + 7);
     }
+    // The answer first, as the page gives it.
     std::string markdown;
+    for (std::size_t c = 1; c < columns.size(); ++c) {
+        const std::string answer = rounds_answer(table, c);
+        if (!answer.empty()) {
+            markdown.append("**").append(markdown_cell(answer, 4 * answer.size())).append("**\n\n");
+        }
+    }
     for (const std::vector<std::size_t>& block : column_blocks(widths, lead_width)) {
-        if (!markdown.empty()) {
+        if (markdown.find("| figure | unit |") != std::string::npos) {
             markdown += "\n";
         }
         markdown += "| figure | unit |";
