@@ -356,26 +356,35 @@ namespace {
 // (`mark_rounds`), or, where none was, the interval at the level of its
 // mark beyond the noise. A p-value where the rounds were looked at once;
 // looked at as they ran, the interval alone says what was decided.
-void compare_by_rounds(table_cell& cell, const round_ratios& rounds, side_errors errors, const look_design& looks,
-                       std::optional<double> smallest) {
-    if (cell.mark == verdict::reference) {
-        return;
-    }
+// What every cell compared round by round takes from its rounds before it
+// is marked: their count, those left out, the p of one look and the share
+// of averages above 0; false, the cell marked none, where there is nothing
+// to test.
+bool take_rounds(table_cell& cell, const round_ratios& rounds, double level, const look_design& looks) {
     const std::vector<double>& differences = rounds.log_ratios;
     cell.rounds = static_cast<int>(differences.size());
     cell.rounds_left_out = rounds.left_out;
-    cell.level = 2.0 * errors.beyond;
+    cell.level = level;
     cell.p_value = std::nullopt;
     cell.wins_share = std::nullopt;
     cell.estimate = std::nullopt;
     if (differences.empty() || !cell.ratio) {
         cell.mark = verdict::none;
-        return;
+        return false;
     }
     if (!looks.after_each_round()) {
         cell.p_value = rounds_p(differences);
     }
     cell.wins_share = positive_share(differences);
+    return true;
+}
+
+void compare_by_rounds(table_cell& cell, const round_ratios& rounds, side_errors errors, const look_design& looks,
+                       std::optional<double> smallest) {
+    if (cell.mark == verdict::reference || !take_rounds(cell, rounds, 2.0 * errors.beyond, looks)) {
+        return;
+    }
+    const std::vector<double>& differences = rounds.log_ratios;
     const rounds_mark marked = mark_rounds(differences, errors, looks, smallest);
     cell.estimate = marked.decided ? marked.decided : estimate_ratio_by_rounds(differences, errors.beyond, looks);
     cell.mark = marked.mark;
@@ -660,10 +669,11 @@ void hold_figures_by_rounds(comparison_table& table, std::size_t index, double e
             continue;
         }
         const round_ratios rounds = figure_by_round(table, index, figure_at(row));
-        compare_by_rounds(cell, rounds, {error / 2.0, error}, table.holding.looks, std::nullopt);
+        // Marked by the family below: each cell takes only its rounds here.
+        const bool tested_rounds = take_rounds(cell, rounds, error, table.holding.looks);
         const std::optional<double> middle = walsh_median(rounds.log_ratios);
         cell.ratio = middle ? std::optional<double>(std::exp(*middle)) : std::nullopt;
-        if (cell.mark == verdict::none || !cell.ratio) {
+        if (!tested_rounds || !cell.ratio) {
             cell.mark = verdict::none;
             continue;
         }
