@@ -59,6 +59,36 @@ double median(std::vector<double> values) {
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
+using round_pair = std::pair<compare::run_results, compare::run_results>;
+
+// One round drawn whole from the record's rounds, its runs swapped at
+// random under --null, the second label's rates scaled as asked, and added
+// to the two columns as round `round`.
+void add_drawn_round(const settings& given, const std::vector<round_pair>& pairs, std::mt19937_64& engine, int round,
+                     compare::column& first, compare::column& other) {
+    std::uniform_int_distribution<std::size_t> pick(0, pairs.size() - 1);
+    std::bernoulli_distribution flip(0.5);
+    round_pair taken = pairs[pick(engine)];
+    if (given.null && flip(engine)) {
+        std::swap(taken.first, taken.second);
+    }
+    for (int index = 0; index < compare::figure_count; ++index) {
+        const compare::figure which = compare::figure_at(index);
+        std::optional<double>& figure = taken.second.figures[static_cast<std::size_t>(index)];
+        if (!figure || compare::info_of(which).improvement) {
+            continue;
+        }
+        *figure *= given.scale;
+        for (const auto& [name, by] : given.scaled_figures) {
+            *figure *= compare::info_of(which).name.rfind(name, 0) == 0 ? by : 1.0;
+        }
+    }
+    taken.first.round = round;
+    taken.second.round = round;
+    first.runs.push_back(taken.first);
+    other.runs.push_back(taken.second);
+}
+
 // The figures' answers on resampled comparisons, each stopped as
 // strovane-rounds stops: a thread per processor, each its own draws.
 int figures_resampled(const settings& given, const std::vector<compare::column>& columns,
@@ -75,32 +105,12 @@ int figures_resampled(const settings& given, const std::vector<compare::column>&
     for (unsigned thread = 0; thread < threads; ++thread) {
         team.emplace_back([&, thread] {
             std::mt19937_64 engine(2026 + thread);
-            std::uniform_int_distribution<std::size_t> pick(0, pairs.size() - 1);
-            std::bernoulli_distribution flip(0.5);
             for (auto comparison = static_cast<std::size_t>(thread); comparison < outcomes.size();
                  comparison += threads) {
                 compare::column first{columns[0].label, {}};
                 compare::column other{columns[1].label, {}};
                 for (int round = 1; round <= looks.most_rounds; ++round) {
-                    std::pair<compare::run_results, compare::run_results> taken = pairs[pick(engine)];
-                    if (given.null && flip(engine)) {
-                        std::swap(taken.first, taken.second);
-                    }
-                    for (int index = 0; index < compare::figure_count; ++index) {
-                        const compare::figure which = compare::figure_at(index);
-                        std::optional<double>& figure = taken.second.figures[static_cast<std::size_t>(index)];
-                        if (!figure || compare::info_of(which).improvement) {
-                            continue;
-                        }
-                        *figure *= given.scale;
-                        for (const auto& [name, by] : given.scaled_figures) {
-                            *figure *= compare::info_of(which).name.rfind(name, 0) == 0 ? by : 1.0;
-                        }
-                    }
-                    taken.first.round = round;
-                    taken.second.round = round;
-                    first.runs.push_back(taken.first);
-                    other.runs.push_back(taken.second);
+                    add_drawn_round(given, pairs, engine, round, first, other);
                     if (round < looks.first_look) {
                         continue;
                     }
@@ -270,8 +280,6 @@ int main(int argc, char** argv) {
         return figures_resampled(given, columns, pairs, looks);
     }
     std::mt19937_64 engine(2026);
-    std::uniform_int_distribution<std::size_t> pick(0, pairs.size() - 1);
-    std::bernoulli_distribution flip(0.5);
     int beyond = 0;
     int same = 0;
     std::vector<double> decided_after;
@@ -279,21 +287,7 @@ int main(int argc, char** argv) {
         compare::column first{columns[0].label, {}};
         compare::column other{columns[1].label, {}};
         for (int round = 1; round <= looks.most_rounds; ++round) {
-            std::pair<compare::run_results, compare::run_results> taken = pairs[pick(engine)];
-            if (given.null && flip(engine)) {
-                std::swap(taken.first, taken.second);
-            }
-            for (int index = 0; index < compare::figure_count; ++index) {
-                const compare::figure which = compare::figure_at(index);
-                std::optional<double>& figure = taken.second.figures[static_cast<std::size_t>(index)];
-                if (figure && !compare::info_of(which).improvement) {
-                    *figure *= given.scale;
-                }
-            }
-            taken.first.round = round;
-            taken.second.round = round;
-            first.runs.push_back(taken.first);
-            other.runs.push_back(taken.second);
+            add_drawn_round(given, pairs, engine, round, first, other);
             if (round < looks.first_look) {
                 continue;
             }
