@@ -33,7 +33,7 @@ endif()
 
 set(strovane_runtime_note "")
 if(STROVANE_RUNTIME_DLLS)
-  set(strovane_runtime_note "libomp.dll, the OpenMP runtime, must stay in the same folder as strovane.exe.")
+  set(strovane_runtime_note "libomp.dll, the OpenMP runtime, must stay in the same folder as the three programs.")
 endif()
 if(WIN32)
   set(strovane_newlines CRLF)

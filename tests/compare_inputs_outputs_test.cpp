@@ -746,8 +746,12 @@ TEST(CompareOutputs, ATargetChangedAfterItsCheckIsLeftAsItIs) {
                 write_file(page, earlier_page());
             }
             bool changed = false;
+            bool saved = false;
             test_support::program_start start;
             start.arguments = {"--html", page, "a=" + setup.file("runs/results_*.txt")};
+            // One thread reads the runs, so that reading outlasts the first
+            // look at the name on any machine.
+            start.environment = {"OMP_NUM_THREADS=1"};
             start.while_running = [&](int, const test_support::program_run&) {
                 if (changed) {
                     return;
@@ -756,14 +760,17 @@ TEST(CompareOutputs, ATargetChangedAfterItsCheckIsLeftAsItIs) {
                 const std::string mine = setup.file("mine.tmp");
                 write_file(mine, notes);
                 if (example.earlier_page) {
-                    rename(mine.c_str(), page.c_str());
+                    saved = rename(mine.c_str(), page.c_str()) == 0;
                 } else {
-                    link(mine.c_str(), page.c_str());  // fails where a name is there: noclobber
+                    // Fails where a name is there (noclobber): the page was
+                    // in place before the user saved.
+                    saved = link(mine.c_str(), page.c_str()) == 0;
                     unlink(mine.c_str());
                 }
             };
             const test_support::program_run run = test_support::run_strovane_compare(start);
             ASSERT_TRUE(changed) << "the program ended before the file was saved";
+            ASSERT_TRUE(saved) << "attempt " << attempt << ": the page was in place before the user's file";
             EXPECT_EQ(test_support::read_file(page), notes) << "attempt " << attempt << ": " << run.standard_error;
             if (test_support::contains(run.standard_error, "it is left as it is")) {
                 ++caught;

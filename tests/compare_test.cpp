@@ -394,6 +394,44 @@ TEST(CompareReadingFile, AMissingFileIsNamedWithTheSystemsReason) {
     EXPECT_EQ(result.problems[0].rfind(directory.file("absent.txt") + ": cannot open: ", 0), 0u) << result.problems[0];
 }
 
+// A record of many rounds is read by a team: each file read as alone, each
+// reading in its file's place, whatever became of the file beside it.
+TEST_F(CompareReading, ManyFilesReadAtOnceAreEachReadAsAlone) {
+    test_support::scratch_directory directory;
+    std::vector<std::string> paths;
+    for (int index = 0; index < 200; ++index) {
+        const std::string path = directory.file("run " + std::to_string(index) + ".txt");
+        paths.push_back(path);
+        if (index % 7 == 3) {
+            continue;  // missing
+        }
+        std::ofstream out(path, std::ios::binary);
+        // Files unlike each other byte for byte, so that a reading in the
+        // wrong place shows; some no results file, some cut short.
+        if (index % 11 == 5) {
+            out << "not a results file " << index << '\n';
+        } else if (index % 13 == 6) {
+            out << one_thread->results.substr(0, one_thread->results.size() / 2);
+        } else {
+            out << (index % 2 == 0 ? one_thread->results : three_threads->results) << std::string(index, '\n');
+        }
+    }
+    const std::vector<compare::reading> together = compare::read_results_files(paths);
+    ASSERT_EQ(together.size(), paths.size());
+    for (std::size_t index = 0; index < paths.size(); ++index) {
+        SCOPED_TRACE(paths[index]);
+        const compare::reading alone = compare::read_results_file(paths[index]);
+        EXPECT_EQ(together[index].usable, alone.usable);
+        EXPECT_EQ(together[index].problems, alone.problems);
+        EXPECT_EQ(together[index].run.file, alone.run.file);
+        EXPECT_EQ(together[index].run.digest, alone.run.digest);
+        EXPECT_EQ(together[index].run.threads, alone.run.threads);
+        EXPECT_EQ(together[index].run.figures, alone.run.figures);
+    }
+    EXPECT_FALSE(together[3].usable);
+    EXPECT_TRUE(together[4].usable);
+}
+
 compare::run_results run_with(double handling_single) {
     compare::run_results run;
     run.figures[static_cast<int>(figure_of(measure::handling, aggregate::single))] = handling_single;

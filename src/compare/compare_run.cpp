@@ -110,15 +110,23 @@ std::vector<std::pair<std::string, run_results>> read_runs(settings& given, std:
         std::string path;
         run_results run;
     };
+    std::vector<std::string> paths;
+    paths.reserve(given.inputs.size());
+    for (const auto& input : given.inputs) {
+        paths.push_back(input.second);
+    }
+    std::vector<reading> readings = read_results_files(paths);
     std::vector<read_run> runs;
-    for (const auto& [label, path] : given.inputs) {
-        const reading result = read_results_file(path);
+    for (std::size_t index = 0; index < readings.size(); ++index) {
+        const std::string& label = given.inputs[index].first;
+        const std::string& path = given.inputs[index].second;
+        reading& result = readings[index];
         for (const std::string& problem : result.problems) {
             errors << "strovane-compare: " << problem << '\n';
             given.problems = true;
         }
         if (result.usable) {
-            runs.push_back({label, path, result.run});
+            runs.push_back({label, path, std::move(result.run)});
         }
     }
     const auto stamp_of = [](const read_run& run) {

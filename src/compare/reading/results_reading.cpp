@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iterator>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 #include "compare/reading/content_digest.hpp"
@@ -18,12 +19,9 @@
 namespace strovane::compare {
 namespace {
 
-bool starts_with(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+bool starts_with(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
 
-bool ends_with(const std::string& text, const char* suffix) {
-    const std::size_t length = std::strlen(suffix);
-    return text.size() >= length && text.compare(text.size() - length, length, suffix) == 0;
-}
+bool ends_with(std::string_view text, std::string_view suffix) { return text.ends_with(suffix); }
 
 // "local date 2024.11.05 time 08.07.06.txt" in the file's name gives
 // "2024.11.05 08.07.06"; a run that found that name taken saved under
@@ -67,37 +65,49 @@ using layout::form_of;
 using layout::line;
 using layout::line_form;
 
-// A row's suffix tells its lines from another row's where the two share a
-// prefix; elsewhere a line with the prefix is the row's, and a figure or a
-// suffix that is not what it should be is told, not passed over.
-bool suffix_decides(line which) {
-    const line_form& form = form_of(which);
-    for (const line_form& other : layout::line_forms) {
-        if (other.which != which && std::strcmp(other.prefix, form.prefix) == 0 &&
-            std::strcmp(other.suffix, form.suffix) != 0) {
-            return true;
+// A row's words, measured once: every line of every file is held against
+// them. A row's suffix tells its lines from another row's where the two
+// share a prefix; elsewhere a line with the prefix is the row's, and a figure
+// or a suffix that is not what it should be is told, not passed over.
+struct form_words {
+    std::string_view prefix;
+    std::string_view suffix;
+    bool suffix_decides = false;
+};
+
+constexpr std::array<form_words, layout::line_count> row_words = [] {
+    std::array<form_words, layout::line_count> words{};
+    for (int index = 0; index < layout::line_count; ++index) {
+        words[index] = {layout::line_forms[index].prefix, layout::line_forms[index].suffix};
+    }
+    for (form_words& row : words) {
+        for (const form_words& other : words) {
+            row.suffix_decides = row.suffix_decides || (other.prefix == row.prefix && other.suffix != row.suffix);
         }
     }
-    return false;
-}
+    return words;
+}();
 
-bool fits(line which, const std::string& text) {
-    const line_form& form = form_of(which);
-    return starts_with(text, form.prefix) && (!suffix_decides(which) || ends_with(text, form.suffix));
+const form_words& words_of(line which) { return row_words[static_cast<int>(which)]; }
+
+bool fits(line which, std::string_view text) {
+    const form_words& words = words_of(which);
+    return starts_with(text, words.prefix) && (!words.suffix_decides || ends_with(text, words.suffix));
 }
 
 // The decimal number that is all of `text` but blanks before it, as the
 // benchmark writes its figures ("74872.6", "1.2e+06"); none for anything
 // else (a unit after it, nothing at all, and the forms strtod takes that no
 // figure has: "0x1p3", "inf", "nan"). A negative zero reads as zero.
-std::optional<double> number_in(const std::string& text) {
+std::optional<double> number_in(std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos || text.find_first_not_of("0123456789.eE+-", first) != std::string::npos) {
+    if (first == std::string_view::npos || text.find_first_not_of("0123456789.eE+-", first) != std::string_view::npos) {
         return std::nullopt;
     }
+    const std::string number(text);
     char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size()) {
+    const double value = std::strtod(number.c_str(), &end);
+    if (end != number.c_str() + number.size()) {
         return std::nullopt;
     }
     return value + 0.0;
@@ -126,7 +136,7 @@ std::optional<int> thread_count_in(const std::string& text) {
 
 // The slot of a thread's lead at the start of `text` ("Thread:3 "), and
 // where the rest begins; none when the text has no lead.
-std::optional<std::pair<int, std::size_t>> thread_lead_of(const std::string& text) {
+std::optional<std::pair<int, std::size_t>> thread_lead_of(std::string_view text) {
     const std::size_t start = std::strlen(layout::thread_lead);
     if (!starts_with(text, layout::thread_lead)) {
         return std::nullopt;
@@ -223,16 +233,16 @@ void results_parser::problem(std::size_t number, const std::string& message) {
 
 void results_parser::take(figure which, std::size_t number, const std::string& text, layout::line from) {
     present_[static_cast<int>(measure_of(which))] = true;
-    const line_form& form = form_of(from);
-    const std::size_t prefix = std::strlen(form.prefix);
-    const std::size_t suffix = std::strlen(form.suffix);
+    const form_words& words = words_of(from);
+    const std::size_t prefix = words.prefix.size();
+    const std::size_t suffix = words.suffix.size();
     const std::string number_text =
         text.size() >= prefix + suffix ? text.substr(prefix, text.size() - prefix - suffix) : "";
-    const std::optional<double> read = ends_with(text, form.suffix) ? number_in(number_text) : std::nullopt;
+    const std::optional<double> read = ends_with(text, words.suffix) ? number_in(number_text) : std::nullopt;
     // A number the benchmark cannot have written ("inf", "nan", "0x1p3") is
     // named as a figure refused; other text where a number belongs, as the
     // line.
-    if (!read && !(ends_with(text, form.suffix) && any_number_in(number_text))) {
+    if (!read && !(ends_with(text, words.suffix) && any_number_in(number_text))) {
         problem(number, "no number where one belongs: \"" + terminal_safe(text, 120) + "\"");
         refused_[static_cast<int>(which)] = true;
         return;
@@ -451,20 +461,22 @@ void results_parser::finish(std::size_t last_line) {
 
 std::optional<layout_reading> read_layout_line(const std::string& text) {
     const auto lead = thread_lead_of(text);
-    const std::string rest = lead ? text.substr(lead->second) : text;
-    for (const line_form& form : layout::line_forms) {
+    const std::string_view rest = std::string_view(text).substr(lead ? lead->second : 0);
+    for (int index = 0; index < layout::line_count; ++index) {
+        const line_form& form = layout::line_forms[index];
+        const form_words& words = row_words[index];
         if (lead && !form.thread_led) {
             continue;
         }
         if (form.carries == layout::quantity::none) {
-            if (rest == form.prefix) {
+            if (rest == words.prefix) {
                 return layout_reading{form.which, lead ? lead->first : -1, std::nullopt};
             }
             continue;
         }
-        const std::size_t prefix = std::strlen(form.prefix);
-        const std::size_t suffix = std::strlen(form.suffix);
-        if (rest.size() <= prefix + suffix || !starts_with(rest, form.prefix) || !ends_with(rest, form.suffix)) {
+        const std::size_t prefix = words.prefix.size();
+        const std::size_t suffix = words.suffix.size();
+        if (rest.size() <= prefix + suffix || !starts_with(rest, words.prefix) || !ends_with(rest, words.suffix)) {
             continue;
         }
         const std::optional<double> value = number_in(rest.substr(prefix, rest.size() - prefix - suffix));
@@ -564,6 +576,18 @@ reading read_results_file(const std::string& path) {
     reading read = read_results(path, text);
     read.run.digest = content_digest(content);
     return read;
+}
+
+std::vector<reading> read_results_files(const std::vector<std::string>& paths) {
+    std::vector<reading> readings(paths.size());
+    const auto count = static_cast<std::ptrdiff_t>(paths.size());
+    // A few files are read faster than a team is started.
+    constexpr std::ptrdiff_t files_for_a_team = 64;
+#pragma omp parallel for schedule(dynamic, 16) if (count >= files_for_a_team)
+    for (std::ptrdiff_t index = 0; index < count; ++index) {
+        readings[static_cast<std::size_t>(index)] = read_results_file(paths[static_cast<std::size_t>(index)]);
+    }
+    return readings;
 }
 
 }  // namespace strovane::compare

@@ -77,5 +77,10 @@ bool is_results_file_name(const std::string& name);
 reading read_results(const std::string& file, std::istream& text);
 // Reads only a regular file of at most `largest_results_file` bytes.
 reading read_results_file(const std::string& path);
+// Each of `paths` read as read_results_file reads it, in their order: a
+// lab's record of many rounds names hundreds of thousands, and reading and
+// digesting them one after another would be most of the time a comparison
+// takes, so they are read by as many threads as the machine has.
+std::vector<reading> read_results_files(const std::vector<std::string>& paths);
 
 }  // namespace strovane::compare
