@@ -15,6 +15,7 @@
 
 #include "compare/model/comparison.hpp"
 #include "compare/reading/figures.hpp"
+#include "compare/renderers/csv_export.hpp"
 #include "compare/renderers/forest_plot.hpp"
 #include "compare/renderers/html_page.hpp"
 #include "compare/renderers/json_export.hpp"
@@ -110,10 +111,18 @@ TEST(ComparePage, TheAnswerIsDrawnFirstAsEveryRatesIntervalOnALogScale) {
                         answer),
               std::string::npos)
         << page.substr(answer, 600);
-    // The same answer, word for word, first in the Markdown and in the JSON.
+    // The same answer, word for word, first in the Markdown, in the JSON and
+    // as the last field of the CSV's overall row of the label answered.
     const std::string said = page.substr(answer + 18, page.find("</p>", answer) - answer - 18);
     EXPECT_EQ(compare::markdown_export(table).rfind("**" + said + "**\n", 0), 0u) << said;
     EXPECT_NE(compare::json_export(table).find("\"answer\": \"" + said + "\""), std::string::npos) << said;
+    const std::string csv = compare::csv_export(table);
+    const auto row_of = [&](const std::string& start) {
+        const std::size_t at = csv.find("\r\n" + start);
+        return at == std::string::npos ? std::string() : csv.substr(at + 2, csv.find("\r\n", at + 2) - at - 2);
+    };
+    EXPECT_TRUE(row_of("overall,rates,ram,").ends_with(",\"" + said + "\"")) << row_of("overall,rates,ram,");
+    EXPECT_TRUE(row_of("overall,rates,disk,").ends_with(",,")) << "the first column answers nothing";
     const std::string svg = compare::forest_plot_svg(table, 1);
     std::map<double, double> x_by_estimate;
     int drawn = 0;

@@ -81,8 +81,9 @@ TEST(CompareReach, TheSmallestDifferenceShownReachesEveryOutput) {
     const std::string shown = compare::exact_text(*overall.detectable);
     EXPECT_TRUE(test_support::contains(json, std::string("\"overall_detectable_ratio\": ").append(shown)));
     const std::string csv = compare::csv_export(table);
-    // The overall's reach, its runs needed (none asked) and no rounds.
-    EXPECT_TRUE(test_support::contains(csv, std::string(",").append(shown).append(",,\r\n"))) << csv;
+    // The overall's reach, its runs needed (none asked), no rounds and no
+    // rounds' answer.
+    EXPECT_TRUE(test_support::contains(csv, std::string(",").append(shown).append(",,,\r\n"))) << csv;
     const std::string page = compare::html_page(table);
     const int charted = compare::figure_count - compare::figures_of_kind(compare::aggregate::improvement);
     EXPECT_EQ(count_of(page, "these runs could show only differences from about x"),

@@ -1,6 +1,7 @@
 #include "compare/renderers/csv_export.hpp"
 
 #include "compare/renderers/export_rows.hpp"
+#include "compare/renderers/figure_answers.hpp"
 
 namespace strovane::compare {
 namespace {
@@ -54,9 +55,10 @@ std::string overall_fields(const comparison_table& table, const column& label) {
     return ",";
 }
 
-// A row of the export: a figure's, or a label's overall.
+// A row of the export: a figure's, or a label's overall with the answer
+// its rounds came to.
 std::string row_of(const comparison_table& table, const std::string& name, const std::string& unit, const column& label,
-                   const table_cell& cell) {
+                   const table_cell& cell, const std::string& answer = "") {
     const summary& figures = cell.figures;
     const bool has = figures.median.has_value();
     const bool compared = cell.mark != verdict::reference;
@@ -65,7 +67,8 @@ std::string row_of(const comparison_table& table, const std::string& name, const
            (has ? exact_text(figures.maximum) : "") + "," + (cell.ratio ? exact_text(*cell.ratio) : "") + "," +
            (cell.p_value ? exact_text(*cell.p_value) : "") + "," + (compared ? std::to_string(cell.first_runs) : "") +
            "," + verdict_name(cell.mark) + "," + estimate_fields(cell.estimate) + "," + reach_fields(cell) + "," +
-           overall_fields(table, label) + "," + (cell.rounds > 0 ? std::to_string(cell.rounds) : "") + "\r\n";
+           overall_fields(table, label) + "," + (cell.rounds > 0 ? std::to_string(cell.rounds) : "") + "," +
+           csv_field(answer) + "\r\n";
 }
 
 }  // namespace
@@ -80,7 +83,8 @@ std::string csv_export(const comparison_table& table) {
     // overall's ratio, mark and the interval it was decided on.
     if (table.columns.size() > 1) {
         for (std::size_t c = 0; c < table.columns.size(); ++c) {
-            csv += row_of(table, "overall", "rates", table.columns[c], table.summaries[c].overall);
+            csv += row_of(table, "overall", "rates", table.columns[c], table.summaries[c].overall,
+                          table.rounds_known ? rounds_answer(table, c) : "");
         }
     }
     return sealed_at_end(csv, csv_seal);

@@ -12,13 +12,14 @@ namespace strovane::compare {
 // The first line of every CSV export.
 inline constexpr const char* csv_header =
     "figure,unit,label,runs,median,min,max,ratio_to_first,p_value,first_runs,verdict,ratio_estimate,ratio_low,"
-    "ratio_high,confidence,detectable_ratio,runs_needed,level,overall_detectable_ratio,overall_runs_needed,rounds";
+    "ratio_high,confidence,detectable_ratio,runs_needed,level,overall_detectable_ratio,overall_runs_needed,rounds,"
+    "answer";
 // The last row: the digest of every line above it, in its first field, the
 // row padded to the header's fields so that a reader that wants rows of one
 // length takes it. Its '#' is the comment mark CSV readers can be told to
 // skip (pandas' comment='#', R's comment.char); a spreadsheet shows it as a
 // last row of text.
-inline constexpr seal_form csv_seal{"# strovane-compare content digest ", ",,,,,,,,,,,,,,,,,,,,\r\n"};
+inline constexpr seal_form csv_seal{"# strovane-compare content digest ", ",,,,,,,,,,,,,,,,,,,,,\r\n"};
 // The header and seal of the exports of earlier versions, with fewer
 // fields: still this program's own, to be replaced as the others are.
 struct csv_form {
@@ -34,6 +35,10 @@ inline constexpr csv_form earlier_csv_forms[] = {
     {"figure,unit,label,runs,median,min,max,ratio_to_first,p_value,first_runs,verdict,ratio_estimate,ratio_low,"
      "ratio_high,confidence,detectable_ratio,runs_needed,level,overall_detectable_ratio,overall_runs_needed",
      {"# strovane-compare content digest ", ",,,,,,,,,,,,,,,,,,,\r\n"}},
+    // Before the answer of runs in rounds.
+    {"figure,unit,label,runs,median,min,max,ratio_to_first,p_value,first_runs,verdict,ratio_estimate,ratio_low,"
+     "ratio_high,confidence,detectable_ratio,runs_needed,level,overall_detectable_ratio,overall_runs_needed,rounds",
+     {"# strovane-compare content digest ", ",,,,,,,,,,,,,,,,,,,,\r\n"}},
 };
 constexpr std::size_t commas_in(const char* text) {
     std::size_t commas = 0;
