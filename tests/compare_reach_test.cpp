@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,6 +129,51 @@ TEST(CompareReach, AnOverallAnsweredAtTheFirstLookNeedsNoMoreRounds) {
     EXPECT_TRUE(table.short_of_runs.empty());
     const std::string text = compare::text_table(table);
     EXPECT_EQ(text.find("Too few rounds"), std::string::npos) << text;
+}
+
+// Rounds looked at as they ran, up to 30: a figure whose rounds spread so
+// far that x1.10 would need hundreds of rounds is told it needs more than
+// the rounds allowed, never a count no run will reach.
+TEST(CompareReach, RoundsPastThoseAllowedAreNeverAskedFor) {
+    std::vector<std::pair<std::string, compare::run_results>> runs;
+    const int noisy = static_cast<int>(compare::figure_of(layout::measure::bulk_write, compare::aggregate::single));
+    for (int round = 1; round <= 12; ++round) {
+        for (const char* label : {"a", "b"}) {
+            compare::run_results run;
+            run.round = round;
+            run.file = std::string(label) + std::to_string(round) + ".txt";
+            const double side = label[0] == 'a' ? 0.0 : 1.0;
+            for (int index = 0; index < compare::figure_count; ++index) {
+                // Each figure's own spread: about ±4 %, one ±7 %, one ±60 %.
+                const double wave = std::sin(1.3 * round + 0.7 * index + 2.1 * side);
+                const double spread = index == noisy ? 0.6 : index == 0 ? 0.07 : 0.04;
+                run.figures[static_cast<std::size_t>(index)] = 1000.0 * std::exp(spread * wave);
+            }
+            runs.emplace_back(label, run);
+        }
+    }
+    compare::test_holding looked;
+    looked.looks.most_rounds = 30;
+    const compare::comparison_table table = compare::make_table(compare::columns_of(runs), 1.10, looked);
+    const compare::table_cell& wide = table.cell(compare::figure_at(noisy), 1);
+    ASSERT_FALSE(compare::answered(wide.mark));
+    ASSERT_TRUE(!wide.runs_needed || *wide.runs_needed > 30) << *wide.runs_needed;
+    EXPECT_EQ(compare::runs_needed_text(wide), "more than the 30 rounds allowed");
+    const std::string text = compare::text_table(table);
+    EXPECT_TRUE(test_support::contains(text, "more than the 30 rounds allowed")) << text;
+    // No count past the rounds allowed under any figure.
+    int lines = 0;
+    for (std::size_t at = text.find("  x1.10 needs"); at != std::string::npos;
+         at = text.find("  x1.10 needs", at + 1)) {
+        const std::string line = text.substr(at, text.find('\n', at) - at);
+        ++lines;
+        const std::regex count("(\\d+) rounds");
+        for (auto found = std::sregex_iterator(line.begin(), line.end(), count); found != std::sregex_iterator();
+             ++found) {
+            EXPECT_LE(std::stoi((*found)[1]), 30) << line;
+        }
+    }
+    EXPECT_EQ(lines, 2) << text;
 }
 
 // A run cut short lacks the later figures: the column's heading gives the

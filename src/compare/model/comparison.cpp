@@ -454,6 +454,7 @@ void tell_reach(table_cell& cell, const std::vector<double>& first, const std::v
         return;
     }
     const bool by_rounds = cell.rounds > 0;
+    cell.rounds_allowed = by_rounds && looks.after_each_round() ? looks.most_rounds : 0;
     const double level = by_rounds ? planning_level(cell.level, looks) : cell.level;
     const int least = by_rounds ? cell.rounds : static_cast<int>(std::min(first.size(), other.size()));
     cell.plannable = least >= fewest_runs_to_plan;

@@ -113,6 +113,9 @@ struct table_cell {
     // (x1.60 for about 60 % either way): the median distance from the
     // median, scaled to a standard deviation of normal rounds.
     std::optional<double> rounds_spread;
+    // Compared round by round after each round: the most rounds the looks
+    // allow, past which no more rounds are asked for; 0 where not known.
+    int rounds_allowed = 0;
 };
 
 // Whether a mark answers the question: beyond the noise, or the same

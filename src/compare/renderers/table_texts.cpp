@@ -117,6 +117,13 @@ std::string runs_needed_text(const table_cell& cell) {
         return std::string("more ") + (by_rounds ? "rounds" : "runs") + " to plan from (" +
                std::to_string(fewest_runs_to_plan) + (by_rounds ? " rounds" : " runs a label") + " at the least)";
     }
+    // Rounds past those the looks allow are no plan anyone can follow: said
+    // so, rather than a count no run will reach.
+    const bool past_allowed =
+        by_rounds && cell.rounds_allowed > 0 && (!cell.runs_needed || *cell.runs_needed > cell.rounds_allowed);
+    if (past_allowed) {
+        return "more than the " + std::to_string(cell.rounds_allowed) + " rounds allowed";
+    }
     return (cell.runs_needed ? std::to_string(*cell.runs_needed) : "more than " + std::to_string(most_planned_runs)) +
            (by_rounds ? " rounds" : " runs a label");
 }

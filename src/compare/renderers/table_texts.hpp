@@ -27,7 +27,9 @@ std::string ratio_with_verdict(const table_cell& cell, std::size_t column_index)
 // for, the runs a label it needs: "these runs show differences from about
 // x1.31; x1.05 needs 24 runs a label"; "" for the first column.
 std::string reach_text(const table_cell& cell, std::optional<double> smallest);
-// "24 runs a label", "more than 10000 runs a label".
+// "24 runs a label", "more than 10000 runs a label"; for rounds looked at
+// after each round, "18 rounds" within those allowed, otherwise "more than
+// the 30 rounds allowed".
 std::string runs_needed_text(const table_cell& cell);
 // "x1.05 needs 24 runs a label".
 std::string needs_text(double smallest, const table_cell& cell);
