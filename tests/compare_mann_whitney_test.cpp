@@ -7,11 +7,14 @@
 //       alternative="two-sided")
 // the exact permutation distribution (twice the smaller tail, at most 1).
 // The no-tie cases with two runs a side or more agreed between the two
-// calls to 1e-12. Where the exact table is too costly (61 + 61 runs):
+// calls to 1e-12. A few runs against thousands at given ranks (the other
+// side every rank left): mannwhitneyu(..., method="exact") too. Where the
+// exact table is too costly and runs are tied (61 + 61 runs):
 // mannwhitneyu(..., method="asymptotic", use_continuity=True).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -45,7 +48,26 @@ std::vector<double> steps(int first, int last, double offset) {
     return values;
 }
 
+// Of the ranks 1 to `all`, those in `chosen` (one side's), or the others.
+std::vector<double> at_ranks(const std::vector<int>& chosen) { return {chosen.begin(), chosen.end()}; }
+std::vector<double> besides(int all, const std::vector<int>& chosen) {
+    std::vector<double> values;
+    for (int rank = 1; rank <= all; ++rank) {
+        if (std::find(chosen.begin(), chosen.end(), rank) == chosen.end()) {
+            values.push_back(rank);
+        }
+    }
+    return values;
+}
+
 TEST(MannWhitney, TwoSidedPValuesAsAnIndependentPackageGivesThem) {
+    // A machine's runs against a fleet's: a few runs against thousands, at
+    // the levels a fleet's thousands of tests are held to, where the normal
+    // curve cannot go (for 6 + 3000 its most extreme arrangement is 2e-5).
+    const std::vector<int> lowest = {1, 2, 3, 4, 5, 6};
+    const std::vector<int> low = {3, 20, 41, 77, 150, 260};
+    const std::vector<int> high = {2900, 2950, 2990, 3001, 3004, 3006};
+    const std::vector<int> spread = {1, 3, 8, 15, 30, 60, 100, 200, 400, 800};
     const reference_case cases[] = {
         {"1+1", {1.0}, {2.0}, 1.0},
         {"2+2 separated", {10.5, 11.0}, {12.25, 13.0}, 0.3333333333333333},
@@ -87,6 +109,10 @@ TEST(MannWhitney, TwoSidedPValuesAsAnIndependentPackageGivesThem) {
         // the 5001, p = 4 / 5001.
         {"1+5000 separated", {6000.0}, steps(1, 5000, 0.0), 2.0 / 5001.0},
         {"1+5000 tied with the highest", {5000.0}, steps(1, 5000, 0.0), 4.0 / 5001.0},
+        {"6+3000 lowest", at_ranks(lowest), besides(3006, lowest), 1.961539669800758e-18},
+        {"6+3000 low", at_ranks(low), besides(3006, low), 9.482984348452992e-08},
+        {"6+3000 high", at_ranks(high), besides(3006, high), 1.32579903319948e-10},
+        {"10+2000 spread low", at_ranks(spread), besides(2010, spread), 5.404646724796829e-08},
     };
     for (const reference_case& example : cases) {
         SCOPED_TRACE(example.what);

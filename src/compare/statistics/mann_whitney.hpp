@@ -17,6 +17,15 @@ inline constexpr double noise_level = 0.05;
 // decides. 1 where either side is empty.
 double mann_whitney_p(const std::vector<double>& first, const std::vector<double>& second);
 
+// The same test from ranks already taken: `doubled_ranks` every run's rank
+// among all (doubled, as `doubled_ranks_of` gives them), `drawn` of them one
+// side's, whose doubled ranks sum to `drawn_sum`. A fleet ranks each rate's
+// runs once and asks this for every machine's. Where the table is too dear
+// and nothing is tied, the tails as far as the other side's count are exact
+// all the same, so that a few runs against thousands still reach the levels
+// a fleet's many tests are held to, where the normal curve cannot.
+double mann_whitney_p_of_ranks(const std::vector<long long>& doubled_ranks, std::size_t drawn, long long drawn_sum);
+
 // The share of the pairings of a run of `first` with a run of `second` that
 // the run of `second` wins (is the higher of the two), a tie counting half:
 // U of `second` over the number of pairings. Above 0.5 the second side's runs
