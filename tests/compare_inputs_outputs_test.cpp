@@ -114,12 +114,13 @@ TEST(CompareInputs, EachProblemIsNamedAndTheRestCompared) {
          },
          2,
          {"too large for a results file"}},
-        {"a directory",
+        {"a folder of no runs",
          [](const compare_setup& s) {
-             return std::vector<std::string>{s.directory.path(), s.files[1]};
+             std::filesystem::create_directory(s.file("empty"));
+             return std::vector<std::string>{s.file("empty"), s.files[1]};
          },
          2,
-         {"is a directory, not a results file"}},
+         {"empty holds no results file and no folder of a machine's"}},
         {"a FIFO",
          [](const compare_setup& s) {
              mkfifo(s.file("fifo").c_str(), 0600);

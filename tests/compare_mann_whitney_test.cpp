@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
+#include <random>
 #include <vector>
 
 #include "compare/statistics/mann_whitney.hpp"
@@ -120,6 +122,42 @@ TEST(MannWhitney, TwoSidedPValuesAsAnIndependentPackageGivesThem) {
         EXPECT_NEAR(p, example.p_value, 1e-9 * example.p_value);
         // The test is symmetric: the sides swapped give the same p.
         EXPECT_NEAR(compare::mann_whitney_p(example.second, example.first), example.p_value, 1e-9 * example.p_value);
+    }
+}
+
+// A machine's six runs against a fleet's thousands, their figures written
+// to few digits so that many are tied, as six-digit rates are in a fleet:
+// where nothing differs, p at most 1 % in at most 1 % of draws (and the
+// simulation's error, three of its standard errors), as a simulation
+// written here counts; and six runs below all others still reach the
+// levels a fleet's thousands of tests are held to.
+TEST(MannWhitney, TiesAmongThousandsKeepTheErrorHeld) {
+    std::mt19937_64 draw(11);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    const auto rounded = [&](double value, double step) { return std::round(value / step) * step; };
+    constexpr int draws = 2000;
+    for (const double step : {0.001, 0.05, 0.5}) {
+        SCOPED_TRACE(step);
+        int small = 0;
+        for (int trial = 0; trial < draws; ++trial) {
+            std::vector<double> side;
+            std::vector<double> rest;
+            for (int run = 0; run < 6; ++run) {
+                side.push_back(rounded(noise(draw), step));
+            }
+            for (int run = 0; run < 3000; ++run) {
+                rest.push_back(rounded(noise(draw), step));
+            }
+            small += compare::mann_whitney_p(side, rest) <= 0.01 ? 1 : 0;
+        }
+        EXPECT_LE(small, draws * 0.01 + 3.0 * std::sqrt(draws * 0.01 * 0.99)) << small;
+        std::cout << "written in steps of " << step << ": p at most 1 % in " << small << " of " << draws << "\n";
+        std::vector<double> lowest = {-9.0, -9.0, -8.0, -8.0, -7.0, -7.0};
+        std::vector<double> rest;
+        for (int run = 0; run < 3000; ++run) {
+            rest.push_back(rounded(noise(draw), step));
+        }
+        EXPECT_LT(compare::mann_whitney_p(lowest, rest), 1e-12);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "compare/reading/file_arguments.hpp"
+#include "compare/reading/fleet_folders.hpp"
 #include "generated/program_version.hpp"
 #include "platform/process.hpp"
 #include "platform/terminal.hpp"
@@ -23,7 +24,7 @@ namespace {
 
 const std::string usage =
     "usage: strovane-compare " + output_options_text() + " [--baseline LABEL] [--smallest xR]\n" +
-    "                        [--rounds RECORD] [--] [LABEL=]RESULTS_FILE...\n"
+    "                        [--rounds RECORD] [--] [LABEL=]RESULTS_FILE... | [LABEL=]FOLDER...\n"
     "       strovane-compare --help | --version\n"
     "Sets results files of strovane side by side: a table on standard output (as Markdown with\n"
     "--markdown) and, with --html, a page with the table and bar charts; --csv and --json export every\n"
@@ -34,7 +35,10 @@ const std::string usage =
     "name starts with '-' is given after --. Under the table a note tells the smallest difference\n"
     "these runs could show; --smallest xR (a ratio, or a percentage such as 5%) adds the runs a\n"
     "label each figure would need to show a difference of that size. --rounds names the rounds record\n"
-    "strovane-rounds wrote: its runs (where no file is given) are compared round by round again.\n";
+    "strovane-rounds wrote: its runs (where no file is given) are compared round by round again.\n"
+    "A FOLDER gives its results files, labelled by its name; a fleet's folder (fleet/ as the Ansible\n"
+    "playbook brings it home) gives a label for each machine's folder in it, and each machine is set\n"
+    "against the fleet: a row a machine, the machines that stand out first.\n";
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -54,6 +58,16 @@ void take_input(const std::string& argument, settings& given, std::ostream& erro
         errors << "strovane-compare: " << terminal_safe(argument, shown_name_bytes)
                << ": names no file after the label\n";
         given.problems = true;
+        return;
+    }
+    if (std::filesystem::is_directory(file_path(file), error)) {
+        const folder_runs found = runs_in_folder(file, label);
+        for (const std::string& problem : found.problems) {
+            errors << "strovane-compare: " << problem << '\n';
+        }
+        given.problems = given.problems || !found.problems.empty();
+        given.fleet = given.fleet || found.machines > 0;
+        given.inputs.insert(given.inputs.end(), found.inputs.begin(), found.inputs.end());
         return;
     }
     const bool left_by_the_shell =
@@ -216,6 +230,17 @@ std::optional<int> read_arguments(const std::vector<std::string>& arguments, set
                 return bad_input;
             }
         }
+    }
+    // A fleet's machines are each set against the fleet: no column is
+    // first, and no difference asked for is planned.
+    if (given.fleet && (given.baseline_given || given.smallest || !given.rounds_record.empty())) {
+        errors << "strovane-compare: "
+               << (given.baseline_given ? "--baseline"
+                   : given.smallest     ? "--smallest"
+                                        : "--rounds")
+               << " sets columns against one, and a fleet's folder sets each machine against the fleet; to set "
+                  "machines against one, give their folders as LABEL=FOLDER\n";
+        return bad_input;
     }
     if (given.inputs.empty() && given.rounds_record.empty()) {
         if (!given.problems) {

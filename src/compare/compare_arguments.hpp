@@ -39,6 +39,9 @@ struct settings {
     // themselves where no file is given.
     std::string rounds_record;
     std::vector<std::pair<std::string, std::string>> inputs;  // label, path
+    // A folder of machines' folders was given: each machine is set against
+    // the fleet, in a table turned to a row a machine.
+    bool fleet = false;
     // Something was refused and told already; the run ends with bad_input.
     bool problems = false;
 

@@ -15,6 +15,7 @@
 #include "compare/reading/file_arguments.hpp"
 #include "compare/reading/results_reading.hpp"
 #include "compare/reading/rounds_record.hpp"
+#include "compare/renderers/fleet_text.hpp"
 #include "compare/renderers/text_table.hpp"
 #include "platform/process.hpp"
 #include "platform/system_file.hpp"
@@ -280,10 +281,22 @@ int compare(const std::vector<std::string>& arguments, bool own_console, std::os
             // An earlier strovane-rounds held every look to its own level.
             holding.error = std::min(noise_level, *record->looked_level);
         }
-        const comparison_table table = make_table(std::move(columns), given.smallest, holding);
+        // A fleet is each machine against the others, never against the first.
+        std::optional<comparison_table> table;
+        std::optional<fleet_table> fleet;
+        if (given.fleet) {
+            fleet = make_fleet_table(columns);
+        } else {
+            table = make_table(std::move(columns), given.smallest, holding);
+        }
+        const auto render = [&](const output_kind& kind) {
+            return fleet ? kind.render_fleet(*fleet) : kind.render(*table);
+        };
         const auto asked = std::find_if(given.outputs.begin(), given.outputs.end(),
                                         [](const output& each) { return each.to_standard_output; });
-        console << (asked != given.outputs.end() ? asked->kind->render(table) : text_table(table, table_width()));
+        console << (asked != given.outputs.end() ? render(*asked->kind)
+                    : fleet                      ? fleet_text_table(*fleet, table_width())
+                                                 : text_table(*table, table_width()));
         console.flush();
         // One output kept from being replaced leaves the others to be
         // written all the same.
@@ -293,7 +306,7 @@ int compare(const std::vector<std::string>& arguments, bool own_console, std::os
             if (target.file.empty()) {
                 continue;
             }
-            if (write_output(target.file, target.checked, target.kind->render(table), why)) {
+            if (write_output(target.file, target.checked, render(*target.kind), why)) {
                 page_written = page_written || &target == &page;
                 // Where each output went, said where it cannot be mistaken
                 // for the table: a relative name is taken from the folder

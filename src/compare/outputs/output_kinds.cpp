@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "compare/renderers/csv_export.hpp"
+#include "compare/renderers/fleet_page.hpp"
 #include "compare/renderers/html_page.hpp"
 #include "compare/renderers/json_export.hpp"
 #include "compare/renderers/markdown_export.hpp"
@@ -25,6 +26,9 @@ bool is_own_csv(const std::string& content) {
     if (content.rfind(std::string(csv_header) + "\r\n", 0) == 0 && end_seal_holds(content, csv_seal)) {
         return true;
     }
+    if (content.rfind(std::string(fleet_csv_header) + "\r\n", 0) == 0 && end_seal_holds(content, fleet_csv_seal)) {
+        return true;
+    }
     return std::any_of(std::begin(earlier_csv_forms), std::end(earlier_csv_forms), [&](const csv_form& form) {
         return content.rfind(std::string(form.header) + "\r\n", 0) == 0 && end_seal_holds(content, form.seal);
     });
@@ -34,11 +38,11 @@ bool is_own_csv(const std::string& content) {
 
 const std::vector<output_kind>& output_kinds() {
     static const std::vector<output_kind> kinds = {
-        {"--html", "PAGE", "page", {page_start, is_own_page}, html_page},
-        // Every version's header starts with the first version's fields.
-        {"--csv", "FILE", "CSV export", {earlier_csv_forms[0].header, is_own_csv}, csv_export},
-        {"--json", "FILE", "JSON export", {json_start, is_own_json}, json_export},
-        {"--markdown", nullptr, "Markdown table", {"", nullptr}, markdown_export},
+        {"--html", "PAGE", "page", {page_start, is_own_page}, html_page, fleet_page},
+        // Every header, a fleet's too, starts with the same fields.
+        {"--csv", "FILE", "CSV export", {csv_start, is_own_csv}, csv_export, fleet_csv_export},
+        {"--json", "FILE", "JSON export", {json_start, is_own_json}, json_export, fleet_json_export},
+        {"--markdown", nullptr, "Markdown table", {"", nullptr}, markdown_export, fleet_markdown_export},
     };
     return kinds;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "compare/model/comparison.hpp"
+#include "compare/model/fleet_comparison.hpp"
 #include "compare/outputs/output_file.hpp"
 
 namespace strovane::compare {
@@ -20,6 +21,8 @@ struct output_kind {
     const char* kind;
     own_output_test own;
     std::string (*render)(const comparison_table& table);
+    // The same kind for a fleet, each machine against the fleet.
+    std::string (*render_fleet)(const fleet_table& table);
 };
 
 // Every kind, the page first.

@@ -90,4 +90,26 @@ std::string csv_export(const comparison_table& table) {
     return sealed_at_end(csv, csv_seal);
 }
 
+std::string fleet_csv_export(const fleet_table& table) {
+    std::string csv = std::string(fleet_csv_header) + "\r\n";
+    bool first = true;
+    for (const fleet_machine& machine : table.machines) {
+        for (int index = 0; index < figure_count; ++index) {
+            const figure which = figure_at(index);
+            const fleet_cell& cell = machine.cells[static_cast<std::size_t>(index)];
+            const bool has = cell.figures.median.has_value();
+            csv += csv_field(info_of(which).name) + "," + csv_field(info_of(which).unit) + "," +
+                   csv_field(machine.label) + "," + std::to_string(cell.figures.runs) + "," +
+                   (has ? exact_text(*cell.figures.median) : "") + "," + (has ? exact_text(cell.figures.minimum) : "") +
+                   "," + (has ? exact_text(cell.figures.maximum) : "") + "," +
+                   optional_field(table.fleet_median[static_cast<std::size_t>(index)]) + "," +
+                   optional_field(cell.ratio) + "," + optional_field(cell.p_value) + "," + std::to_string(cell.others) +
+                   "," + verdict_name(cell.mark) + "," + std::to_string(table.tests) + "," +
+                   (first ? csv_field(fleet_answer(table)) : "") + "\r\n";
+            first = false;
+        }
+    }
+    return sealed_at_end(csv, fleet_csv_seal);
+}
+
 }  // namespace strovane::compare

@@ -125,4 +125,41 @@ std::string rounds_answer(const comparison_table& table, std::size_t index) {
     return figures.empty() ? text : text + "; the figures one by one: " + figures;
 }
 
+std::string fleet_answer(const fleet_table& table) {
+    const std::size_t machines = table.machines.size();
+    const std::string held = "(the run-to-run noise held at 5 % over " + std::to_string(machines) +
+                             (machines == 1 ? " machine" : " machines") + " and their rates, " +
+                             std::to_string(table.tests) + " tests)";
+    if (table.standing_out == 0) {
+        return "No machine of the " + std::to_string(machines) + " stands out from the fleet " + held + ".";
+    }
+    std::string text = std::to_string(table.standing_out) + " of " + std::to_string(machines) +
+                       (table.standing_out == 1 ? " machines stands out" : " machines stand out") + " from the fleet " +
+                       held + ": ";
+    std::size_t named = 0;
+    for (const fleet_machine& machine : table.machines) {
+        if (machine.standing_out == 0 || named == most_fleet_named) {
+            break;
+        }
+        std::vector<std::string> rates;
+        for (int index = 0; index < figure_count; ++index) {
+            const fleet_cell& cell = machine.cells[static_cast<std::size_t>(index)];
+            if (cell.mark == verdict::beyond_noise && cell.ratio) {
+                rates.push_back(info_of(figure_at(index)).name + " x" + ratio_text(*cell.ratio));
+            }
+        }
+        std::string at;
+        for (std::size_t r = 0; r < rates.size(); ++r) {
+            at += (r == 0 ? "" : r + 1 == rates.size() ? " and " : ", ") + rates[r];
+        }
+        text += (named == 0 ? "" : "; ") + machine.label + " at " + at;
+        ++named;
+    }
+    if (static_cast<std::size_t>(table.standing_out) > named) {
+        text += "; and " + std::to_string(static_cast<std::size_t>(table.standing_out) - named) +
+                " more, every one in the table";
+    }
+    return text + ". The others stand out at no rate.";
+}
+
 }  // namespace strovane::compare

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "compare/model/comparison.hpp"
+#include "compare/model/fleet_comparison.hpp"
 
 namespace strovane::compare {
 
@@ -20,5 +21,11 @@ std::string figures_answer(const comparison_table& table, std::size_t index, int
 // overall as its row marks it, then the figures (`figures_answer`, out of
 // reach past the most rounds looked at). "" where the rounds are not known.
 std::string rounds_answer(const comparison_table& table, std::size_t index);
+
+// A fleet's answer: how many machines stand out, each with the rates it
+// stands out at and by how much, at most `most_fleet_named` of them named;
+// or that none does, with how the error was held.
+inline constexpr std::size_t most_fleet_named = 20;
+std::string fleet_answer(const fleet_table& table);
 
 }  // namespace strovane::compare

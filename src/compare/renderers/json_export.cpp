@@ -171,4 +171,44 @@ std::string json_export(const comparison_table& table) {
     return sealed(json_start, json_seal, json);
 }
 
+std::string fleet_json_export(const fleet_table& table) {
+    std::string json = "  \"version\": " + json_string(program_version) +
+                       ",\n  \"fleet\": {\"machines\": " + std::to_string(table.machines.size()) +
+                       ", \"runs\": " + std::to_string(table.runs) +
+                       ", \"standing_out\": " + std::to_string(table.standing_out) +
+                       ", \"tests_held\": " + std::to_string(table.tests) + ", \"level\": " + exact_text(table.level) +
+                       ", \"answer\": " + json_string(fleet_answer(table)) + ", \"medians\": [";
+    for (int index = 0; index < figure_count; ++index) {
+        json += std::string(index == 0 ? "" : ", ") + "{\"figure\": " + json_string(info_of(figure_at(index)).name) +
+                ", \"median\": " + json_number(table.fleet_median[static_cast<std::size_t>(index)]) + "}";
+    }
+    json += "]},\n  \"machines\": [";
+    for (std::size_t m = 0; m < table.machines.size(); ++m) {
+        const fleet_machine& machine = table.machines[m];
+        json += std::string(m == 0 ? "" : ",") + "\n    {\"label\": " + json_string(machine.label) +
+                ", \"runs\": " + std::to_string(machine.runs) +
+                ", \"standing_out\": " + std::to_string(machine.standing_out) + ", \"files\": [";
+        for (std::size_t f = 0; f < machine.files.size(); ++f) {
+            json += std::string(f == 0 ? "" : ", ") + json_string(machine.files[f]);
+        }
+        json += "], \"figures\": [";
+        for (int index = 0; index < figure_count; ++index) {
+            const fleet_cell& cell = machine.cells[static_cast<std::size_t>(index)];
+            const bool has = cell.figures.median.has_value();
+            const std::string mark = verdict_name(cell.mark);
+            json += std::string(index == 0 ? "" : ",") +
+                    "\n      {\"figure\": " + json_string(info_of(figure_at(index)).name) +
+                    ", \"median\": " + json_number(cell.figures.median) +
+                    ", \"min\": " + json_number(has ? std::optional<double>(cell.figures.minimum) : std::nullopt) +
+                    ", \"max\": " + json_number(has ? std::optional<double>(cell.figures.maximum) : std::nullopt) +
+                    ", \"ratio_to_fleet\": " + json_number(cell.ratio) + ", \"p_value\": " + json_number(cell.p_value) +
+                    ", \"others_runs\": " + std::to_string(cell.others) +
+                    ", \"verdict\": " + (mark.empty() ? "null" : json_string(mark)) + "}";
+        }
+        json += "]}";
+    }
+    json += "\n  ]\n}\n";
+    return sealed(json_start, json_seal, json);
+}
+
 }  // namespace strovane::compare

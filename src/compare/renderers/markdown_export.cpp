@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "compare/renderers/figure_answers.hpp"
+#include "compare/renderers/fleet_text.hpp"
+#include "compare/renderers/number_format.hpp"
 #include "compare/renderers/runs_listed.hpp"
 #include "compare/renderers/table_texts.hpp"
 #include "platform/terminal.hpp"
@@ -114,6 +116,36 @@ std::string markdown_export(const comparison_table& table) {
         markdown.append("| ").append(label).append(" | ").append(markdown_cell(row.run->file));
         markdown.append(" | ").append(markdown_cell(row.run->time_stamp)).append(" | ");
         markdown.append(std::to_string(row.run->threads)).append(" |\n");
+    }
+    return markdown;
+}
+
+std::string fleet_markdown_export(const fleet_table& table) {
+    const std::string answer = fleet_answer(table);
+    std::string markdown = "**" + markdown_cell(answer, 4 * answer.size()) + "**\n\n| machine | runs |";
+    std::string rule = "|---|---:|";
+    const std::vector<figure> rates = fleet_rates();
+    for (const figure which : rates) {
+        markdown.append(" ").append(markdown_cell(info_of(which).name)).append(" |");
+        rule += "---|";
+    }
+    markdown += "\n" + rule + "\n";
+    for (std::size_t m = 0; m < table.machines.size(); ++m) {
+        markdown.append("| ").append(markdown_cell(table.machines[m].label)).append(" | ");
+        markdown.append(std::to_string(table.machines[m].runs)).append(" |");
+        for (const figure which : rates) {
+            markdown.append(" ").append(markdown_cell(fleet_cell_text(table.cell(m, which)))).append(" |");
+        }
+        markdown += "\n";
+    }
+    markdown.append("| the fleet's median | ").append(std::to_string(table.runs)).append(" |");
+    for (const figure which : rates) {
+        const std::optional<double>& median = table.fleet_median[static_cast<std::size_t>(static_cast<int>(which))];
+        markdown.append(" ").append(median ? figure_text(*median) : "").append(" |");
+    }
+    markdown += "\n\n";
+    for (const std::string& note : fleet_notes(table)) {
+        markdown.append(markdown_cell(note, 4 * note.size())).append("\n");
     }
     return markdown;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <numeric>
 #include <optional>
 #include <utility>
 
@@ -78,34 +79,74 @@ double mann_whitney_p(const std::vector<double>& first, const std::vector<double
     const bool first_smaller = first.size() <= second.size();
     const std::vector<double>& drawn = first_smaller ? first : second;
     const std::vector<double>& other = first_smaller ? second : first;
-    const pooled_ranks pooled = pool(drawn, other);
-    return mann_whitney_p_of_ranks(pooled.ranks, drawn.size(), pooled.side_sum);
+    pooled_ranks pooled = pool(drawn, other);
+    std::vector<long long> side(pooled.ranks.begin(), pooled.ranks.begin() + static_cast<std::ptrdiff_t>(drawn.size()));
+    return pooled_rank_test(std::move(pooled.ranks)).p(std::move(side));
 }
 
-double mann_whitney_p_of_ranks(const std::vector<long long>& doubled_ranks, std::size_t drawn, long long drawn_sum) {
-    if (drawn == 0 || drawn >= doubled_ranks.size()) {
-        return 1.0;
-    }
-    // U of the smaller side: the same p either way round.
-    const std::size_t rest = doubled_ranks.size() - drawn;
-    const double u_drawn = static_cast<double>(drawn_sum) / 2.0 -
-                           static_cast<double>(drawn) * (static_cast<double>(drawn) + 1.0) / 2.0;
-    const std::size_t smaller = std::min(drawn, rest);
-    const std::size_t larger = doubled_ranks.size() - smaller;
-    const double pairings = static_cast<double>(drawn) * static_cast<double>(rest);
-    const double u = drawn <= rest ? u_drawn : pairings - u_drawn;
-    if (!exact_test_for(static_cast<int>(smaller), static_cast<int>(larger))) {
-        // Untied, U is as likely k as the pairings less k: the nearer tail.
-        std::vector<long long> sorted = doubled_ranks;
-        std::sort(sorted.begin(), sorted.end());
-        const bool tied = std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
-        if (!tied) {
-            if (const std::optional<double> tail = untied_lower_tail(smaller, larger, std::min(u, pairings - u))) {
-                return std::min(1.0, 2.0 * *tail);
-            }
+pooled_rank_test::pooled_rank_test(std::vector<long long> doubled_ranks)
+    : ranks_(std::move(doubled_ranks)), alike_(2 * ranks_.size() + 2, 0) {
+    for (const long long doubled : ranks_) {
+        const bool in_range = doubled >= 2 && doubled <= 2 * static_cast<long long>(ranks_.size());
+        tied_ = tied_ || !in_range || alike_[static_cast<std::size_t>(doubled)] > 0 || doubled % 2 != 0;
+        if (in_range) {
+            ++alike_[static_cast<std::size_t>(doubled)];
         }
     }
-    return rank_null::of_ranks(doubled_ranks, smaller).two_sided_p(u);
+}
+
+double pooled_rank_test::p(std::vector<long long> drawn) {
+    const std::size_t count = drawn.size();
+    if (count == 0 || count >= ranks_.size()) {
+        return 1.0;
+    }
+    const std::size_t rest = ranks_.size() - count;
+    const long long drawn_sum = std::accumulate(drawn.begin(), drawn.end(), 0LL);
+    const auto runs = static_cast<double>(count);
+    const double u_drawn = static_cast<double>(drawn_sum) / 2.0 - runs * (runs + 1.0) / 2.0;
+    // U of the smaller side: the same p either way round.
+    const std::size_t smaller = std::min(count, rest);
+    const std::size_t larger = ranks_.size() - smaller;
+    const double pairings = runs * static_cast<double>(rest);
+    const double u = count <= rest ? u_drawn : pairings - u_drawn;
+    if (count <= rest && !exact_test_for(static_cast<int>(smaller), static_cast<int>(larger))) {
+        // The side's ranks with its ties broken against it: a tie over the
+        // places i..j (doubled rank i + j, j - i + 1 runs) gives its k runs
+        // of the side j, j - 1, ... for the lower tail and i, i + 1, ...
+        // for the upper.
+        std::sort(drawn.begin(), drawn.end());
+        double highest = 0.0;
+        double lowest = 0.0;
+        for (std::size_t at = 0; at < drawn.size();) {
+            std::size_t end = at;
+            while (end < drawn.size() && drawn[end] == drawn[at]) {
+                ++end;
+            }
+            const long long doubled = drawn[at];
+            const long long runs_alike = doubled >= 0 && static_cast<std::size_t>(doubled) < alike_.size()
+                                             ? alike_[static_cast<std::size_t>(doubled)]
+                                             : 1;
+            const double first = static_cast<double>(doubled - runs_alike + 1) / 2.0;
+            const double last = static_cast<double>(doubled + runs_alike - 1) / 2.0;
+            const auto taken = static_cast<double>(end - at);
+            highest += taken * last - taken * (taken - 1.0) / 2.0;
+            lowest += taken * first + taken * (taken - 1.0) / 2.0;
+            at = end;
+        }
+        const double least = runs * (runs + 1.0) / 2.0;
+        const std::optional<double> below = untied_lower_tail(count, rest, highest - least);
+        const std::optional<double> above = untied_lower_tail(count, rest, pairings - (lowest - least));
+        if (below || above) {
+            // A tail past where the count reaches is past the middle: no
+            // smaller than a half.
+            return std::min(1.0, 2.0 * std::min(below.value_or(0.5), above.value_or(0.5)));
+        }
+    }
+    auto null = nulls_.find(smaller);
+    if (null == nulls_.end()) {
+        null = nulls_.emplace(smaller, rank_null::of_ranks(ranks_, smaller)).first;
+    }
+    return null->second.two_sided_p(u);
 }
 
 double second_wins_share(const std::vector<double>& first, const std::vector<double>& second) {
