@@ -14,12 +14,14 @@
 #include <iostream>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "compare/model/fleet_comparison.hpp"
 #include "compare/reading/column.hpp"
 #include "compare/reading/figures.hpp"
+#include "compare/renderers/fleet_text.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/strovane_program.hpp"
@@ -134,6 +136,37 @@ TEST(FleetComparison, AMachineApartIsNamedAtItsRatesFirst) {
     EXPECT_GE(named, fleets * 95 / 100);
     EXPECT_LE(static_cast<double>(wrong) / fleets,
               family_error + 3.0 * std::sqrt(family_error * (1.0 - family_error) / fleets));
+}
+
+// On a terminal the rates fold into blocks that fit its width, each block
+// with every machine's name, so that no line wraps.
+TEST(FleetComparison, TheTableFoldsToATerminalsWidth) {
+    std::mt19937_64 draw(3);
+    const compare::fleet_table table = compare::make_fleet_table(drawn_fleet(draw, 12, 6, 4, 0.5, 0.03));
+    const std::string wide = compare::fleet_text_table(table);
+    const std::string folded = compare::fleet_text_table(table, 80);
+    std::size_t blocks = 0;
+    for (std::size_t at = folded.find("\nmachine "); at != std::string::npos; at = folded.find("\nmachine ", at + 1)) {
+        ++blocks;
+    }
+    EXPECT_GT(blocks, 1u) << folded;
+    EXPECT_EQ(wide.find("\nmachine ", wide.find("\nmachine ") + 1), std::string::npos) << wide;
+    std::size_t rows_of_host_4 = 0;
+    std::istringstream lines(folded);
+    std::string line;
+    while (std::getline(lines, line)) {
+        // The answer and the notes are sentences; the table's lines fit.
+        const bool in_table = line.rfind("host-", 0) == 0 || line.rfind("machine ", 0) == 0 ||
+                              line.rfind("the fleet's median", 0) == 0 || line.rfind("  ", 0) == 0;
+        if (in_table) {
+            EXPECT_LE(line.size(), 80u) << line;  // every name and cell here is ASCII
+        }
+        rows_of_host_4 += line.rfind("host-4 ", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(rows_of_host_4, blocks);
+    // The machine that stands out heads every block.
+    EXPECT_TRUE(test_support::contains(folded, "runs  one thread")) << folded;
+    EXPECT_EQ(table.machines.front().label, "host-4");
 }
 
 // A results file's every rate times `factor`.
