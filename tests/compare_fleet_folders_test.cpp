@@ -51,12 +51,12 @@ struct fleet_folder {
     std::string fleet = directory.file("fleet");
     std::string template_text = test_support::read_file(test_support::small_results_files(directory, 1).front());
 
-    explicit fleet_folder(const std::vector<std::string>& hosts, const std::string& slow) {
+    explicit fleet_folder(const std::vector<std::string>& hosts, const std::string& slow, int runs = 6) {
         std::filesystem::create_directory(fleet);
         for (std::size_t host = 0; host < hosts.size(); ++host) {
             const std::filesystem::path folder = std::filesystem::path(fleet) / hosts[host];
             std::filesystem::create_directory(folder);
-            for (int run = 0; run < 6; ++run) {
+            for (int run = 0; run < runs; ++run) {
                 const double factor = (hosts[host] == slow ? 0.5 : 1.0) *
                                       std::exp(0.04 * std::sin(1.7 * run + 2.3 * static_cast<double>(host)));
                 write_file(folder / run_name(run), scaled(template_text, factor));
@@ -136,6 +136,90 @@ TEST(FleetComparison, AFleetsFolderGivesAMachineARowAndTellsWhatItLeavesOut) {
             EXPECT_EQ(stream->find_first_of(std::string("\x1b\x07\0", 3)), std::string::npos) << *stream;
         }
     }
+}
+
+// Two runs a machine can tell no machine of three from the others with 30
+// tests held together: said so, with the runs it takes (2 / C(15, 5) is
+// the first below 0.05 / 30), never passed off as a fleet alike.
+TEST(FleetComparison, RunsTooFewToTellAreSaidWithTheRunsItTakes) {
+    const fleet_folder folder({"a", "b", "c"}, "c", 2);
+    test_support::program_start start;
+    start.arguments = {folder.fleet};
+    const test_support::program_run run = test_support::run_strovane_compare(start);
+    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+    EXPECT_EQ(run.standard_output.rfind("Too few runs to tell any machine of the 3 from the fleet", 0), 0u)
+        << run.standard_output;
+    test_support::expect_texts(run, {"each machine needs 5 runs at the least"}, {});
+    const std::size_t row = run.standard_output.find("\nc ");
+    ASSERT_NE(row, std::string::npos) << run.standard_output;
+    const std::string line = run.standard_output.substr(row + 1, run.standard_output.find('\n', row + 1) - row - 1);
+    EXPECT_NE(line.find(" 2  ? x0.4"), std::string::npos) << line;
+}
+
+// Machines labelled by their inventory groups: each group's runs one label,
+// set against the first group, and what the inventory does not tell, told.
+TEST(FleetComparison, AnInventorysGroupsLabelTheMachines) {
+    struct group_case {
+        const char* what;
+        std::string inventory;
+        const char* inventory_name;
+        int exit_status;
+        std::vector<std::string> in_output;
+        std::vector<std::string> in_errors;
+    };
+    const group_case cases[] = {
+        {"two groups, one of a range, and sections that list no host",
+         "# lab\n[near]\nhost-1 ansible_host=192.0.2.1\nhost-2\n\n[far]\nhost-[3:3]\nh\xc3\xb4te-4\n"
+         "[lab:children]\nnear\nfar\n[lab:vars]\nansible_connection=local\n",
+         "inventory.ini",
+         0,
+         {"near (median of 12)", "far (median of 12)"},
+         {}},
+        {"a host in two groups stays in its first",
+         "[near]\nhost-1\nhost-2\n[far]\nhost-3\nh\xc3\xb4te-4\nhost-1\n",
+         "inventory.ini",
+         0,
+         {"near (median of 12)"},
+         {"host-1 is in near and in far; its runs are counted in near"}},
+        {"a machine in no group",
+         "[near]\nhost-1\nhost-2\n[far]\nhost-3\n",
+         "inventory.ini",
+         2,
+         {"near (median of 12)", "far (median of 6)"},
+         {"h\xc3\xb4te-4 is in no group of"}},
+        {"a range past what is read",
+         "[near]\nhost-[1:99999999]\n[far]\nhost-3\n",
+         "inventory.ini",
+         2,
+         {},
+         {"is no host and no range of numbered hosts this reads"}},
+        {"a YAML inventory",
+         "all:\n  hosts:\n    host-1:\n",
+         "inventory.yml",
+         2,
+         {},
+         {"an inventory in yml; --group reads the INI form"}},
+    };
+    for (const group_case& example : cases) {
+        SCOPED_TRACE(example.what);
+        const fleet_folder folder({"host-1", "host-2", "host-3", "h\xc3\xb4te-4"}, "h\xc3\xb4te-4");
+        const std::string inventory = folder.directory.file(example.inventory_name);
+        write_file(inventory, example.inventory);
+        test_support::program_start start;
+        start.arguments = {"--group", inventory, folder.fleet};
+        const test_support::program_run run = test_support::run_strovane_compare(start);
+        EXPECT_EQ(run.exit_status, example.exit_status) << run.standard_error << run.standard_output;
+        test_support::expect_texts(run, example.in_output, example.in_errors);
+    }
+    // Groups label a fleet's machines: without a fleet there are none.
+    const fleet_folder folder({"host-1", "host-2"}, "");
+    write_file(folder.directory.file("inventory.ini"), "[near]\nhost-1\n");
+    test_support::program_start start;
+    start.arguments = {"--group", folder.directory.file("inventory.ini"), "a=" + folder.fleet + "/host-1",
+                       "b=" + folder.fleet + "/host-2"};
+    const test_support::program_run run = test_support::run_strovane_compare(start);
+    EXPECT_EQ(run.exit_status, 2);
+    test_support::expect_texts(run, {}, {"--group labels a fleet's machines by their groups"});
 }
 
 // Every output of a fleet carries its answer, and is this program's own: a

@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
+#include <set>
 
 #include "compare/reading/file_arguments.hpp"
 #include "compare/reading/fleet_folders.hpp"
+#include "compare/reading/inventory_groups.hpp"
 #include "generated/program_version.hpp"
 #include "platform/process.hpp"
 #include "platform/terminal.hpp"
@@ -24,7 +26,7 @@ namespace {
 
 const std::string usage =
     "usage: strovane-compare " + output_options_text() + " [--baseline LABEL] [--smallest xR]\n" +
-    "                        [--rounds RECORD] [--] [LABEL=]RESULTS_FILE... | [LABEL=]FOLDER...\n"
+    "                        [--rounds RECORD] [--group INVENTORY] [--] [LABEL=]RESULTS_FILE... | [LABEL=]FOLDER...\n"
     "       strovane-compare --help | --version\n"
     "Sets results files of strovane side by side: a table on standard output (as Markdown with\n"
     "--markdown) and, with --html, a page with the table and bar charts; --csv and --json export every\n"
@@ -38,7 +40,8 @@ const std::string usage =
     "strovane-rounds wrote: its runs (where no file is given) are compared round by round again.\n"
     "A FOLDER gives its results files, labelled by its name; a fleet's folder (fleet/ as the Ansible\n"
     "playbook brings it home) gives a label for each machine's folder in it, and each machine is set\n"
-    "against the fleet: a row a machine, the machines that stand out first.\n";
+    "against the fleet: a row a machine, the machines that stand out first. --group names the Ansible\n"
+    "inventory (INI) whose groups label the fleet's machines: each group's runs one label, as above.\n";
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -84,6 +87,49 @@ void take_input(const std::string& argument, settings& given, std::ostream& erro
     for (const std::string& path : matched) {
         given.inputs.emplace_back(label, path);
     }
+}
+
+// The fleet's machines labelled by their inventory groups: each group's runs
+// one label, set against the first, as runs given one label are. A machine
+// the inventory does not name is told and left out. False, told, where
+// nothing can be grouped.
+bool group_fleet(settings& given, std::ostream& errors) {
+    if (!given.fleet) {
+        errors << "strovane-compare: --group labels a fleet's machines by their groups, and no fleet's folder "
+                  "(a folder of machines' folders) is given\n";
+        return false;
+    }
+    const inventory_groups groups = read_inventory_groups(given.group_inventory);
+    for (const std::string& problem : groups.problems) {
+        errors << "strovane-compare: " << problem << '\n';
+    }
+    for (const std::string& note : groups.notes) {
+        errors << "strovane-compare: " << note << '\n';
+    }
+    if (!groups.read) {
+        return false;
+    }
+    given.problems = given.problems || !groups.problems.empty();
+    std::vector<std::pair<std::string, std::string>> grouped;
+    std::set<std::string> left_out;
+    for (const auto& [machine, file] : given.inputs) {
+        const auto found = groups.group_of.find(machine);
+        if (found != groups.group_of.end()) {
+            grouped.emplace_back(found->second, file);
+        } else if (left_out.insert(machine).second) {
+            errors << "strovane-compare: " << terminal_safe(machine, shown_name_bytes) << " is in no group of "
+                   << terminal_safe(given.group_inventory, shown_name_bytes) << "; its runs are left out\n";
+        }
+    }
+    if (grouped.empty()) {
+        errors << "strovane-compare: no machine of the fleet is in a group of "
+               << terminal_safe(given.group_inventory, shown_name_bytes) << "\n";
+        return false;
+    }
+    given.problems = given.problems || !left_out.empty();
+    given.inputs = std::move(grouped);
+    given.fleet = false;
+    return true;
 }
 
 // Two outputs named by one file would leave only the last written.
@@ -166,6 +212,17 @@ std::optional<int> read_arguments(const std::vector<std::string>& arguments, set
             given.rounds_record = arguments[++index];
             continue;
         }
+        if (argument == "--group") {
+            if (index + 1 >= arguments.size() || arguments[index + 1].empty() || !given.group_inventory.empty()) {
+                errors << "strovane-compare: --group "
+                       << (given.group_inventory.empty() ? "needs the Ansible inventory whose groups label the machines"
+                                                         : "given twice")
+                       << "\n";
+                return bad_input;
+            }
+            given.group_inventory = arguments[++index];
+            continue;
+        }
         if (argument == "--smallest") {
             const std::optional<double> ratio =
                 index + 1 < arguments.size() ? ratio_argument(arguments[index + 1]) : std::nullopt;
@@ -230,6 +287,9 @@ std::optional<int> read_arguments(const std::vector<std::string>& arguments, set
                 return bad_input;
             }
         }
+    }
+    if (!given.group_inventory.empty() && !group_fleet(given, errors)) {
+        return bad_input;
     }
     // A fleet's machines are each set against the fleet: no column is
     // first, and no difference asked for is planned.

@@ -42,6 +42,9 @@ struct settings {
     // A folder of machines' folders was given: each machine is set against
     // the fleet, in a table turned to a row a machine.
     bool fleet = false;
+    // An Ansible inventory whose groups label a fleet's machines: each
+    // group's runs one label, set against the first.
+    std::string group_inventory;
     // Something was refused and told already; the run ends with bad_input.
     bool problems = false;
 

@@ -115,6 +115,19 @@ fleet_table make_fleet_table(const std::vector<column>& columns) {
     }
     for (const fleet_machine& machine : table.machines) {
         table.standing_out += machine.standing_out > 0 ? 1 : 0;
+        for (const fleet_cell& cell : machine.cells) {
+            table.too_few += cell.mark == verdict::too_few_runs ? 1 : 0;
+        }
+    }
+    // Every machine with as many runs, one against the others, at the first
+    // step's level.
+    constexpr int most_runs_asked = 1000;
+    const int others = static_cast<int>(table.machines.size()) - 1;
+    for (int runs = 1; runs <= most_runs_asked && !tests.empty() && others > 0; ++runs) {
+        if (runs_can_reach(runs, others * runs, table.level / static_cast<double>(tests.size()))) {
+            table.fewest_runs_to_tell = runs;
+            break;
+        }
     }
     std::stable_sort(table.machines.begin(), table.machines.end(),
                      [](const fleet_machine& one, const fleet_machine& other) {

@@ -46,6 +46,10 @@ struct fleet_table {
     std::size_t tests = 0;  // the machines' rates tested, all held together
     double level = noise_level;
     int standing_out = 0;  // machines with a rate beyond the noise
+    // Rates whose runs are too few for any arrangement of them to pass, and
+    // the fewest runs a machine needs for its rates to be told at all.
+    std::size_t too_few = 0;
+    int fewest_runs_to_tell = 0;
 
     const fleet_cell& cell(std::size_t machine, figure which) const {
         return machines[machine].cells[static_cast<std::size_t>(static_cast<int>(which))];

@@ -130,8 +130,22 @@ std::string fleet_answer(const fleet_table& table) {
     const std::string held = "(the run-to-run noise held at 5 % over " + std::to_string(machines) +
                              (machines == 1 ? " machine" : " machines") + " and their rates, " +
                              std::to_string(table.tests) + " tests)";
+    // Runs too few to tell are said, never passed off as a fleet alike.
+    std::string too_few;
+    if (table.too_few > 0) {
+        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a
+        // literal put before a temporary string.
+        too_few.append(" ").append(std::to_string(table.too_few)).append(" of the ");
+        too_few.append(std::to_string(table.tests)).append(" rates had too few runs to tell (?): ");
+        too_few.append("with these tests held together each machine needs ");
+        too_few.append(std::to_string(table.fewest_runs_to_tell)).append(" runs at the least.");
+    }
+    if (table.standing_out == 0 && table.too_few == table.tests) {
+        return "Too few runs to tell any machine of the " + std::to_string(machines) + " from the fleet " + held +
+               ": each machine needs " + std::to_string(table.fewest_runs_to_tell) + " runs at the least.";
+    }
     if (table.standing_out == 0) {
-        return "No machine of the " + std::to_string(machines) + " stands out from the fleet " + held + ".";
+        return "No machine of the " + std::to_string(machines) + " stands out from the fleet " + held + "." + too_few;
     }
     std::string text = std::to_string(table.standing_out) + " of " + std::to_string(machines) +
                        (table.standing_out == 1 ? " machines stands out" : " machines stand out") + " from the fleet " +
@@ -159,7 +173,7 @@ std::string fleet_answer(const fleet_table& table) {
         text += "; and " + std::to_string(static_cast<std::size_t>(table.standing_out) - named) +
                 " more, every one in the table";
     }
-    return text + ". The others stand out at no rate.";
+    return text + ". The others stand out at no rate." + too_few;
 }
 
 }  // namespace strovane::compare
