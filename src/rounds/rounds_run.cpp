@@ -24,7 +24,6 @@
 #include "compare/reading/rounds_record.hpp"
 #include "compare/renderers/figure_answers.hpp"
 #include "compare/renderers/table_texts.hpp"
-#include "compare/statistics/rounds_power.hpp"
 #include "compare/statistics/sign_flips.hpp"
 #include "platform/child_process.hpp"
 #include "platform/clock.hpp"
@@ -313,20 +312,16 @@ look_report look_once(const std::vector<compare::column>& kept_runs, const round
                            " rounds allowed; the rounds go on for them");
             continue;
         }
-        // The rounds in which a difference as large as the one seen so far,
-        // or as the one asked where that is larger, would show: an answer
-        // either way comes about then.
+        // The rounds in which an answer either way is expected: the model's
+        // plan for the overall, the one the stop waits by.
         const std::vector<double>& log_ratios = looked.log_ratios;
         const compare::side_errors errors_held = compare::overall_errors(looks.holding(), kept_runs.size());
         const std::optional<compare::ratio_estimate> so_far =
             compare::estimate_ratio_by_rounds(log_ratios, errors_held.beyond, looks.holding().looks);
-        const double seen_ratio = so_far ? std::exp(std::abs(std::log(so_far->estimate))) : 1.0;
-        const double expected_ratio = std::max(*given.smallest, seen_ratio);
-        const double level = compare::planning_level(2.0 * errors_held.beyond, looks.holding().looks);
-        const std::optional<int> needed =
-            log_ratios.size() >= 2 ? compare::rounds_needed(log_ratios, expected_ratio, level) : std::nullopt;
+        const compare::table_cell& overall = table.summaries[column].overall;
+        const std::optional<int> needed = overall.rounds_to_settle;
         std::string expected = "the rounds still needed are told once they hold still";
-        if (log_ratios.size() >= 2) {
+        if (log_ratios.size() >= 2 && overall.plannable) {
             const int in_all = needed ? std::max({*needed, looks.first_look, rounds_finished + 1}) : 0;
             std::vector<int>& expected_before = planned[index];
             expected_before.push_back(in_all);
