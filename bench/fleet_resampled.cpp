@@ -25,26 +25,12 @@
 
 #include "compare/model/fleet_comparison.hpp"
 #include "compare/reading/results_reading.hpp"
+#include "scaled_rates.hpp"
 
 namespace {
 
 using strovane::compare::aggregate;
 using strovane::layout::measure;
-
-std::string scaled(const std::string& text, double factor) {
-    static const std::regex rate("([0-9][0-9.e+-]*) (Files/sec|Millions|MB/sec)");
-    std::string result;
-    auto at = text.cbegin();
-    for (std::sregex_iterator match(text.begin(), text.end(), rate), end; match != end; ++match) {
-        result.append(at, (*match)[1].first);
-        char number[32];
-        std::snprintf(number, sizeof number, "%.6g", std::strtod((*match)[1].str().c_str(), nullptr) * factor);
-        result += number;
-        at = (*match)[1].second;
-    }
-    result.append(at, text.cend());
-    return result;
-}
 
 std::string run_name(int run) {
     char name[96];
@@ -113,7 +99,8 @@ int main(int argc, char** argv) {
             std::filesystem::create_directories(folder);
             for (int run = 0; run < runs; ++run) {
                 const double factor = std::exp(jitter(draw)) * (m == slow ? slower : 1.0);
-                std::ofstream(folder / run_name(run), std::ios::binary) << scaled(texts[pick(draw)], factor);
+                std::ofstream(folder / run_name(run), std::ios::binary)
+                    << strovane::bench::scaled_rates(texts[pick(draw)], factor);
             }
         }
         std::printf("wrote %d machines of %d runs into %s; host-%04d x1/1.3 at every rate\n", machines, runs,

@@ -17,25 +17,9 @@
 
 #include "compare/reading/content_digest.hpp"
 #include "compare/reading/rounds_record.hpp"
+#include "scaled_rates.hpp"
 
 namespace {
-
-// The template with each rate ("N Files/sec.", "N Millions", "N MB/sec.")
-// times `factor`.
-std::string scaled(const std::string& text, double factor) {
-    static const std::regex rate("([0-9][0-9.e+-]*) (Files/sec|Millions|MB/sec)");
-    std::string result;
-    auto at = text.cbegin();
-    for (std::sregex_iterator match(text.begin(), text.end(), rate), end; match != end; ++match) {
-        result.append(at, (*match)[1].first);
-        char number[32];
-        std::snprintf(number, sizeof number, "%.6g", std::strtod((*match)[1].str().c_str(), nullptr) * factor);
-        result += number;
-        at = (*match)[1].second;
-    }
-    result.append(at, text.cend());
-    return result;
-}
 
 std::string results_name(int index) {
     const int second = index % 86400;
@@ -77,7 +61,8 @@ int main(int argc, char** argv) {
     for (int round = 1; round <= rounds; ++round) {
         std::string part;
         for (int set_up = 0; set_up < 2; ++set_up) {
-            const std::string made = scaled(text, std::exp(spread(draw)) * (set_up == 1 ? 1.05 : 1.0));
+            const std::string made =
+                strovane::bench::scaled_rates(text, std::exp(spread(draw)) * (set_up == 1 ? 1.05 : 1.0));
             const std::filesystem::path file = folder / (set_up == 0 ? "a" : "b") / results_name(round);
             std::ofstream(file, std::ios::binary) << made;
             part += strovane::compare::run_line(
