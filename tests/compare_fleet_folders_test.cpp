@@ -115,6 +115,15 @@ TEST(FleetComparison, AFleetsFolderGivesAMachineARowAndTellsWhatItLeavesOut) {
          0,
          {"one (median of 6)", "half (median of 6)", "x0.5"},
          {}},
+        {"a fleet of one machine",
+         [](const fleet_folder& f) {
+             std::filesystem::create_directories(f.fleet + "/../alone/only");
+             std::filesystem::copy(f.fleet + "/host-1", f.fleet + "/../alone/only");
+             return std::vector<std::string>{f.fleet + "/../alone"};
+         },
+         0,
+         {"A fleet of one machine: no other to set it against", "\nonly "},
+         {}},
         {"a folder of nothing",
          [](const fleet_folder& f) {
              std::filesystem::create_directory(f.fleet + "/../nothing");

@@ -140,6 +140,9 @@ std::string fleet_answer(const fleet_table& table) {
         too_few.append("with these tests held together each machine needs ");
         too_few.append(std::to_string(table.fewest_runs_to_tell)).append(" runs at the least.");
     }
+    if (machines < 2) {
+        return "A fleet of one machine: no other to set it against; its medians are in the table.";
+    }
     if (table.standing_out == 0 && table.too_few == table.tests) {
         return "Too few runs to tell any machine of the " + std::to_string(machines) + " from the fleet " + held +
                ": each machine needs " + std::to_string(table.fewest_runs_to_tell) + " runs at the least.";
