@@ -92,14 +92,18 @@ TEST(FleetComparison, AFleetsFolderGivesAMachineARowAndTellsWhatItLeavesOut) {
          {"1 of 4 machines stands out"},
          {"empty holds no results file; that machine is left out",
           "notes.txt is neither a machine's folder nor a results file; it is left out"}},
+        // The machine that stands out most, named in the answer as in its row.
         {"a machine's folder named with a terminal's escape",
          [](const fleet_folder& f) {
              std::filesystem::create_directory(f.fleet + "/\x1b[2J");
-             write_file(std::filesystem::path(f.fleet) / "\x1b[2J" / run_name(0), f.template_text);
+             for (int run = 0; run < 6; ++run) {
+                 write_file(std::filesystem::path(f.fleet) / "\x1b[2J" / run_name(run),
+                            scaled(f.template_text, 0.2 * std::exp(0.01 * run)));
+             }
              return std::vector<std::string>{f.fleet};
          },
          0,
-         {"of 5 machines"},
+         {"1 of 5 machines stands out", "\\x1b[2J at File handling", "\n\\x1b[2J "},
          {}},
         {"the fleet set against one machine",
          [](const fleet_folder& f) {

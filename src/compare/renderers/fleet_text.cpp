@@ -98,7 +98,9 @@ std::string fleet_text_table(const fleet_table& table, std::size_t width) {
         }
         columns.push_back(made);
     }
-    std::string text = fleet_answer(table) + "\n";
+    // The answer names machines by their folders' names: shown as the rows
+    // show them, nothing of a name working on the terminal.
+    std::string text = terminal_safe(fleet_answer(table)) + "\n";
     // As many rates a block as fit beside the names.
     const std::size_t lead = name_width + 2 + runs_width;
     for (std::size_t first = 0; first < columns.size();) {
