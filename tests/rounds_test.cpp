@@ -285,6 +285,29 @@ TEST_F(Rounds, WhereTheRoundsStandKnowsTheBudget) {
         << shown;
 }
 
+// A budget without a difference to tell caps the rounds asked for, as a
+// fleet's host runs in the time it has: one folder, rounds of a second or
+// more, five seconds; no round begun that would end past them, and the
+// table compares exactly the rounds that ran.
+TEST_F(Rounds, ABudgetAloneCapsTheRoundsAskedFor) {
+    rounds_setup setup({"host"});
+    const std::string stand_in = setup.directory.file("stand-in");
+    write_file(stand_in, "#!/bin/sh\n\"$REAL_BENCHMARK\" || exit $?\nsleep 1\n");
+    ::chmod(stand_in.c_str(), 0755);
+    program_start start = setup.start({"--rounds", "10", "--budget", "5s", "--benchmark", stand_in, setup.folders[0]});
+    start.environment.push_back("REAL_BENCHMARK=" + std::string(STROVANE_SMALL_COUNTS_BINARY));
+    const program_run run = test_support::run_strovane_rounds(start);
+    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+    const std::size_t made = results_in(setup.folders[0]).size();
+    EXPECT_GE(made, 1U);
+    EXPECT_LE(made, 4U) << "rounds of a second or more, and a budget of five";
+    const std::string told = "strovane-rounds: the budget of 5 s ends before another round would; " +
+                             std::to_string(made) + (made == 1 ? " round" : " rounds") + " run of 10 planned";
+    EXPECT_NE(run.standard_error.find(told), std::string::npos) << run.standard_error;
+    EXPECT_NE(run.standard_output.find("host (median of " + std::to_string(made) + ")"), std::string::npos)
+        << run.standard_output;
+}
+
 // No answer by the most rounds, a budget given that they did not reach: it
 // is the most rounds that ended them, and that is what is said.
 TEST_F(Rounds, NoAnswerNamesWhatEndedTheRounds) {
@@ -384,11 +407,6 @@ TEST_F(Rounds, RefusesWhatItCannotRunBeforeRunningAnything) {
              return std::vector<std::string>{"--smallest", "5%", "--budget", "45", s.folders[0], s.folders[1]};
          },
          "--budget 45 is no time"},
-        {"a budget without a plan",
-         [](const rounds_setup& s) {
-             return std::vector<std::string>{"--budget", "45m", s.folders[0], s.folders[1]};
-         },
-         "--budget caps the rounds that --smallest looks at"},
         {"a plan for one folder",
          [](const rounds_setup& s) {
              return std::vector<std::string>{"--smallest", "x1.05", s.folders[0]};

@@ -23,7 +23,7 @@ namespace strovane::rounds {
 namespace {
 
 const std::string usage =
-    "usage: strovane-rounds [--rounds N] [--smallest xR [--budget TIME]] [--benchmark PATH]\n"
+    "usage: strovane-rounds [--rounds N] [--smallest xR] [--budget TIME] [--benchmark PATH]\n"
     "                       " +
     compare::output_options_text() +
     " [--baseline LABEL]\n"
@@ -44,9 +44,10 @@ const std::string usage =
     "within xR, or too noisy to settle in the rounds left, the chance of a wrong answer over all the looks\n"
     "and figures held at 5 %; at most " +
     std::to_string(default_most_rounds) +
-    " rounds, or N, or as many as --budget TIME\n"
-    "(45m, 2h, 1h30m) allows at the first round's pace, none begun that would end past it. The runs'\n"
-    "rounds go to a rounds record in this folder, which strovane-compare --rounds reads.\n";
+    " rounds, or N.\n"
+    "--budget TIME (45m, 2h, 1h30m) runs as many of those rounds as it allows at the pace so far, none\n"
+    "begun that would end past it. The runs' rounds go to a rounds record in this folder, which\n"
+    "strovane-compare --rounds reads.\n";
 
 // What a double-click with nothing dropped shows first.
 std::string dropped_help() {
@@ -274,10 +275,6 @@ std::optional<int> read_rounds_arguments(const std::vector<std::string>& argumen
     if (given.smallest && given.rounds > compare::most_looked_rounds) {
         errors << "strovane-rounds: --smallest looks after each round of at most " << compare::most_looked_rounds
                << " rounds; give --rounds " << compare::most_looked_rounds << " or fewer\n";
-        return bad_input;
-    }
-    if (given.budget_seconds && !given.smallest) {
-        errors << "strovane-rounds: --budget caps the rounds that --smallest looks at; give --smallest too\n";
         return bad_input;
     }
     if (given.smallest && folders.size() < 2) {
