@@ -174,7 +174,7 @@ TEST(MannWhitney, RunCountsThatCanReachTheNoiseLevel) {
         {4, 4, true},  {3, 5, true},  {5, 5, true},  {1, 39, false}, {1, 40, true}, {0, 9, false},
     };
     for (const counts_case& example : cases) {
-        EXPECT_EQ(compare::runs_can_decide(example.first, example.second), example.decides)
+        EXPECT_EQ(compare::runs_can_reach(example.first, example.second, compare::noise_level), example.decides)
             << example.first << "+" << example.second;
     }
     // The rule and the test agree at every count: the most extreme
@@ -182,7 +182,7 @@ TEST(MannWhitney, RunCountsThatCanReachTheNoiseLevel) {
     for (int first = 1; first <= 4; ++first) {
         for (int second = 1; second <= 250; second += second < 60 ? 1 : 19) {
             const double p = compare::mann_whitney_p(steps(1000, 999 + first, 0.0), steps(1, second, 0.0));
-            EXPECT_EQ(p < compare::noise_level, compare::runs_can_decide(first, second))
+            EXPECT_EQ(p < compare::noise_level, compare::runs_can_reach(first, second, compare::noise_level))
                 << first << "+" << second << ": p=" << p;
         }
     }

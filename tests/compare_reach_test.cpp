@@ -131,6 +131,49 @@ TEST(CompareReach, AnOverallAnsweredAtTheFirstLookNeedsNoMoreRounds) {
     EXPECT_EQ(text.find("Too few rounds"), std::string::npos) << text;
 }
 
+// The level the notes say a column's tests were held to is the one they
+// were held to: the whole error with two set-ups; with three looked at after
+// each round, half of it each (the two columns held together); for a record
+// of an earlier strovane-rounds, the part one of its looks could spend.
+TEST(CompareReach, TheNotesTellTheLevelEachColumnWasHeldTo) {
+    struct holding_case {
+        const char* what;
+        std::vector<std::string> labels;
+        compare::test_holding holding;
+        std::vector<std::string> told;
+    };
+    compare::test_holding looked;
+    looked.looks.most_rounds = 30;
+    compare::test_holding earlier;
+    earlier.error = compare::noise_level / 12.0;
+    const holding_case cases[] = {
+        {"two set-ups, looked at",
+         {"a", "b"},
+         looked,
+         {"Holm's step-down from 0.05 over", "the overall row is one test, at 0.05."}},
+        {"three set-ups, looked at",
+         {"a", "b", "c"},
+         looked,
+         {"Holm's step-down from 0.025 over", "and over the 2 columns set against the first (0.05 in all)."}},
+        {"an earlier record's",
+         {"a", "b"},
+         earlier,
+         {"Holm's step-down from 0.0042 over", "held to 0.0042, the part of 0.05 one of its looks could spend."}},
+    };
+    for (const holding_case& example : cases) {
+        SCOPED_TRACE(example.what);
+        std::vector<std::pair<std::string, compare::run_results>> runs = alike_runs(example.labels, 8);
+        for (std::size_t at = 0; at < runs.size(); ++at) {
+            runs[at].second.round = static_cast<int>(at / example.labels.size()) + 1;
+        }
+        const std::string text =
+            compare::text_table(compare::make_table(compare::columns_of(runs), 1.10, example.holding));
+        for (const std::string& told : example.told) {
+            EXPECT_TRUE(test_support::contains(text, told)) << told << "\n" << text;
+        }
+    }
+}
+
 // Rounds looked at as they ran, up to 30: a figure whose rounds spread so
 // far that x1.10 would need hundreds of rounds is told it needs more than
 // the rounds allowed, never a count no run will reach.

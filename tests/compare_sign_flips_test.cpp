@@ -434,32 +434,45 @@ TEST(SignFlips, AMarkFollowsTheTestWhereTheIntervalEndsOnOne) {
 // 14 rounds looked at after each, the first look (round 5, where five
 // rounds all agreeing is 1/32) spends 1/32, and each of the nine looks after
 // it a ninth of the rest, 0.0020833. Counted over every choice of the
-// rounds' signs, the chance that some look by round k has passed is never
-// above what the looks by round k may spend, and by the last round most of
-// the error is spent.
+// rounds' signs, for rounds steady, growing tenfold and one huge in five:
+// the chance that some look by round k has passed is never above what the
+// looks by round k may spend, exactly 1/32 at the first (only the five all
+// one way pass), what a look could not spend (a tie, a step too coarse)
+// carried on and never short by more than a tenth of the error, and by the
+// last round nearly all of it spent.
 TEST(SignFlips, TheLooksSpendTheirErrorAsDefined) {
     constexpr std::size_t rounds = 14;
     const double may_spend[rounds + 1] = {0.0,    0.0,      0.0,      0.0,     0.0,      0.03125,  0.033333, 0.035417,
                                           0.0375, 0.039583, 0.041667, 0.04375, 0.045833, 0.047917, 0.05};
-    std::vector<double> sizes;
+    std::vector<std::vector<double>> kinds(3);
     for (std::size_t at = 0; at < rounds; ++at) {
-        sizes.push_back(1.0 + 0.37 * std::fmod(static_cast<double>(at) * 7.3, 3.1));
+        const double step = static_cast<double>(at);
+        kinds[0].push_back(1.0 + 0.37 * std::fmod(step * 7.3, 3.1));
+        kinds[1].push_back(std::pow(10.0, step / rounds));
+        kinds[2].push_back(at % 5 == 2 ? 100.0 + step : 1.0 + 0.01 * step);
     }
     const compare::look_design design{static_cast<int>(rounds)};
-    for (std::size_t look = 1; look <= rounds; ++look) {
-        SCOPED_TRACE(look);
-        long long passed = 0;
-        for (std::uint32_t signs = 0; signs < (1U << look); ++signs) {
-            std::vector<double> differences;
-            for (std::size_t at = 0; at < look; ++at) {
-                differences.push_back((signs >> at & 1U) != 0U ? sizes[at] : -sizes[at]);
+    for (const std::vector<double>& sizes : kinds) {
+        SCOPED_TRACE(sizes[1]);
+        for (std::size_t look = 1; look <= rounds; ++look) {
+            SCOPED_TRACE(look);
+            long long passed = 0;
+            for (std::uint32_t signs = 0; signs < (1U << look); ++signs) {
+                std::vector<double> differences;
+                for (std::size_t at = 0; at < look; ++at) {
+                    differences.push_back((signs >> at & 1U) != 0U ? sizes[at] : -sizes[at]);
+                }
+                passed += compare::leans_beyond(differences, 0.0, true, 0.05, design) ? 1 : 0;
             }
-            passed += compare::leans_beyond(differences, 0.0, true, 0.05, design) ? 1 : 0;
-        }
-        const double chance = std::ldexp(static_cast<double>(passed), -static_cast<int>(look));
-        EXPECT_LE(chance, may_spend[look] + 5e-7);
-        if (look == rounds) {
-            EXPECT_GE(chance, 0.8 * may_spend[look]);
+            const double chance = std::ldexp(static_cast<double>(passed), -static_cast<int>(look));
+            EXPECT_LE(chance, may_spend[look] + 5e-7);
+            EXPECT_LE(may_spend[look] - chance, 0.005);
+            if (look == 5) {
+                EXPECT_EQ(chance, 1.0 / 32.0);
+            }
+            if (look == rounds) {
+                EXPECT_GE(chance, 0.98 * may_spend[look]);
+            }
         }
     }
 }

@@ -191,7 +191,6 @@ TEST(ProgressLine, APhaseOfPartsIsAsFarAsTheCostItHasDone) {
         ASSERT_TRUE(full.add({10, 1.0}));
     }
     EXPECT_FALSE(full.add({1000, 1.0}));
-    EXPECT_EQ(full.part_count(), phase_work::most_parts);
     EXPECT_EQ(full.count(), 10u * phase_work::most_parts);
 
     int shared[2];

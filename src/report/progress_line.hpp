@@ -39,7 +39,6 @@ public:
     // Adds a part after those there; false, and nothing added, past
     // `most_parts`.
     [[nodiscard]] bool add(work_part part);
-    std::size_t part_count() const { return count_; }
 
     // The units of one thread's work.
     std::uint64_t count() const;

@@ -542,8 +542,12 @@ int comparisons_held(const test_holding& holding, std::size_t columns) {
     return holding.looks.after_each_round() ? static_cast<int>(std::max<std::size_t>(2, columns) - 1) : 1;
 }
 
+double column_error(const test_holding& holding, std::size_t columns) {
+    return holding.error / comparisons_held(holding, columns);
+}
+
 side_errors overall_errors(const test_holding& holding, std::size_t columns) {
-    const double error = holding.error / comparisons_held(holding, columns);
+    const double error = column_error(holding, columns);
     return {error / 2.0, error};
 }
 

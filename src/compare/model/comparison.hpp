@@ -260,6 +260,11 @@ bool settled_within(const comparison_table& table, std::size_t index, int rounds
 // they ran, otherwise each alone (1).
 int comparisons_held(const test_holding& holding, std::size_t columns);
 
+// The error (both sides) a column's tests are held to under `holding`,
+// with `columns` columns in all: its overall row's, and its figures' as a
+// family.
+double column_error(const test_holding& holding, std::size_t columns);
+
 // The one-sided errors of a column's overall row under `holding`, with
 // `columns` columns in all.
 side_errors overall_errors(const test_holding& holding, std::size_t columns);

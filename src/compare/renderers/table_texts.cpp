@@ -183,7 +183,7 @@ std::vector<std::string> table_notes(const comparison_table& table) {
     }
     if (table.columns.size() > 1) {
         const int comparisons = comparisons_held(table.holding, table.columns.size());
-        const double error = table.holding.error / comparisons;
+        const double error = column_error(table.holding, table.columns.size());
         if (table.rounds_known) {
             notes.push_back(
                 "Each xN is tested against the first column's runs round by round (r: the rounds both ran, from the "
@@ -230,7 +230,8 @@ std::vector<std::string> table_notes(const comparison_table& table) {
             notes.push_back(
                 "The rounds were looked at as they ran by an earlier strovane-rounds: each test here is "
                 "held to " +
-                level_text(table.holding.error) + ", the part of 0.05 one of its looks could spend.");
+                level_text(table.holding.error) + ", the part of " + level_text(noise_level) +
+                " one of its looks could spend.");
         }
         const int rates = scored_count(table.scored);
         notes.push_back(table.rounds_known
@@ -371,8 +372,8 @@ std::vector<std::string> reach_notes(const comparison_table& table) {
                                  : std::to_string(least_first) + "+" + std::to_string(least_other) + " runs are";
             notes.push_back(lead + "?: " + counted + " too few for " + std::to_string(summary.figures_tested) +
                             " figures at once: no arrangement of them reaches " +
-                            level_text(table.holding.error / comparisons_held(table.holding, table.columns.size())) +
-                            " / " + std::to_string(summary.figures_tested) +
+                            level_text(column_error(table.holding, table.columns.size())) + " / " +
+                            std::to_string(summary.figures_tested) +
                             ", so no figure of this column can be marked; the overall row still can.");
         }
         // What more runs could show is said only where the overall is not

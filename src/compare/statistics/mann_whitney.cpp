@@ -158,8 +158,6 @@ double second_wins_share(const std::vector<double>& first, const std::vector<dou
     return u / (runs * static_cast<double>(first.size()));
 }
 
-bool runs_can_decide(int first_runs, int second_runs) { return runs_can_reach(first_runs, second_runs, noise_level); }
-
 bool runs_can_reach(int first_runs, int second_runs, double level) {
     if (first_runs < 1 || second_runs < 1) {
         return false;

@@ -55,10 +55,6 @@ private:
 // are mostly the higher, below it mostly the lower. 0.5 where a side is empty.
 double second_wins_share(const std::vector<double>& first, const std::vector<double>& second);
 
-// Whether `first_runs` against `second_runs` can reach p < noise_level at
-// all: with 3 + 3 runs even a complete separation gives p = 0.1.
-bool runs_can_decide(int first_runs, int second_runs);
-
 // Whether the most extreme arrangement of `first_runs` against
 // `second_runs`, all of one side beyond all of the other, reaches p < level.
 bool runs_can_reach(int first_runs, int second_runs, double level);

@@ -6,9 +6,11 @@
 namespace strovane::compare {
 
 // Whether the exact table of a rank sum of the smaller side of these runs
-// costs at most `largest_exact_cost` steps, ties and all: the one rule by
-// which every rank test here is exact or takes the normal curve. At any
-// count where one side is a run or two, and both sides up to about 60 runs.
+// costs at most `largest_exact_cost` steps, ties and all: the rule by which
+// a two-sample rank test here is exact or takes the normal curve (the
+// rounds' signed test has its bound below; the trend in run order, a count
+// of its own in `run_order`). At any count where one side is a run or two,
+// and both sides up to about 60 runs.
 bool exact_test_for(int first_runs, int second_runs);
 
 // The variance of U, the pairings one side wins, for `first_runs` against
