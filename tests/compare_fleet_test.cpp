@@ -163,5 +163,20 @@ TEST(FleetComparison, TheTableFoldsToATerminalsWidth) {
     EXPECT_NE(folded.find("\nhost-4 ", folded.find("\nmachine ")), std::string::npos);
 }
 
+// The notes say what the cells are: a fleet of one has none tested, and
+// its unmarked cells are never said to stand out; a fleet of many says the
+// level its tests were held to.
+TEST(FleetComparison, TheNotesFitTheFleet) {
+    std::mt19937_64 draw(5);
+    const std::string one =
+        compare::fleet_text_table(compare::make_fleet_table(drawn_fleet(draw, 1, 6, -1, 1.0, 0.03)));
+    EXPECT_EQ(one.find("A cell without a mark stands out"), std::string::npos) << one;
+    EXPECT_NE(one.find("With one machine no cell is tested"), std::string::npos) << one;
+    const std::string many =
+        compare::fleet_text_table(compare::make_fleet_table(drawn_fleet(draw, 5, 6, -1, 1.0, 0.03)));
+    EXPECT_NE(many.find("A cell without a mark stands out"), std::string::npos) << many;
+    EXPECT_NE(many.find("rates of the machines tested held together at 0.05"), std::string::npos) << many;
+}
+
 }  // namespace
 }  // namespace strovane

@@ -7,6 +7,7 @@
 
 #include "phases/parallel_phases.hpp"
 #include "phases/run_state.hpp"
+#include "phases/section_work.hpp"
 #include "phases/thread_results.hpp"
 #include "phases/thread_sums.hpp"
 #include "support/report_layout.hpp"
@@ -20,6 +21,54 @@ namespace {
 using layout::measure;
 using test_support::report_reader;
 using test_support::sink_kind;
+
+// The status line's work of each section the team runs: a part a measure
+// in the team's order, its units the measure's count, each weighed by what
+// a unit took on one thread; a measure with no one-thread figure (one of the
+// team alone, or a phase that failed) weighed at the mean of the others,
+// never turning their weights off; with none, all alike.
+TEST(SectionWork, EachPartWeighsWhatAUnitOfItsMeasureTookOnOneThread) {
+    const run_counts counts = test_support::small_run;
+    struct weighing_case {
+        const char* what;
+        int missing;  // how many of each section's first measures have no figure
+    };
+    for (const weighing_case example : {weighing_case{"every figure", 0}, weighing_case{"the first missing", 1},
+                                        weighing_case{"none", layout::most_section_measures}}) {
+        for (const layout::section_layout& section : layout::section_layouts) {
+            SCOPED_TRACE(std::string(example.what) + ", " + section.team_label);
+            measured_figures single{};
+            std::vector<double> costs;
+            for (int at = 0; at < section.team_measures; ++at) {
+                const layout::measure which = section.team_order[at];
+                const double cost = 1e-6 * (at + 1) * (at + 2);
+                costs.push_back(cost);
+                if (at >= example.missing) {
+                    single[which] = {cost * 1000.0, 1000, 1.0 / cost};
+                }
+            }
+            double known = 0.0;
+            int known_count = 0;
+            for (int at = example.missing; at < section.team_measures; ++at) {
+                known += costs[static_cast<std::size_t>(at)];
+                ++known_count;
+            }
+            const phase_work work = section_work(section.which, single, counts);
+            std::uint64_t units = 0;
+            double expected = 0.0;
+            for (int at = 0; at < section.team_measures; ++at) {
+                const std::uint64_t count = count_of(counts, section.team_order[at]);
+                const double cost = known_count == 0       ? 1.0
+                                    : at < example.missing ? known / known_count
+                                                           : costs[static_cast<std::size_t>(at)];
+                units += count;
+                expected += static_cast<double>(count) * cost;
+                EXPECT_NEAR(work.cost_of(units), expected, 1e-9 * expected) << "through part " << at;
+            }
+            EXPECT_EQ(work.count(), units);
+        }
+    }
+}
 
 TEST(ThreadFileNames, CarryTheThreadNumberInFull) {
     char name[thread_file_name_size];
@@ -98,7 +147,7 @@ protected:
     void run_regions(run_state& team_run) {
         omp_set_num_threads(1);
 #pragma omp parallel
-        parallel_handling_body(team_run, sinks, small_work.handling_iterations);
+        parallel_handling_body(team_run, sinks, test_support::small_run);
 #pragma omp parallel
         parallel_speed_body(team_run, sinks, test_support::small_run);
     }

@@ -35,6 +35,7 @@
 #include "rounds/rounds_arguments.hpp"
 #include "rounds/rounds_budget.hpp"
 #include "rounds/rounds_plan.hpp"
+#include "rounds/rounds_texts.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/strovane_program.hpp"

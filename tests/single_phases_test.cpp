@@ -22,12 +22,19 @@ using test_support::sink_kind;
 using test_support::small_access_counts;
 using test_support::small_work;
 
+// The small run with a handling count of its own.
+run_counts handling_of(std::uint64_t iterations) {
+    run_counts counts = test_support::small_run;
+    counts.handling_iterations = iterations;
+    return counts;
+}
+
 // Each test runs the single-thread phases small in a scratch directory of its
 // own and reads both sinks back.
 class SinglePhases : public test_support::sinks_in_scratch_directory {};
 
 TEST_F(SinglePhases, FileHandlingLeavesNoFileAndBothStreamsClosed) {
-    single_handling_phase(*run, sinks, small_work.handling_iterations);
+    single_handling_phase(*run, sinks, test_support::small_run);
 
     report_reader on_console = console_reader();
     const auto console_figures = test_support::read_single_handling(on_console, sink_kind::console, small_work);
@@ -46,13 +53,13 @@ TEST_F(SinglePhases, FileHandlingLeavesNoFileAndBothStreamsClosed) {
 
 TEST_F(SinglePhases, FileHandlingTruncatesAndDeletesAFileLeftBefore) {
     { std::ofstream(directory.file(scratch_file_name)) << "left over"; }
-    single_handling_phase(*run, sinks, 3);
+    single_handling_phase(*run, sinks, handling_of(3));
     EXPECT_TRUE(directory.entries().empty());
     EXPECT_FALSE(run->diagnostics.run_has_failed());
 }
 
 TEST_F(SinglePhases, SmallAccessLeavesTheFileFullOfElevensAndTheWriterOpen) {
-    single_access_phase(*run, sinks, small_access_counts);
+    single_access_phase(*run, sinks, test_support::small_run);
 
     for (const sink_kind sink : {sink_kind::console, sink_kind::results}) {
         report_reader reader = sink == sink_kind::console ? console_reader() : results_reader();
@@ -75,10 +82,10 @@ TEST_F(SinglePhases, SmallAccessLeavesTheFileFullOfElevensAndTheWriterOpen) {
 }
 
 TEST_F(SinglePhases, BulkCopiesTheScratchFileAndClosesEverySingleStream) {
-    single_access_phase(*run, sinks, small_access_counts);
+    single_access_phase(*run, sinks, test_support::small_run);
     console.str("");
     results.str("");
-    single_bulk_phase(*run, sinks, small_work.bulk_bytes);
+    single_bulk_phase(*run, sinks, test_support::small_run);
 
     for (const sink_kind sink : {sink_kind::console, sink_kind::results}) {
         report_reader reader = sink == sink_kind::console ? console_reader() : results_reader();
@@ -100,7 +107,7 @@ TEST_F(SinglePhases, BulkCopiesTheScratchFileAndClosesEverySingleStream) {
 
 TEST_F(SinglePhases, BulkCopiesAFileOfAnotherSizeButCountsTheFixedBytes) {
     { std::ofstream(directory.file(scratch_file_name), std::ios::binary) << std::string(1000, 'x'); }
-    single_bulk_phase(*run, sinks, small_work.bulk_bytes);
+    single_bulk_phase(*run, sinks, test_support::small_run);
     EXPECT_EQ(test_support::read_file(directory.file(bulk_copy_file_name)), std::string(1000, 'x'));
     report_reader reader = console_reader();
     test_support::single_figures figures;
@@ -111,7 +118,7 @@ TEST_F(SinglePhases, BulkCopiesAFileOfAnotherSizeButCountsTheFixedBytes) {
 }
 
 TEST_F(SinglePhases, BulkWithoutAScratchFileTransfersNothingAndSaysSo) {
-    single_bulk_phase(*run, sinks, small_work.bulk_bytes);
+    single_bulk_phase(*run, sinks, test_support::small_run);
     const std::string diagnostics = errors.str();
 
     report_reader reader = console_reader();
@@ -131,10 +138,10 @@ TEST_F(SinglePhases, BulkWithoutAScratchFileTransfersNothingAndSaysSo) {
 // What a second run in the same folder does to this one: the scratch file
 // the small accesses wrote is gone when the bulk read opens it.
 TEST_F(SinglePhases, AScratchFileTakenAwayIsToldAsAnotherProgramsDoing) {
-    single_access_phase(*run, sinks, small_access_counts);
+    single_access_phase(*run, sinks, test_support::small_run);
     run->single_streams.access_output.close();
     ASSERT_TRUE(std::filesystem::remove(directory.file(scratch_file_name)));
-    single_bulk_phase(*run, sinks, small_work.bulk_bytes);
+    single_bulk_phase(*run, sinks, test_support::small_run);
     const std::string diagnostics = errors.str();
 
     EXPECT_EQ(diagnostics, "strovane: bulk read: cannot open data-windows-mac-mx.tmp for reading (1 failed opens): " +
@@ -149,9 +156,9 @@ TEST_F(SinglePhases, ADirectoryUnderTheScratchNameEndsTheReadsAndIsKept) {
     // of file; the read pass must still end.
     ASSERT_TRUE(std::filesystem::create_directory(scratch_file_name));
     { std::ofstream(directory.file(std::string(scratch_file_name) + "/keep")) << "kept"; }
-    single_handling_phase(*run, sinks, 4);
-    single_access_phase(*run, sinks, small_access_counts);
-    single_bulk_phase(*run, sinks, small_work.bulk_bytes);
+    single_handling_phase(*run, sinks, handling_of(4));
+    single_access_phase(*run, sinks, test_support::small_run);
+    single_bulk_phase(*run, sinks, test_support::small_run);
     const std::string diagnostics = errors.str();
 
     EXPECT_EQ(test_support::read_file(directory.file(std::string(scratch_file_name) + "/keep")), "kept");
@@ -169,7 +176,7 @@ TEST_F(SinglePhases, AnEmptyDirectoryUnderTheScratchNameIsNotDeleted) {
     // The delete of each round is meant for files; the C library's remove()
     // would take an empty directory away as well.
     ASSERT_TRUE(std::filesystem::create_directory(scratch_file_name));
-    single_handling_phase(*run, sinks, 4);
+    single_handling_phase(*run, sinks, handling_of(4));
     const std::string diagnostics = errors.str();
     EXPECT_EQ(directory.entries(), std::vector<std::string>{scratch_file_name});
     // The reason is the system's own: "Is a directory" on POSIX, "Permission
@@ -187,9 +194,9 @@ protected:
 };
 
 TEST_F(RemovedDirectory, EveryTestStillReportsAndTheReadSaysUnableToOpen) {
-    single_handling_phase(*run, sinks, small_work.handling_iterations);
-    single_access_phase(*run, sinks, small_access_counts);
-    single_bulk_phase(*run, sinks, small_work.bulk_bytes);
+    single_handling_phase(*run, sinks, test_support::small_run);
+    single_access_phase(*run, sinks, test_support::small_run);
+    single_bulk_phase(*run, sinks, test_support::small_run);
     const std::string diagnostics = errors.str();
 
     report_reader on_console = console_reader();

@@ -63,12 +63,12 @@ int run_sequence(const run_counts& counts, std::ostream& console, std::ostream& 
     const report_sinks sinks{console_sink, results_sink};
     report_opening(sinks, run->team_size);
 
-    single_handling_phase(*run, sinks, counts.handling_iterations);
-    single_access_phase(*run, sinks, counts.access);
-    single_bulk_phase(*run, sinks, counts.bulk_bytes);
+    single_handling_phase(*run, sinks, counts);
+    single_access_phase(*run, sinks, counts);
+    single_bulk_phase(*run, sinks, counts);
 
 #pragma omp parallel
-    parallel_handling_body(*run, sinks, counts.handling_iterations);
+    parallel_handling_body(*run, sinks, counts);
     diagnose_parallel_handling(*run);
 
 #pragma omp parallel

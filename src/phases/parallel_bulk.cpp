@@ -9,7 +9,6 @@ namespace strovane {
 
 void parallel_bulk_body(run_state& run, const report_sinks& sinks, const run_counts& all,
                         const char* thread_scratch_file_name) {
-    const std::uint64_t counted_bytes = all.bulk_bytes;
 #pragma omp single
     report_section_heading(sinks, layout::section::bulk, true);
 
@@ -19,13 +18,13 @@ void parallel_bulk_body(run_state& run, const report_sinks& sinks, const run_cou
     bulk_buffer thread_bulk_buffer;
     bulk_read_failures read_failures;
     std::int64_t bytes_read = 0;
-    const phase_figures read = time_phase(counted_bytes, [&] {
+    const phase_figures read = time_measure(all, layout::measure::bulk_read, [&] {
         bytes_read = bulk_read(streams.scratch_input, thread_scratch_file_name, thread_bulk_buffer, read_failures);
     });
 
     bulk_write_failures write_failures;
     char thread_bulk_copy_file_name[thread_file_name_size];
-    const phase_figures write = time_phase(counted_bytes, [&] {
+    const phase_figures write = time_measure(all, layout::measure::bulk_write, [&] {
         format_thread_copy_file_name(thread_bulk_copy_file_name, thread_slot);
         bulk_write(streams.bulk_output, thread_bulk_copy_file_name, thread_bulk_buffer.get(), bytes_read,
                    write_failures);

@@ -1,16 +1,18 @@
 #include <omp.h>
 
 #include "phases/parallel_phases.hpp"
+#include "phases/section_work.hpp"
 #include "phases/thread_sums.hpp"
 #include "report/section_lines.hpp"
 
 namespace strovane {
 
-void parallel_handling_body(run_state& run, const report_sinks& sinks, std::uint64_t iterations) {
+void parallel_handling_body(run_state& run, const report_sinks& sinks, const run_counts& counts) {
 #pragma omp single
     {
         report_section_heading(sinks, layout::section::handling, true);
-        run.status_line.begin_phase(layout::layout_of(layout::section::handling).team_label, iterations, run.team_size);
+        run.status_line.begin_phase(layout::layout_of(layout::section::handling).team_label,
+                                    section_work(layout::section::handling, run.single, counts), run.team_size);
     }
 
     const int thread_slot = omp_get_thread_num();
@@ -18,10 +20,10 @@ void parallel_handling_body(run_state& run, const report_sinks& sinks, std::uint
     progress_counter& progress = run.progress[thread_slot];
     handling_failures failures;
     char thread_scratch_file_name[thread_file_name_size];
-    const phase_figures handling = time_phase(iterations, [&] {
+    const phase_figures handling = time_measure(counts, layout::measure::handling, [&] {
         format_thread_scratch_file_name(thread_scratch_file_name, thread_slot);
-        handling_rounds(streams.handling_output, streams.handling_input, thread_scratch_file_name, iterations, failures,
-                        progress);
+        handling_rounds(streams.handling_output, streams.handling_input, thread_scratch_file_name,
+                        counts.handling_iterations, failures, progress);
     });
     thread_results& results = run.team_results[thread_slot];
     results.figures[layout::measure::handling] = handling;

@@ -11,11 +11,11 @@
 namespace strovane {
 
 // Bodies of the two parallel regions, run once by every thread of a team of
-// `run.team_size`. Each section of a body ends with the team's summary. The
-// speed region takes the run's counts whole, so that a measure of the team
-// with a count of its own reaches its phase with no new parameter.
+// `run.team_size`. Each section of a body ends with the team's summary. Each
+// takes the run's counts whole, so that a measure of the team with a count
+// of its own reaches its phase through `count_of` alone.
 
-void parallel_handling_body(run_state& run, const report_sinks& sinks, std::uint64_t iterations);
+void parallel_handling_body(run_state& run, const report_sinks& sinks, const run_counts& counts);
 
 void parallel_speed_body(run_state& run, const report_sinks& sinks, const run_counts& counts);
 

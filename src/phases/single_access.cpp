@@ -7,21 +7,21 @@
 
 namespace strovane {
 
-void single_access_phase(run_state& run, const report_sinks& sinks, const access_counts& counts) {
+void single_access_phase(run_state& run, const report_sinks& sinks, const run_counts& counts) {
     report_section_heading(sinks, layout::section::access, false);
 
     thread_streams& streams = run.single_streams;
     progress_counter& progress = run.progress[0];
     access_write_failures write_failures;
     const phase_figures& write = time_single_phase(
-        run, layout::measure::access_write, progress_shown::yes, counts.accesses(),
-        [&] { access_write(streams.access_output, scratch_file_name, counts, write_failures, progress); });
+        run, layout::measure::access_write, progress_shown::yes, counts,
+        [&] { access_write(streams.access_output, scratch_file_name, counts.access, write_failures, progress); });
     report_single_phase(sinks, layout::measure::access_write, write);
 
     access_read_failures read_failures;
-    const phase_figures& read = time_single_phase(
-        run, layout::measure::access_read, progress_shown::yes, counts.accesses(),
-        [&] { access_read(streams.scratch_input, scratch_file_name, counts, read_failures, progress); });
+    const phase_figures& read = time_single_phase(run, layout::measure::access_read, progress_shown::yes, counts, [&] {
+        access_read(streams.scratch_input, scratch_file_name, counts.access, read_failures, progress);
+    });
     report_single_phase(sinks, layout::measure::access_read, read,
                         static_cast<bool>(read_failures[access_read_failure::open]));
 

@@ -8,24 +8,24 @@
 
 namespace strovane {
 
-void single_bulk_phase(run_state& run, const report_sinks& sinks, std::uint64_t counted_bytes) {
+void single_bulk_phase(run_state& run, const report_sinks& sinks, const run_counts& counts) {
     report_section_heading(sinks, layout::section::bulk, false);
 
     thread_streams& streams = run.single_streams;
     bulk_buffer buffer;
     bulk_read_failures read_failures;
     std::int64_t bytes_read = 0;
-    const phase_figures& read = time_single_phase(
-        run, layout::measure::bulk_read, progress_shown::no, counted_bytes,
-        [&] { bytes_read = bulk_read(streams.scratch_input, scratch_file_name, buffer, read_failures); });
+    const phase_figures& read = time_single_phase(run, layout::measure::bulk_read, progress_shown::no, counts, [&] {
+        bytes_read = bulk_read(streams.scratch_input, scratch_file_name, buffer, read_failures);
+    });
     report_single_phase(sinks, layout::measure::bulk_read, read);
 
     // Only what arrived is written: a short read must not copy uninitialised
     // memory into the copy.
     bulk_write_failures write_failures;
-    const phase_figures& write = time_single_phase(
-        run, layout::measure::bulk_write, progress_shown::no, counted_bytes,
-        [&] { bulk_write(streams.bulk_output, bulk_copy_file_name, buffer.get(), bytes_read, write_failures); });
+    const phase_figures& write = time_single_phase(run, layout::measure::bulk_write, progress_shown::no, counts, [&] {
+        bulk_write(streams.bulk_output, bulk_copy_file_name, buffer.get(), bytes_read, write_failures);
+    });
     buffer.reset();
     report_single_phase(sinks, layout::measure::bulk_write, write);
 

@@ -18,12 +18,12 @@ enum class progress_shown { yes, no };
 // summaries find them. Nothing but `work` runs between the two reads of
 // the clock.
 template <typename Work>
-const phase_figures& time_single_phase(run_state& run, layout::measure which, progress_shown shown, std::uint64_t count,
-                                       Work&& work) {
+const phase_figures& time_single_phase(run_state& run, layout::measure which, progress_shown shown,
+                                       const run_counts& counts, Work&& work) {
     if (shown == progress_shown::yes) {
-        run.status_line.begin_phase(layout::layout_of(which).label, count, 1);
+        run.status_line.begin_phase(layout::layout_of(which).label, count_of(counts, which), 1);
     }
-    run.single[which] = time_phase(count, std::forward<Work>(work));
+    run.single[which] = time_measure(counts, which, std::forward<Work>(work));
     run.status_line.end_phase();
     return run.single[which];
 }

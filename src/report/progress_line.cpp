@@ -196,10 +196,7 @@ void progress_line::stop() {
 }
 
 void progress_line::begin_phase(const char* label, std::uint64_t work_per_thread, int threads) {
-    phase_work work;
-    // One part fits any phase.
-    static_cast<void>(work.add({work_per_thread, 1.0}));
-    begin_phase(label, work, threads);
+    begin_phase(label, phase_work({work_per_thread, 1.0}), threads);
 }
 
 void progress_line::begin_phase(const char* label, const phase_work& work_per_thread, int threads) {

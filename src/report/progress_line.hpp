@@ -36,6 +36,10 @@ class phase_work {
 public:
     static constexpr std::size_t most_parts = layout::most_section_measures;
 
+    phase_work() = default;
+    // Work of one part alone.
+    explicit phase_work(work_part only) : count_(1) { parts_[0] = only; }
+
     // Adds a part after those there; false, and nothing added, past
     // `most_parts`.
     [[nodiscard]] bool add(work_part part);

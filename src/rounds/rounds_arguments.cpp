@@ -18,6 +18,7 @@
 #include "platform/system_file.hpp"
 #include "platform/terminal.hpp"
 #include "rounds/rounds_plan.hpp"
+#include "rounds/rounds_texts.hpp"
 
 namespace strovane::rounds {
 namespace {

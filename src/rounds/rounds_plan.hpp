@@ -16,19 +16,6 @@ namespace strovane::rounds {
 // a budget says fewer.
 inline constexpr int default_most_rounds = 30;
 
-// "1 h 50 min", "45 min", "40 s".
-std::string duration_text(double seconds);
-
-// A ratio as the plan says it: "x1.10".
-std::string ratio_shown(double ratio);
-
-// A time as a command line gives it: "45m", "2h", "90s", "1h30m", each of
-// h, m and s at most once and in that order; its seconds, from
-// `shortest_budget` to `longest_budget`, or none.
-inline constexpr double shortest_budget = 1.0;
-inline constexpr double longest_budget = 1000.0 * 3600.0;
-std::optional<double> duration_argument(const std::string& text);
-
 // The looks at the overall as the rounds run: after each round up to the
 // most rounds, each a look at every set-up against the reference, the
 // rounds' own test (`compare::leans_beyond`) holding the chance of a wrong

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
+#include "layout/report_layout.hpp"
 #include "platform/clock.hpp"
+#include "workloads/work_counts.hpp"
 
 namespace strovane {
 
@@ -23,6 +25,13 @@ phase_figures time_phase(std::uint64_t count, Work&& work) {
     const double end = monotonic_seconds();
     const double seconds = end - start;
     return {seconds, count, static_cast<double>(count) / seconds};
+}
+
+// Times one measure's `work`, its rate counting what `count_of` names for
+// it in a run of `counts`: no phase names a count of its own.
+template <typename Work>
+phase_figures time_measure(const run_counts& counts, layout::measure which, Work&& work) {
+    return time_phase(count_of(counts, which), static_cast<Work&&>(work));
 }
 
 }  // namespace strovane

@@ -44,14 +44,20 @@ std::string fleet_cell_text(const fleet_cell& cell) {
 }
 
 std::vector<std::string> fleet_notes(const fleet_table& table) {
-    return {
+    const std::string ratios =
         "xN: the machine's median against the median machine's (the median of every machine's median, in the "
-        "last row).",
+        "last row).";
+    // A fleet of one has no cell tested: "without a mark" would read as
+    // standing out.
+    if (table.machines.size() < 2) {
+        return {ratios, "With one machine no cell is tested: there is no other machine to set it against."};
+    }
+    return {
+        ratios,
         "A cell without a mark stands out: the machine's runs differ from every other machine's beyond the "
         "run-to-run noise, by a rank test,",
-        "with all " + std::to_string(table.tests) +
-            " rates of the machines tested held together at 0.05 (Holm's step-down). ~: within the noise; ?: too "
-            "few runs to tell.",
+        "with all " + std::to_string(table.tests) + " rates of the machines tested held together at " +
+            level_text(table.level) + " (Holm's step-down). ~: within the noise; ?: too few runs to tell.",
         "The machines that stand out come first. An improvement, the ratio of two rates, is in the exports, not "
         "tested.",
     };
