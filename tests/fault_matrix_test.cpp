@@ -444,9 +444,38 @@ TEST_P(FaultMatrix, FinishesReportsInFullSaysWhatFailedAndExitsWithOne) {
         path = setup.shown_directory + "/" + name;
     }
 
+    const auto times_told = [&](const std::string& part) {
+        std::size_t times = 0;
+        for (std::size_t at = run.standard_error.find(part); at != std::string::npos;
+             at = run.standard_error.find(part, at + 1)) {
+            ++times;
+        }
+        return times;
+    };
     for (const std::string& expected : condition.diagnostics) {
-        EXPECT_TRUE(test_support::contains(run.standard_error, expected)) << "missing: " << expected << "\nin:\n"
-                                                                          << run.standard_error;
+        EXPECT_GE(times_told(expected), 1U) << "missing: " << expected << "\nin:\n" << run.standard_error;
+    }
+    // Every failed call is told once, in one line of its own.
+    std::set<std::string> lines_told;
+    for (const std::string& line : split_lines(run.standard_error)) {
+        EXPECT_TRUE(lines_told.insert(line).second) << "told twice: " << line;
+    }
+    // Where no file can be made and none read, every phase fails, and every
+    // one the layout has, on one thread and in the team, says so on standard
+    // error: none can vanish for want of a line in the list above.
+    if (condition.unable == unable_lines::every_read && condition.results == results_file::none) {
+        for (const layout::measure_layout& measure : layout::measure_layouts) {
+            if (layout::on_one_thread(measure)) {
+                EXPECT_GE(times_told(std::string("strovane: ") + measure.label + ": cannot "), 1U)
+                    << measure.label << "\nin:\n"
+                    << run.standard_error;
+            }
+            if (layout::in_team(measure)) {
+                EXPECT_GE(times_told(std::string("strovane: parallel ") + measure.label + ": cannot "), 1U)
+                    << measure.label << "\nin:\n"
+                    << run.standard_error;
+            }
+        }
     }
     // Each condition is the folder's or the process's own, never a second
     // program at work on the run's files.
