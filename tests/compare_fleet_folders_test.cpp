@@ -128,6 +128,17 @@ TEST(FleetComparison, AFleetsFolderGivesAMachineARowAndTellsWhatItLeavesOut) {
          0,
          {"A fleet of one machine: no other to set it against", "\nonly "},
          {}},
+        // Two fleets, each with a host-1: told by name, never one row
+        // without a word.
+        {"two fleets with a machine of one name",
+         [](const fleet_folder& f) {
+             std::filesystem::create_directories(f.fleet + "/../later/host-1");
+             std::filesystem::copy(f.fleet + "/host-2", f.fleet + "/../later/host-1");
+             return std::vector<std::string>{f.fleet, f.fleet + "/../later"};
+         },
+         2,
+         {"\nhost-1 "},
+         {"are both a machine named host-1: their runs are compared as one machine's"}},
         {"a folder of nothing",
          [](const fleet_folder& f) {
              std::filesystem::create_directory(f.fleet + "/../nothing");

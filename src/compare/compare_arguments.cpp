@@ -70,6 +70,21 @@ void take_input(const std::string& argument, settings& given, std::ostream& erro
         }
         given.problems = given.problems || !found.problems.empty();
         given.fleet = given.fleet || found.machines > 0;
+        for (const auto& [machine, folder] : found.machine_folders) {
+            const auto [first, taken] = given.machine_folders.emplace(machine, folder);
+            // One folder given twice is told file by file, each run counted
+            // once; two folders of one name are two machines' runs, or one
+            // machine's before and after, which one row would hide.
+            std::error_code same_error;
+            if (!taken && !std::filesystem::equivalent(file_path(first->second), file_path(folder), same_error)) {
+                errors << "strovane-compare: " << terminal_safe(folder, shown_name_bytes) << " and "
+                       << terminal_safe(first->second, shown_name_bytes) << " are both a machine named "
+                       << terminal_safe(machine, shown_name_bytes)
+                       << ": their runs are compared as one machine's; to set them apart, give the folders "
+                          "as LABEL=FOLDER\n";
+                given.problems = true;
+            }
+        }
         given.inputs.insert(given.inputs.end(), found.inputs.begin(), found.inputs.end());
         return;
     }

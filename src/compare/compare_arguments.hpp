@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -42,6 +43,9 @@ struct settings {
     // A folder of machines' folders was given: each machine is set against
     // the fleet, in a table turned to a row a machine.
     bool fleet = false;
+    // Each fleet machine's folder, by its label: a machine of the same name
+    // in two fleets' folders is told, not pooled without a word.
+    std::map<std::string, std::string> machine_folders;
     // An Ansible inventory whose groups label a fleet's machines: each
     // group's runs one label, set against the first.
     std::string group_inventory;

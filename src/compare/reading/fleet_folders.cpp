@@ -112,6 +112,7 @@ folder_runs runs_in_folder(const std::string& utf8_folder, const std::string& la
                                     " holds no results file; that machine is left out");
         } else {
             ++runs.machines;
+            runs.machine_folders.emplace_back(each.name, path);
         }
     }
     if (runs.inputs.empty() && runs.problems.empty()) {
