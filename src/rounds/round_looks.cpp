@@ -15,8 +15,6 @@
 namespace strovane::rounds {
 namespace {
 
-std::string shown(const std::string& text) { return terminal_safe(text, shown_name_bytes); }
-
 std::string against(const rounds_settings& given, std::size_t index) {
     return shown(given.set_ups[index].label) + " against " + shown(given.set_ups[given.reference].label);
 }

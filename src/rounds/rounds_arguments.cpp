@@ -63,8 +63,6 @@ std::string dropped_help() {
            "folders and the options below.\n\n";
 }
 
-std::string shown(const std::string& text) { return terminal_safe(text, shown_name_bytes); }
-
 // A path as UTF-8 text.
 std::string utf8_of(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();

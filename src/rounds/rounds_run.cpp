@@ -52,8 +52,6 @@ constexpr int interrupt_wait_steps = 100;
 // run's folder that holds it for one strovane-rounds at a time.
 constexpr char lock_name[] = "strovane-rounds.lock";
 
-std::string shown(const std::string& text) { return terminal_safe(text, shown_name_bytes); }
-
 // Why a finished run is not one to compare, "" where it is: its results
 // file, the one that appeared in its folder during the run, is read as
 // strovane-compare would.

@@ -5,8 +5,11 @@
 #include <cstdlib>
 
 #include "compare/renderers/number_format.hpp"
+#include "platform/terminal.hpp"
 
 namespace strovane::rounds {
+
+std::string shown(const std::string& text) { return terminal_safe(text, shown_name_bytes); }
 
 std::string ratio_shown(double ratio) { return std::string("x").append(compare::asked_ratio_text(ratio)); }
 

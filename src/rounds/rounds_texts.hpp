@@ -7,6 +7,10 @@ namespace strovane::rounds {
 
 // Times and ratios as a command line types them and as the rounds tell them.
 
+// A name or path as the rounds show it on standard error: escaped for a
+// terminal, no longer than `shown_name_bytes`.
+std::string shown(const std::string& text);
+
 // "1 h 50 min", "45 min", "40 s".
 std::string duration_text(double seconds);
 

@@ -4,11 +4,10 @@
 
 #include "compare/reading/results_reading.hpp"
 #include "platform/terminal.hpp"
+#include "rounds/rounds_texts.hpp"
 
 namespace strovane::rounds {
 namespace {
-
-std::string shown(const std::string& text) { return terminal_safe(text, shown_name_bytes); }
 
 // The results file names the report's path line may end in, after either
 // separator, nearest the line's start first: none where the report has no
