@@ -69,7 +69,7 @@ void take_input(const std::string& argument, settings& given, std::ostream& erro
             errors << "strovane-compare: " << problem << '\n';
         }
         given.problems = given.problems || !found.problems.empty();
-        given.fleet = given.fleet || found.machines > 0;
+        given.fleet = given.fleet || !found.machine_folders.empty();
         for (const auto& [machine, folder] : found.machine_folders) {
             const auto [first, taken] = given.machine_folders.emplace(machine, folder);
             // One folder given twice is told file by file, each run counted

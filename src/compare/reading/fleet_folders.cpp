@@ -111,7 +111,6 @@ folder_runs runs_in_folder(const std::string& utf8_folder, const std::string& la
             runs.problems.push_back(terminal_safe(path, shown_name_bytes) +
                                     " holds no results file; that machine is left out");
         } else {
-            ++runs.machines;
             runs.machine_folders.emplace_back(each.name, path);
         }
     }

@@ -19,8 +19,9 @@ namespace strovane::compare {
 struct folder_runs {
     std::vector<std::pair<std::string, std::string>> inputs;  // label, file
     std::vector<std::string> problems;                        // each naming what it is about
-    std::size_t machines = 0;                                 // the folders in it that gave runs: a fleet's machines
-    std::vector<std::pair<std::string, std::string>> machine_folders;  // each machine's label and folder
+    // The folders in it that gave runs, a fleet's machines: each one's label
+    // and folder.
+    std::vector<std::pair<std::string, std::string>> machine_folders;
 };
 folder_runs runs_in_folder(const std::string& utf8_folder, const std::string& label);
 
