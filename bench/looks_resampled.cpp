@@ -97,6 +97,9 @@ int figures_resampled(const settings& given, const std::vector<compare::column>&
     struct outcome {
         int stopped_after = 0;
         std::array<compare::verdict, compare::figure_count> marks{};
+        // The round from which each figure's last mark held: the round its
+        // answer was reached, where it was answered.
+        std::array<int, compare::figure_count> marked_since{};
         compare::verdict overall = compare::verdict::none;
     };
     std::vector<outcome> outcomes(static_cast<std::size_t>(given.comparisons));
@@ -109,6 +112,7 @@ int figures_resampled(const settings& given, const std::vector<compare::column>&
                  comparison += threads) {
                 compare::column first{columns[0].label, {}};
                 compare::column other{columns[1].label, {}};
+                outcome& seen = outcomes[comparison];
                 for (int round = 1; round <= looks.most_rounds; ++round) {
                     add_drawn_round(given, pairs, engine, round, first, other);
                     if (round < looks.first_look) {
@@ -116,13 +120,17 @@ int figures_resampled(const settings& given, const std::vector<compare::column>&
                     }
                     const compare::comparison_table table =
                         compare::make_table({first, other}, given.smallest, looks.holding());
+                    for (int index = 0; index < compare::figure_count; ++index) {
+                        const auto at = static_cast<std::size_t>(index);
+                        const compare::verdict mark = table.cell(compare::figure_at(index), 1).mark;
+                        if (seen.marked_since[at] == 0 || mark != seen.marks[at]) {
+                            seen.marked_since[at] = round;
+                        }
+                        seen.marks[at] = mark;
+                    }
                     if (compare::settled_within(table, 1, looks.most_rounds) || round == looks.most_rounds) {
-                        outcome& seen = outcomes[comparison];
                         seen.stopped_after = round;
                         seen.overall = table.summaries[1].overall.mark;
-                        for (int index = 0; index < compare::figure_count; ++index) {
-                            seen.marks[static_cast<std::size_t>(index)] = table.cell(compare::figure_at(index), 1).mark;
-                        }
                         break;
                     }
                 }
@@ -141,6 +149,10 @@ int figures_resampled(const settings& given, const std::vector<compare::column>&
     int same_overall_no_write_named = 0;
     std::array<int, compare::figure_count> beyond_count{};
     std::array<int, compare::figure_count> same_count{};
+    std::array<std::vector<double>, compare::figure_count> answered_after{};
+    // The round of a comparison's last figure answered: where every figure
+    // answered was told by then.
+    std::vector<double> last_answers;
     const std::vector<std::string> steadiest = {"File handling, one thread", "Small writes, one thread",
                                                 "Small reads, one thread", "Bulk read, one thread"};
     for (const outcome& seen : outcomes) {
@@ -148,8 +160,14 @@ int figures_resampled(const settings& given, const std::vector<compare::column>&
         bool any = false;
         bool all_steady_same = true;
         bool write_named = false;
+        int last_answer = 0;
         for (int index = 0; index < compare::figure_count; ++index) {
             const compare::verdict mark = seen.marks[static_cast<std::size_t>(index)];
+            if (beyond(mark) || mark == compare::verdict::same_within) {
+                const int since = seen.marked_since[static_cast<std::size_t>(index)];
+                answered_after[static_cast<std::size_t>(index)].push_back(since);
+                last_answer = std::max(last_answer, since);
+            }
             const std::string& name = compare::info_of(compare::figure_at(index)).name;
             beyond_count[static_cast<std::size_t>(index)] += beyond(mark) ? 1 : 0;
             same_count[static_cast<std::size_t>(index)] += mark == compare::verdict::same_within ? 1 : 0;
@@ -159,6 +177,9 @@ int figures_resampled(const settings& given, const std::vector<compare::column>&
             }
             write_named = write_named || (name.find("writes") != std::string::npos && beyond(mark)) ||
                           (name.find("Bulk write") != std::string::npos && beyond(mark));
+        }
+        if (last_answer > 0) {
+            last_answers.push_back(last_answer);
         }
         any_beyond += any ? 1 : 0;
         steadiest_same += all_steady_same ? 1 : 0;
@@ -170,17 +191,19 @@ int figures_resampled(const settings& given, const std::vector<compare::column>&
                 looks.most_rounds);
     std::printf(
         "  some figure beyond the noise %.1f %%; the four steadiest one-thread figures all the same %.1f %%; "
-        "the same overall naming no write beyond %.1f %%; rounds to the stop, median %.0f\n",
+        "the same overall naming no write beyond %.1f %%; rounds to the stop, median %.0f; "
+        "to the last figure answered, median %.0f\n",
         100.0 * any_beyond / count, 100.0 * steadiest_same / count, 100.0 * same_overall_no_write_named / count,
-        median(stops));
+        median(stops), median(last_answers));
     for (int index = 0; index < compare::figure_count; ++index) {
         const compare::figure which = compare::figure_at(index);
         if (compare::info_of(which).improvement) {
             continue;
         }
-        std::printf("  %-26s beyond %5.1f %%  the same %5.1f %%\n", compare::info_of(which).name.c_str(),
-                    100.0 * beyond_count[static_cast<std::size_t>(index)] / count,
-                    100.0 * same_count[static_cast<std::size_t>(index)] / count);
+        const auto at = static_cast<std::size_t>(index);
+        std::printf("  %-26s beyond %5.1f %%  the same %5.1f %%  answered at round, median %.0f\n",
+                    compare::info_of(which).name.c_str(), 100.0 * beyond_count[at] / count,
+                    100.0 * same_count[at] / count, median(answered_after[at]));
     }
     return 0;
 }

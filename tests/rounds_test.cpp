@@ -235,8 +235,9 @@ TEST_F(Rounds, ATerminalShowsWhereTheRoundsStand) {
 // benchmark, then writes one template's rates into its file, in "two" x1.05
 // in odd runs and /1.05 in even ones, so that the rounds' ratios turn one
 // way and back and no look can answer. Each run's times differ a little, as
-// a real run's do, so that no two files are one run. Started in the
-// folders "one" and "two" of `setup` with `arguments` before them.
+// a real run's do, so that no two files are one run. In "fast" every rate
+// is x3; in "mixed" file handling is x3 and the other rates turn by x1.005
+// and back. Started in the folders of `setup` with `arguments` before them.
 program_start start_rounds_that_turn(const rounds_setup& setup, std::vector<std::string> arguments) {
     const std::string template_file = test_support::small_results_files(setup.directory, 1).front();
     const std::string counts = setup.directory.file("counts");
@@ -248,12 +249,15 @@ program_start start_rounds_that_turn(const rounds_setup& setup, std::vector<std:
         "n=$(( $(cat \"$COUNTS/$here\" 2>/dev/null || echo 0) + 1 )); echo $n > \"$COUNTS/$here\"\n"
         "f=1; if [ \"$here\" = two ]; then if [ $((n % 2)) = 1 ]; then f=1.05; else f=0.952380952380952; fi; fi\n"
         "if [ \"$here\" = fast ]; then f=3; fi\n"
+        "if [ \"$here\" = mixed ]; then if [ $((n % 2)) = 1 ]; then f=1.005; else f=0.995; fi; fi\n"
+        "handling=$f; if [ \"$here\" = mixed ]; then handling=3; fi\n"
         "file=$(ls -t results_* | head -n 1)\n"
-        "awk -v f=$f -v run=$n '"
+        "awk -v f=$f -v handling=$handling -v run=$n '"
         "function scaled(pattern, by, format) { if (match($0, pattern)) {"
         " t = substr($0, RSTART, RLENGTH); s = index(t, \" \");"
         " $0 = substr($0, 1, RSTART - 1) sprintf(format, substr(t, 1, s - 1) * by) substr($0, RSTART + s - 1) } }"
-        "{ scaled(\"[0-9][0-9.e+-]* (Files/sec|Millions|MB/sec)\", f, \"%.6g\");"
+        "{ scaled(\"[0-9][0-9.e+-]* Files/sec\", handling, \"%.6g\");"
+        " scaled(\"[0-9][0-9.e+-]* (Millions|MB/sec)\", f, \"%.6g\");"
         " scaled(\"[0-9][0-9.e+-]* Secs\", 1 + run / 1e6, \"%.9g\"); print }' \"$TEMPLATE\" > \"$file\"\n");
     ::chmod(stand_in.c_str(), 0755);
     arguments.insert(arguments.end(), {"--benchmark", stand_in});
@@ -348,6 +352,35 @@ TEST_F(Rounds, EachSetUpIsToldItsAnswerAsItIsReached) {
               std::string::npos)
         << told;
     EXPECT_EQ(told.find("fast against one: cannot tell", answered), std::string::npos) << told;
+}
+
+// A figure's answer is told at the look that reaches it, not held back
+// until the set-up needs no more rounds: in "mixed" the rates that turn by
+// x1.005 are the same within x1.10 a round or more before file handling,
+// x3 in every round, is beyond the noise; each is told once, when reached,
+// and the end still tells every figure together.
+TEST_F(Rounds, EachFiguresAnswerIsToldAsItIsReached) {
+    rounds_setup setup({"one", "mixed"});
+    const program_run run =
+        test_support::run_strovane_rounds(start_rounds_that_turn(setup, {"--smallest", "x1.10", "--rounds", "20"}));
+    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+    const std::string& told = run.standard_error;
+    const std::string lead = "mixed against one: figure by figure, ";
+    const std::size_t same = told.find(lead + "the same within x1.10: Small writes, one thread; ");
+    ASSERT_NE(same, std::string::npos) << told;
+    const std::size_t same_line_end = told.find('\n', same);
+    EXPECT_EQ(told.substr(same, same_line_end - same).find("File handling"), std::string::npos)
+        << "file handling is not the same: " << told;
+    EXPECT_EQ(told.find(lead + "the same within", same_line_end), std::string::npos) << "told once: " << told;
+    // File handling named beyond the noise, with its ratio, after the others
+    // and before the end's answer, which tells every figure again.
+    const std::size_t settled = told.find(
+        "mixed against one: the same within x1.10 overall, x1.00, 90.0 % interval x1.00 to x1.01; the figures one "
+        "by one: beyond the noise: File handling, one thread x3.00 (x3.00 to x3.00); File handling, team total "
+        "x3.00 (x3.00 to x3.00). the same within x1.10: Small writes, one thread; ",
+        same_line_end);
+    EXPECT_NE(settled, std::string::npos) << told;
+    EXPECT_NE(told.find("strovane-rounds: answered after ", same_line_end), std::string::npos) << told;
 }
 
 TEST_F(Rounds, RefusesWhatItCannotRunBeforeRunningAnything) {

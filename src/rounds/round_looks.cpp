@@ -98,8 +98,8 @@ std::size_t set_up_index(const rounds_settings& given, const std::string& label)
 }
 
 look_report look_once(const std::vector<compare::column>& kept_runs, const rounds_settings& given,
-                      const look_plan& looks, int rounds_finished, int rounds_allowed, expected_so_far& planned,
-                      std::set<std::size_t>& told, std::set<std::size_t>& settled, std::ostream& errors) {
+                      const look_plan& looks, int rounds_finished, int rounds_allowed, told_so_far& told,
+                      std::ostream& errors) {
     look_report report;
     report.looked = rounds_finished >= looks.first_look && rounds_finished <= looks.most_rounds;
     std::vector<std::string> lines;
@@ -127,19 +127,42 @@ look_report look_once(const std::vector<compare::column>& kept_runs, const round
         const bool overall_answered = report.looked && seen.outcome != look_outcome::undecided;
         every_overall = every_overall && overall_answered;
         // Each answer told once, as it is reached, whatever the other set-ups
-        // wait for: the overall's, then every figure's once the set-up needs
-        // no more rounds.
-        const bool new_overall = overall_answered && told.insert(index).second;
-        const bool new_settled = done && settled.insert(index).second;
+        // wait for: the overall's, each figure's, then every figure's once
+        // the set-up needs no more rounds.
+        const bool new_overall = overall_answered && told.overall.insert(index).second;
+        const bool new_settled = done && told.settled.insert(index).second;
+        std::vector<compare::figure> newly_answered;
+        if (report.looked) {
+            std::map<compare::figure, compare::verdict>& figures_told = told.figures[index];
+            for (int row = 0; row < compare::figure_count; ++row) {
+                const compare::figure which = compare::figure_at(row);
+                const compare::verdict mark = table.cell(which, column).mark;
+                const auto before = figures_told.find(which);
+                if (compare::answered(mark) && (before == figures_told.end() || before->second != mark)) {
+                    figures_told[which] = mark;
+                    newly_answered.push_back(which);
+                }
+            }
+        }
         if (new_settled) {
             lines.push_back(lead + settled_words(table, column, given, rounds_allowed, by_budget));
-        } else if (new_overall) {
-            lines.push_back(lead +
-                            (seen.outcome == look_outcome::beyond_noise
-                                 ? "beyond the noise overall, "
-                                 : "the same within " + ratio_shown(*given.smallest) + " overall, ") +
-                            (seen.decided ? compare::estimate_text(*seen.decided) : std::string("x-")) +
-                            "; the figures one by one go on");
+        } else {
+            if (new_overall) {
+                lines.push_back(lead +
+                                (seen.outcome == look_outcome::beyond_noise
+                                     ? "beyond the noise overall, "
+                                     : "the same within " + ratio_shown(*given.smallest) + " overall, ") +
+                                (seen.decided ? compare::estimate_text(*seen.decided) : std::string("x-")) +
+                                "; the figures one by one go on");
+            }
+            if (!newly_answered.empty()) {
+                const bool others_open = std::any_of(table.rows.begin(), table.rows.end(), [&](const auto& row) {
+                    return row[column].mark == compare::verdict::within_noise ||
+                           row[column].mark == compare::verdict::too_few_for_figures;
+                });
+                lines.push_back(lead + "figure by figure, " + compare::answered_figures(table, column, newly_answered) +
+                                (others_open ? "; the other figures go on" : ""));
+            }
         }
         if (done) {
             continue;
@@ -175,7 +198,7 @@ look_report look_once(const std::vector<compare::column>& kept_runs, const round
         std::string expected = "the rounds still needed are told once they hold still";
         if (log_ratios.size() >= 2 && overall.plannable) {
             const int in_all = needed ? std::max({*needed, looks.first_look, rounds_finished + 1}) : 0;
-            std::vector<int>& expected_before = planned[index];
+            std::vector<int>& expected_before = told.expected[index];
             expected_before.push_back(in_all);
             expected = !needed                   ? "more rounds than can be planned expected"
                        : steady(expected_before) ? "about " + std::to_string(in_all) + " rounds in all expected"
@@ -213,8 +236,7 @@ look_report look_once(const std::vector<compare::column>& kept_runs, const round
 }
 
 void tell_cannot_tell(const std::vector<compare::column>& kept_runs, const rounds_settings& given,
-                      const look_plan& looks, int rounds_finished, const std::set<std::size_t>& answered,
-                      const std::set<std::size_t>& settled, std::ostream& errors) {
+                      const look_plan& looks, int rounds_finished, const told_so_far& told, std::ostream& errors) {
     const bool by_budget = given.budget_seconds && rounds_finished < given.rounds;
     std::vector<compare::column> columns = kept_runs;
     compare::put_first(columns, given.set_ups[given.reference].label);
@@ -227,14 +249,14 @@ void tell_cannot_tell(const std::vector<compare::column>& kept_runs, const round
         const std::string lead = "strovane-rounds: " + shown(table.columns[c].label) + " against " +
                                  shown(table.columns.front().label) + ": ";
         // A set-up answered on the way was told so then, and stays answered.
-        if (!told_in(answered, c)) {
+        if (!told_in(told.overall, c)) {
             const std::optional<double>& shows = table.summaries[c].overall.detectable;
             errors << lead << "cannot tell within " << (by_budget ? "the budget" : "the most rounds") << ": "
                    << (shows ? "these rounds could show only differences beyond about " + ratio_shown(*shows)
                              : std::string("these rounds could show no difference at the looks' level"))
                    << "\n";
         }
-        if (!told_in(settled, c)) {
+        if (!told_in(told.settled, c)) {
             const std::string figures = compare::figures_answer(table, c, rounds_finished, by_budget);
             if (!figures.empty()) {
                 errors << lead << "the figures one by one after " << rounds_finished << " rounds: " << figures << "\n";

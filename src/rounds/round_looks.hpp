@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "compare/model/comparison.hpp"
 #include "compare/reading/column.hpp"
 #include "rounds/rounds_arguments.hpp"
 #include "rounds/rounds_plan.hpp"
@@ -32,24 +33,33 @@ struct look_report {
     bool answered = false;
 };
 
-// The rounds expected after each round so far, a column each: shown only
-// once they hold still.
-using expected_so_far = std::map<std::size_t, std::vector<int>>;
+// What the looks have told so far, each set-up by its place in the
+// settings: every answer is told once, as it is reached.
+struct told_so_far {
+    // The rounds expected after each round so far: shown only once they
+    // hold still.
+    std::map<std::size_t, std::vector<int>> expected;
+    // The set-ups whose overall answer was told.
+    std::set<std::size_t> overall;
+    // The set-ups that need no more rounds, every figure told with them.
+    std::set<std::size_t> settled;
+    // The figures told answered on the way, each as what it was told.
+    std::map<std::size_t, std::map<compare::figure, compare::verdict>> figures;
+};
 
 // The look after round `rounds_finished` at the runs kept so far, the
 // rounds allowed in all `rounds_allowed`: each answer told once, as it is
-// reached (`told`: set-ups whose overall was told; `settled`: those that
-// need no more rounds), then what the others wait for.
+// reached (the overall's, a figure's, a set-up's needing no more rounds),
+// then what the others wait for.
 look_report look_once(const std::vector<compare::column>& kept_runs, const rounds_settings& given,
-                      const look_plan& looks, int rounds_finished, int rounds_allowed, expected_so_far& planned,
-                      std::set<std::size_t>& told, std::set<std::size_t>& settled, std::ostream& errors);
+                      const look_plan& looks, int rounds_finished, int rounds_allowed, told_so_far& told,
+                      std::ostream& errors);
 
 // No answer by the last round the budget or the most rounds allowed: what
 // these rounds could show at the looks' level, as the table finds it, and
 // what they came to for each figure where that was not told on the way.
 // The budget ended them only where fewer rounds ran than the most asked for.
 void tell_cannot_tell(const std::vector<compare::column>& kept_runs, const rounds_settings& given,
-                      const look_plan& looks, int rounds_finished, const std::set<std::size_t>& answered,
-                      const std::set<std::size_t>& settled, std::ostream& errors);
+                      const look_plan& looks, int rounds_finished, const told_so_far& told, std::ostream& errors);
 
 }  // namespace strovane::rounds

@@ -210,9 +210,7 @@ struct rounds_session {
     // after the first round, from what the budget allows.
     int rounds = 0;
     std::optional<look_plan> looks;
-    expected_so_far planned;
-    std::set<std::size_t> answered;  // the set-ups whose overall answer was told
-    std::set<std::size_t> settled;   // the set-ups whose figures were told, needing no more rounds
+    told_so_far told;
     std::unique_ptr<rounds_record_file> record;
     rounds_budget budget;
     int allowed_told = 0;
@@ -528,13 +526,12 @@ int run_rounds(const std::vector<std::string>& arguments, std::ostream& console,
                 session.looks->most_rounds,
                 session.budget.rounds_allowed(session.seconds_since_start(), session.rounds_finished, session.rounds));
             answered = look_once(session.kept_runs, given, *session.looks, session.rounds_finished, allowed,
-                                 session.planned, session.answered, session.settled, errors)
+                                 session.told, errors)
                            .answered;
         }
     }
     if (session.looking() && !answered && !state.interrupted.load()) {
-        tell_cannot_tell(session.kept_runs, given, *session.looks, session.rounds_finished, session.answered,
-                         session.settled, errors);
+        tell_cannot_tell(session.kept_runs, given, *session.looks, session.rounds_finished, session.told, errors);
     }
     // Nothing more to end: from here an interrupt ends the program as it
     // usually would, the comparison with it.

@@ -1,5 +1,6 @@
 #include "compare/renderers/figure_answers.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -31,13 +32,23 @@ std::string percent_either_way(double spread) {
 
 }  // namespace
 
-std::string figures_answer(const comparison_table& table, std::size_t index, int rounds_allowed, bool by_budget) {
+namespace {
+
+// The rates of column `index` that `taken` takes, grouped: beyond the noise
+// with their ratios and intervals, the same within xR, too noisy to settle
+// within `rounds_allowed` rounds in all, not settled yet.
+template <typename taken_rows>
+std::string grouped_answer(const comparison_table& table, std::size_t index, int rounds_allowed, bool by_budget,
+                           taken_rows taken) {
     std::vector<std::string> beyond;
     std::vector<std::string> same;
     std::vector<std::string> noisy;
     std::vector<std::string> open;
     for (int row = 0; row < figure_count; ++row) {
         const figure which = figure_at(row);
+        if (!taken(which)) {
+            continue;
+        }
         const table_cell& cell = table.cell(which, index);
         const std::string& name = info_of(which).name;
         switch (cell.mark) {
@@ -89,6 +100,18 @@ std::string figures_answer(const comparison_table& table, std::size_t index, int
         text.append(text.empty() ? "" : ". ").append(part);
     }
     return text;
+}
+
+}  // namespace
+
+std::string figures_answer(const comparison_table& table, std::size_t index, int rounds_allowed, bool by_budget) {
+    return grouped_answer(table, index, rounds_allowed, by_budget, [](figure) { return true; });
+}
+
+std::string answered_figures(const comparison_table& table, std::size_t index, const std::vector<figure>& which) {
+    return grouped_answer(table, index, 0, false, [&](figure row) {
+        return answered(table.cell(row, index).mark) && std::find(which.begin(), which.end(), row) != which.end();
+    });
 }
 
 std::string rounds_answer(const comparison_table& table, std::size_t index) {

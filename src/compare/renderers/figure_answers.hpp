@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "compare/model/comparison.hpp"
 #include "compare/model/fleet_comparison.hpp"
@@ -15,6 +16,11 @@ namespace strovane::compare {
 // spread), and those not settled yet. "" where the column has no rate to
 // tell. `by_budget`: the rounds allowed are the budget's.
 std::string figures_answer(const comparison_table& table, std::size_t index, int rounds_allowed, bool by_budget);
+
+// What the rounds came to for the rates `which` of column `index`, those
+// answered alone, grouped as `figures_answer` groups them: a figure's answer
+// told as it is reached, before the others are settled.
+std::string answered_figures(const comparison_table& table, std::size_t index, const std::vector<figure>& which);
 
 // The answer for column `index` of a table compared round by round, as a
 // person reads it first: what was compared, after how many rounds, the
