@@ -100,6 +100,9 @@ int figures_resampled(const settings& given, const std::vector<compare::column>&
         // The round from which each figure's last mark held: the round its
         // answer was reached, where it was answered.
         std::array<int, compare::figure_count> marked_since{};
+        // The figures the stop waited for at the look before it: those it
+        // was kept going by last.
+        std::array<bool, compare::figure_count> waited_for{};
         compare::verdict overall = compare::verdict::none;
     };
     std::vector<outcome> outcomes(static_cast<std::size_t>(given.comparisons));
@@ -128,7 +131,18 @@ int figures_resampled(const settings& given, const std::vector<compare::column>&
                         }
                         seen.marks[at] = mark;
                     }
-                    if (compare::settled_within(table, 1, looks.most_rounds) || round == looks.most_rounds) {
+                    const bool stop =
+                        compare::settled_within(table, 1, looks.most_rounds) || round == looks.most_rounds;
+                    if (!stop) {
+                        for (int index = 0; index < compare::figure_count; ++index) {
+                            const compare::table_cell& cell = table.cell(compare::figure_at(index), 1);
+                            seen.waited_for[static_cast<std::size_t>(index)] =
+                                (cell.mark == compare::verdict::within_noise ||
+                                 cell.mark == compare::verdict::too_few_for_figures) &&
+                                compare::within_reach(cell, looks.most_rounds);
+                        }
+                    }
+                    if (stop) {
                         seen.stopped_after = round;
                         seen.overall = table.summaries[1].overall.mark;
                         break;
@@ -149,6 +163,7 @@ int figures_resampled(const settings& given, const std::vector<compare::column>&
     int same_overall_no_write_named = 0;
     std::array<int, compare::figure_count> beyond_count{};
     std::array<int, compare::figure_count> same_count{};
+    std::array<int, compare::figure_count> waited_count{};
     std::array<std::vector<double>, compare::figure_count> answered_after{};
     // The round of a comparison's last figure answered: where every figure
     // answered was told by then.
@@ -163,6 +178,7 @@ int figures_resampled(const settings& given, const std::vector<compare::column>&
         int last_answer = 0;
         for (int index = 0; index < compare::figure_count; ++index) {
             const compare::verdict mark = seen.marks[static_cast<std::size_t>(index)];
+            waited_count[static_cast<std::size_t>(index)] += seen.waited_for[static_cast<std::size_t>(index)] ? 1 : 0;
             if (beyond(mark) || mark == compare::verdict::same_within) {
                 const int since = seen.marked_since[static_cast<std::size_t>(index)];
                 answered_after[static_cast<std::size_t>(index)].push_back(since);
@@ -201,9 +217,11 @@ int figures_resampled(const settings& given, const std::vector<compare::column>&
             continue;
         }
         const auto at = static_cast<std::size_t>(index);
-        std::printf("  %-26s beyond %5.1f %%  the same %5.1f %%  answered at round, median %.0f\n",
-                    compare::info_of(which).name.c_str(), 100.0 * beyond_count[at] / count,
-                    100.0 * same_count[at] / count, median(answered_after[at]));
+        std::printf(
+            "  %-26s beyond %5.1f %%  the same %5.1f %%  answered at round, median %2.0f  waited for at the last look "
+            "%5.1f %%\n",
+            compare::info_of(which).name.c_str(), 100.0 * beyond_count[at] / count, 100.0 * same_count[at] / count,
+            median(answered_after[at]), 100.0 * waited_count[at] / count);
     }
     return 0;
 }

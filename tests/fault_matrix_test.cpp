@@ -47,11 +47,21 @@ std::string failed(std::uint64_t count, const char* what) {
 // Where a condition is set up: the program starts in `work`, a directory
 // inside `parent`.
 struct fault_setup {
+    fault_setup() = default;
+    fault_setup(const fault_setup&) = delete;
+    fault_setup& operator=(const fault_setup&) = delete;
+    // Off before `parent` is removed, which a directory mounted on stops.
+    ~fault_setup() {
+        if (mounted) {
+            test_support::unmount(work);
+        }
+    }
     scratch_directory parent;
     std::string work = parent.file("work");
     test_support::program_start start;
     // What the location line shows before the results file name.
     std::string shown_directory = work;
+    bool mounted = false;
 };
 
 // The results file: none at all, what a run writes up to a failure, or all
@@ -95,8 +105,9 @@ bool remove_before_start(fault_setup& setup, std::string&) {
 }
 
 bool tmpfs_of(fault_setup& setup, const char* size, bool read_only, std::string& why) {
-    return test_support::enter_private_mount_namespace(why) &&
-           test_support::mount_tmpfs(setup.work, size, read_only, why);
+    setup.mounted =
+        test_support::enter_private_mount_namespace(why) && test_support::mount_tmpfs(setup.work, size, read_only, why);
+    return setup.mounted;
 }
 
 void nothing_left_behind(const fault_setup& setup) {

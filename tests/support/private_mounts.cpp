@@ -30,4 +30,6 @@ bool mount_tmpfs(const std::string& directory, const std::string& size, bool rea
     return true;
 }
 
+void unmount(const std::string& directory) { umount2(directory.c_str(), MNT_DETACH); }
+
 }  // namespace strovane::test_support
