@@ -168,6 +168,9 @@ int figures_resampled(const settings& given, const std::vector<compare::column>&
     // The round of a comparison's last figure answered: where every figure
     // answered was told by then.
     std::vector<double> last_answers;
+    // The round by which the four steadiest were all the same, where they
+    // came to that.
+    std::vector<double> steadiest_answers;
     const std::vector<std::string> steadiest = {"File handling, one thread", "Small writes, one thread",
                                                 "Small reads, one thread", "Bulk read, one thread"};
     for (const outcome& seen : outcomes) {
@@ -176,6 +179,7 @@ int figures_resampled(const settings& given, const std::vector<compare::column>&
         bool all_steady_same = true;
         bool write_named = false;
         int last_answer = 0;
+        int steadiest_answer = 0;
         for (int index = 0; index < compare::figure_count; ++index) {
             const compare::verdict mark = seen.marks[static_cast<std::size_t>(index)];
             waited_count[static_cast<std::size_t>(index)] += seen.waited_for[static_cast<std::size_t>(index)] ? 1 : 0;
@@ -190,6 +194,7 @@ int figures_resampled(const settings& given, const std::vector<compare::column>&
             any = any || beyond(mark);
             if (std::find(steadiest.begin(), steadiest.end(), name) != steadiest.end()) {
                 all_steady_same = all_steady_same && mark == compare::verdict::same_within;
+                steadiest_answer = std::max(steadiest_answer, seen.marked_since[static_cast<std::size_t>(index)]);
             }
             write_named = write_named || (name.find("writes") != std::string::npos && beyond(mark)) ||
                           (name.find("Bulk write") != std::string::npos && beyond(mark));
@@ -199,6 +204,9 @@ int figures_resampled(const settings& given, const std::vector<compare::column>&
         }
         any_beyond += any ? 1 : 0;
         steadiest_same += all_steady_same ? 1 : 0;
+        if (all_steady_same) {
+            steadiest_answers.push_back(steadiest_answer);
+        }
         same_overall_no_write_named += seen.overall == compare::verdict::same_within && !write_named ? 1 : 0;
     }
     const double count = given.comparisons;
@@ -208,9 +216,9 @@ int figures_resampled(const settings& given, const std::vector<compare::column>&
     std::printf(
         "  some figure beyond the noise %.1f %%; the four steadiest one-thread figures all the same %.1f %%; "
         "the same overall naming no write beyond %.1f %%; rounds to the stop, median %.0f; "
-        "to the last figure answered, median %.0f\n",
+        "to the last figure answered, median %.0f; the four steadiest all the same by round, median %.0f\n",
         100.0 * any_beyond / count, 100.0 * steadiest_same / count, 100.0 * same_overall_no_write_named / count,
-        median(stops), median(last_answers));
+        median(stops), median(last_answers), median(steadiest_answers));
     for (int index = 0; index < compare::figure_count; ++index) {
         const compare::figure which = compare::figure_at(index);
         if (compare::info_of(which).improvement) {
