@@ -30,10 +30,6 @@ std::string percent_either_way(double spread) {
     return std::string("\xc2\xb1") + text + " %";
 }
 
-}  // namespace
-
-namespace {
-
 // The rates of column `index` that `taken` takes, grouped: beyond the noise
 // with their ratios and intervals, the same within xR, too noisy to settle
 // within `rounds_allowed` rounds in all, not settled yet.
