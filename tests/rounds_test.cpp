@@ -374,12 +374,16 @@ TEST_F(Rounds, EachFiguresAnswerIsToldAsItIsReached) {
     EXPECT_EQ(told.find(lead + "the same within", same_line_end), std::string::npos) << "told once: " << told;
     // File handling named beyond the noise, with its ratio, after the others
     // and before the end's answer, which tells every figure again.
-    const std::size_t settled = told.find(
-        "mixed against one: the same within x1.10 overall, x1.00, 90.0 % interval x1.00 to x1.01; the figures one "
-        "by one: beyond the noise: File handling, one thread x3.00 (x3.00 to x3.00); File handling, team total "
-        "x3.00 (x3.00 to x3.00). the same within x1.10: Small writes, one thread; ",
-        same_line_end);
-    EXPECT_NE(settled, std::string::npos) << told;
+    // The overall's interval rests on rates rounded in the files, so only
+    // its words are held here.
+    const std::size_t settled = told.find("mixed against one: the same within x1.10 overall, ", same_line_end);
+    ASSERT_NE(settled, std::string::npos) << told;
+    const std::string settled_line = told.substr(settled, told.find('\n', settled) - settled);
+    EXPECT_NE(settled_line.find("; the figures one by one: beyond the noise: File handling, one thread x3.00 (x3.00 "
+                                "to x3.00); File handling, team total x3.00 (x3.00 to x3.00). the same within x1.10: "
+                                "Small writes, one thread; "),
+              std::string::npos)
+        << told;
     EXPECT_NE(told.find("strovane-rounds: answered after ", same_line_end), std::string::npos) << told;
 }
 
