@@ -137,9 +137,7 @@ int figures_resampled(const settings& given, const std::vector<compare::column>&
                         for (int index = 0; index < compare::figure_count; ++index) {
                             const compare::table_cell& cell = table.cell(compare::figure_at(index), 1);
                             seen.waited_for[static_cast<std::size_t>(index)] =
-                                (cell.mark == compare::verdict::within_noise ||
-                                 cell.mark == compare::verdict::too_few_for_figures) &&
-                                compare::within_reach(cell, looks.most_rounds);
+                                compare::still_awaited(cell, looks.most_rounds);
                         }
                     }
                     if (stop) {
@@ -183,7 +181,7 @@ int figures_resampled(const settings& given, const std::vector<compare::column>&
         for (int index = 0; index < compare::figure_count; ++index) {
             const compare::verdict mark = seen.marks[static_cast<std::size_t>(index)];
             waited_count[static_cast<std::size_t>(index)] += seen.waited_for[static_cast<std::size_t>(index)] ? 1 : 0;
-            if (beyond(mark) || mark == compare::verdict::same_within) {
+            if (compare::answered(mark)) {
                 const int since = seen.marked_since[static_cast<std::size_t>(index)];
                 answered_after[static_cast<std::size_t>(index)].push_back(since);
                 last_answer = std::max(last_answer, since);

@@ -372,10 +372,10 @@ TEST_F(Rounds, EachFiguresAnswerIsToldAsItIsReached) {
     EXPECT_EQ(told.substr(same, same_line_end - same).find("File handling"), std::string::npos)
         << "file handling is not the same: " << told;
     EXPECT_EQ(told.find(lead + "the same within", same_line_end), std::string::npos) << "told once: " << told;
-    // File handling named beyond the noise, with its ratio, after the others
-    // and before the end's answer, which tells every figure again.
-    // The overall's interval rests on rates rounded in the files, so only
-    // its words are held here.
+    // File handling is named beyond the noise, with its ratio, in the end's
+    // answer, after the others' line; the end tells every figure again. The
+    // overall's interval rests on rates rounded in the files, so only its
+    // words are held here.
     const std::size_t settled = told.find("mixed against one: the same within x1.10 overall, ", same_line_end);
     ASSERT_NE(settled, std::string::npos) << told;
     const std::string settled_line = told.substr(settled, told.find('\n', settled) - settled);

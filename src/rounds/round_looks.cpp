@@ -157,8 +157,7 @@ look_report look_once(const std::vector<compare::column>& kept_runs, const round
             }
             if (!newly_answered.empty()) {
                 const bool others_open = std::any_of(table.rows.begin(), table.rows.end(), [&](const auto& row) {
-                    return row[column].mark == compare::verdict::within_noise ||
-                           row[column].mark == compare::verdict::too_few_for_figures;
+                    return compare::still_awaited(row[column], rounds_allowed);
                 });
                 lines.push_back(lead + "figure by figure, " + compare::answered_figures(table, column, newly_answered) +
                                 (others_open ? "; the other figures go on" : ""));
@@ -176,9 +175,7 @@ look_report look_once(const std::vector<compare::column>& kept_runs, const round
                 const compare::table_cell& cell = row[column];
                 if (compare::answered(cell.mark)) {
                     ++answered_figures;
-                } else if ((cell.mark == compare::verdict::within_noise ||
-                            cell.mark == compare::verdict::too_few_for_figures) &&
-                           compare::within_reach(cell, rounds_allowed)) {
+                } else if (compare::still_awaited(cell, rounds_allowed)) {
                     ++reachable;
                 }
             }

@@ -271,23 +271,22 @@ bool within_reach(const table_cell& cell, int rounds) {
     return !cell.plannable || (cell.rounds_to_settle && *cell.rounds_to_settle <= rounds);
 }
 
+bool still_awaited(const table_cell& cell, int rounds) {
+    if (cell.mark == verdict::reference || cell.mark == verdict::none || cell.mark == verdict::not_tested ||
+        cell.mark == verdict::too_few_runs) {
+        return false;
+    }
+    return !answered(cell.mark) && within_reach(cell, rounds);
+}
+
 bool settled_within(const comparison_table& table, std::size_t index, int rounds) {
     // An overall out of reach is settled as far as these rounds go.
     const table_cell& overall = table.summaries[index].overall;
     if (!answered(overall.mark) && within_reach(overall, rounds)) {
         return false;
     }
-    for (const auto& row : table.rows) {
-        const table_cell& cell = row[index];
-        if (cell.mark == verdict::reference || cell.mark == verdict::none || cell.mark == verdict::not_tested ||
-            cell.mark == verdict::too_few_runs) {
-            continue;
-        }
-        if (!answered(cell.mark) && within_reach(cell, rounds)) {
-            return false;
-        }
-    }
-    return true;
+    return std::none_of(table.rows.begin(), table.rows.end(),
+                        [&](const auto& row) { return still_awaited(row[index], rounds); });
 }
 
 double planning_level(double level, const look_design& looks) {

@@ -127,6 +127,10 @@ bool answered(verdict mark);
 // their spread expecting an answer by then.
 bool within_reach(const table_cell& cell, int rounds);
 
+// Whether the rounds still wait for a cell, `rounds` in all allowed: one
+// that is tested, not answered, and within reach by then.
+bool still_awaited(const table_cell& cell, int rounds);
+
 // The one-sided errors of a comparison's tests: the two tests of a mark
 // beyond the noise (a side each), and each of the two one-sided tests of
 // the same within xR.
