@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
     bench.run = std::make_unique<strovane::run_state>(threads, std::cerr);
     for (int slot = 0; slot < threads; ++slot) {
         char copy_name[strovane::thread_file_name_size];
-        strovane::format_thread_copy_file_name(copy_name, slot);
+        strovane::format_thread_file_name(copy_name, slot, strovane::bulk_copy_ending);
         const std::string name = copy_name;
         bench.files.push_back({name + ".tmp", name, name + ".raw.tmp", name + ".raw"});
     }

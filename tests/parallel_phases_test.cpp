@@ -72,13 +72,13 @@ TEST(SectionWork, EachPartWeighsWhatAUnitOfItsMeasureTookOnOneThread) {
 
 TEST(ThreadFileNames, CarryTheThreadNumberInFull) {
     char name[thread_file_name_size];
-    format_thread_scratch_file_name(name, 12);
+    format_thread_file_name(name, 12, scratch_ending);
     EXPECT_STREQ(name, "data-windows-mac-mx-12.tmp");
-    format_thread_copy_file_name(name, 12);
+    format_thread_file_name(name, 12, bulk_copy_ending);
     EXPECT_STREQ(name, "data-windows-mac-mx-12");
-    format_thread_scratch_file_name(name, 0);
+    format_thread_file_name(name, 0, scratch_ending);
     EXPECT_STREQ(name, "data-windows-mac-mx-0.tmp");
-    format_thread_copy_file_name(name, 4095);
+    format_thread_file_name(name, 4095, bulk_copy_ending);
     EXPECT_STREQ(name, "data-windows-mac-mx-4095");
 }
 
@@ -108,18 +108,19 @@ TEST(ThreadSums, AddTheRatesOfEachPhaseOverTheTeamOnly) {
 TEST(ThreadSums, MergeEachWorkloadsFailuresOverTheTeam) {
     std::ostringstream errors;
     const auto run = std::make_unique<run_state>(3, errors);
-    run->team_results[0].failures.access_write[access_write_failure::put].count(EIO);
-    run->team_results[2].failures.access_write[access_write_failure::put].count(ENOSPC);
-    run->team_results[2].failures.access_write[access_write_failure::put].count(ENOSPC);
-    run->team_results[3].failures.access_write[access_write_failure::put].count(EPERM);  // beyond the team
-    run->team_results[1].failures.bulk_write[bulk_write_failure::close].count(EFBIG);
+    run->team_results[0].failures.of<layout::measure::access_write>()[access_write_failure::put].count(EIO);
+    run->team_results[2].failures.of<layout::measure::access_write>()[access_write_failure::put].count(ENOSPC);
+    run->team_results[2].failures.of<layout::measure::access_write>()[access_write_failure::put].count(ENOSPC);
+    run->team_results[3].failures.of<layout::measure::access_write>()[access_write_failure::put].count(
+        EPERM);  // beyond the team
+    run->team_results[1].failures.of<layout::measure::bulk_write>()[bulk_write_failure::close].count(EFBIG);
 
-    const access_write_failures merged = merge_thread_failures(run->team(), &thread_failures::access_write);
+    const access_write_failures merged = merge_thread_failures<layout::measure::access_write>(run->team());
     EXPECT_EQ(merged[access_write_failure::put].times, 3u);
     EXPECT_EQ(merged[access_write_failure::put].threads, 2);
     EXPECT_EQ(merged[access_write_failure::put].first_error, EIO);
     EXPECT_FALSE(merged[access_write_failure::open]);
-    const bulk_write_failures bulk = merge_thread_failures(run->team(), &thread_failures::bulk_write);
+    const bulk_write_failures bulk = merge_thread_failures<layout::measure::bulk_write>(run->team());
     EXPECT_EQ(bulk[bulk_write_failure::close].first_error, EFBIG);
     EXPECT_FALSE(bulk[bulk_write_failure::write]);
 }

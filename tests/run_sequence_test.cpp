@@ -61,9 +61,12 @@ TEST(RunSequence, ASmallRunReportsOnBothSinksAndLeavesItsFiles) {
     expected.push_back(name);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(directory.entries(), expected);
-    const auto scratch = test_support::inspect_fill(directory.file(scratch_file_name), 0x0B);
-    EXPECT_EQ(scratch.size, 4096);
-    EXPECT_TRUE(scratch.all_equal);
+    for (const test_support::scratch_file_left& file :
+         test_support::scratch_files_left(threads, test_support::small_run)) {
+        const auto fill = test_support::inspect_fill(directory.file(file.name), 0x0B);
+        EXPECT_EQ(fill.size, file.bytes) << file.name;
+        EXPECT_TRUE(fill.all_equal) << file.name;
+    }
 }
 
 // Each run keeps its own failure state: a run that failed leaves the next

@@ -53,10 +53,10 @@ TEST(StrovaneRun, FullRunReportsEverythingAndLeavesItsFiles) {
     expected_files.push_back(name);
     std::sort(expected_files.begin(), expected_files.end());
     EXPECT_EQ(directory.entries(), expected_files);
-    for (const std::string& file : test_support::scratch_file_names(threads)) {
-        const auto fill = test_support::inspect_fill(directory.file(file), 0x0B);
-        EXPECT_EQ(fill.size, 16777216) << file;
-        EXPECT_TRUE(fill.all_equal) << file;
+    for (const test_support::scratch_file_left& file : test_support::scratch_files_left(threads, run_counts{})) {
+        const auto fill = test_support::inspect_fill(directory.file(file.name), 0x0B);
+        EXPECT_EQ(fill.size, file.bytes) << file.name;
+        EXPECT_TRUE(fill.all_equal) << file.name;
     }
 }
 

@@ -115,10 +115,10 @@ TEST(WindowsBuild, FullRunUnderWine) {
 
     // The small-access test reads its file while its writer still has it
     // open, and the bulk test copies it: both need the sharing mode.
-    for (const std::string& file : test_support::scratch_file_names(threads)) {
-        const auto fill = test_support::inspect_fill(directory_path + "/" + file, 0x0B);
-        EXPECT_EQ(fill.size, 16777216) << file;
-        EXPECT_TRUE(fill.all_equal) << file;
+    for (const test_support::scratch_file_left& file : test_support::scratch_files_left(threads, run_counts{})) {
+        const auto fill = test_support::inspect_fill(directory_path + "/" + file.name, 0x0B);
+        EXPECT_EQ(fill.size, file.bytes) << file.name;
+        EXPECT_TRUE(fill.all_equal) << file.name;
     }
 #endif
 }

@@ -24,7 +24,7 @@ void parallel_access_body(run_state& run, const report_sinks& sinks, const run_c
 
     access_write_failures write_failures;
     const phase_figures write = time_measure(all, layout::measure::access_write, [&] {
-        format_thread_scratch_file_name(thread_scratch_file_name, thread_slot);
+        format_thread_file_name(thread_scratch_file_name, thread_slot, scratch_ending);
         access_write(streams.access_output, thread_scratch_file_name, counts, write_failures, progress);
     });
 
@@ -40,17 +40,17 @@ void parallel_access_body(run_state& run, const report_sinks& sinks, const run_c
                         static_cast<bool>(read_failures[access_read_failure::open]));
 
     close_counted(streams.scratch_input, read_failures[access_read_failure::close]);
-    results.failures.access_write = write_failures;
-    results.failures.access_read = read_failures;
+    results.failures.of<layout::measure::access_write>() = write_failures;
+    results.failures.of<layout::measure::access_read>() = read_failures;
 
     team_section_summary(run, sinks, layout::section::access);
 }
 
 void diagnose_parallel_access(run_state& run) {
     run.diagnostics.diagnose_team(layout::measure::access_write, team_scratch_file_names,
-                                  merge_thread_failures(run.team(), &thread_failures::access_write));
+                                  merge_thread_failures<layout::measure::access_write>(run.team()));
     run.diagnostics.diagnose_team(layout::measure::access_read, team_scratch_file_names,
-                                  merge_thread_failures(run.team(), &thread_failures::access_read));
+                                  merge_thread_failures<layout::measure::access_read>(run.team()));
 }
 
 }  // namespace strovane

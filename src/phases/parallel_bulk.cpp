@@ -25,7 +25,7 @@ void parallel_bulk_body(run_state& run, const report_sinks& sinks, const run_cou
     bulk_write_failures write_failures;
     char thread_bulk_copy_file_name[thread_file_name_size];
     const phase_figures write = time_measure(all, layout::measure::bulk_write, [&] {
-        format_thread_copy_file_name(thread_bulk_copy_file_name, thread_slot);
+        format_thread_file_name(thread_bulk_copy_file_name, thread_slot, bulk_copy_ending);
         bulk_write(streams.bulk_output, thread_bulk_copy_file_name, thread_bulk_buffer.get(), bytes_read,
                    write_failures);
     });
@@ -42,18 +42,18 @@ void parallel_bulk_body(run_state& run, const report_sinks& sinks, const run_cou
     thread_failures& failures = results.failures;
     close_counted(streams.scratch_input, read_failures[bulk_read_failure::close]);
     close_counted(streams.bulk_output, write_failures[bulk_write_failure::close]);
-    close_counted(streams.access_output, failures.access_write[access_write_failure::close]);
-    failures.bulk_read = read_failures;
-    failures.bulk_write = write_failures;
+    close_counted(streams.access_output, failures.of<layout::measure::access_write>()[access_write_failure::close]);
+    failures.of<layout::measure::bulk_read>() = read_failures;
+    failures.of<layout::measure::bulk_write>() = write_failures;
 
     team_section_summary(run, sinks, layout::section::bulk);
 }
 
 void diagnose_parallel_bulk(run_state& run) {
     run.diagnostics.diagnose_team(layout::measure::bulk_read, team_scratch_file_names,
-                                  merge_thread_failures(run.team(), &thread_failures::bulk_read));
+                                  merge_thread_failures<layout::measure::bulk_read>(run.team()));
     run.diagnostics.diagnose_team(layout::measure::bulk_write, team_copy_file_names,
-                                  merge_thread_failures(run.team(), &thread_failures::bulk_write));
+                                  merge_thread_failures<layout::measure::bulk_write>(run.team()));
 }
 
 // The speed tests of a team: the small accesses, then the bulk copy, in one

@@ -21,13 +21,13 @@ void parallel_handling_body(run_state& run, const report_sinks& sinks, const run
     handling_failures failures;
     char thread_scratch_file_name[thread_file_name_size];
     const phase_figures handling = time_measure(counts, layout::measure::handling, [&] {
-        format_thread_scratch_file_name(thread_scratch_file_name, thread_slot);
+        format_thread_file_name(thread_scratch_file_name, thread_slot, scratch_ending);
         handling_rounds(streams.handling_output, streams.handling_input, thread_scratch_file_name,
                         counts.handling_iterations, failures, progress);
     });
     thread_results& results = run.team_results[thread_slot];
     results.figures[layout::measure::handling] = handling;
-    results.failures.handling = failures;
+    results.failures.of<layout::measure::handling>() = failures;
 
     report_thread_block(run, sinks, layout::section::handling, thread_slot);
 
@@ -36,7 +36,7 @@ void parallel_handling_body(run_state& run, const report_sinks& sinks, const run
 
 void diagnose_parallel_handling(run_state& run) {
     run.diagnostics.diagnose_team(layout::measure::handling, team_scratch_file_names,
-                                  merge_thread_failures(run.team(), &thread_failures::handling));
+                                  merge_thread_failures<layout::measure::handling>(run.team()));
 }
 
 }  // namespace strovane

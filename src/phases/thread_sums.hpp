@@ -10,12 +10,12 @@ namespace strovane {
 // threads that did not run are zero and add nothing.
 measured_rates sum_thread_rates(std::span<const thread_results> team);
 
-// The failures of the team's threads in one workload, merged.
-template <typename Failures>
-Failures merge_thread_failures(std::span<const thread_results> team, Failures thread_failures::*workload) {
-    Failures merged;
+// The failures of the team's threads in one measure, merged.
+template <layout::measure Which>
+typename failures_of<Which>::type merge_thread_failures(std::span<const thread_results> team) {
+    typename failures_of<Which>::type merged;
     for (const thread_results& results : team) {
-        merged.merge(results.failures.*workload);
+        merged.merge(results.failures.of<Which>());
     }
     return merged;
 }

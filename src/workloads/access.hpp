@@ -24,6 +24,10 @@ inline constexpr failure_table<4> access_write_failure_table{
 };
 
 using access_write_failures = failure_tallies<access_write_failure_table>;
+template <>
+struct failures_of<layout::measure::access_write> {
+    using type = access_write_failures;
+};
 
 namespace access_read_failure {
 enum : std::size_t { open, get, seek, close };
@@ -40,6 +44,10 @@ inline constexpr failure_table<4> access_read_failure_table{
 };
 
 using access_read_failures = failure_tallies<access_read_failure_table>;
+template <>
+struct failures_of<layout::measure::access_read> {
+    using type = access_read_failures;
+};
 
 // The timed work of a small-access write phase: create or truncate
 // `file_name`, put counts.file_bytes bytes of 0x0B each flushed on its own,

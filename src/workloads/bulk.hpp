@@ -31,6 +31,10 @@ inline constexpr failure_table<5> bulk_read_failure_table{{
 }};
 
 using bulk_read_failures = failure_tallies<bulk_read_failure_table>;
+template <>
+struct failures_of<layout::measure::bulk_read> {
+    using type = bulk_read_failures;
+};
 
 namespace bulk_write_failure {
 enum : std::size_t { create, write, close };
@@ -43,6 +47,10 @@ inline constexpr failure_table<3> bulk_write_failure_table{{
 }};
 
 using bulk_write_failures = failure_tallies<bulk_write_failure_table>;
+template <>
+struct failures_of<layout::measure::bulk_write> {
+    using type = bulk_write_failures;
+};
 
 // The timed work of a bulk read: open `file_name`, find its size from the
 // end position, allocate a buffer of that size, read the file with one

@@ -4,7 +4,17 @@
 #include <cstdint>
 #include <iterator>
 
+#include "layout/report_layout.hpp"
+
 namespace strovane {
+
+// The type of each measure's tallies, named beside its failure table in its
+// workload's header (`template <> struct failures_of<layout::measure::...>
+// { using type = ...; };`): each thread keeps one of every measure's, in the
+// layout's order, so a measure added to a section names its tallies there
+// and nowhere else, and the build stops until it does.
+template <layout::measure Which>
+struct failures_of;
 
 // Stands in for errno when a read simply found the file shorter than it
 // should be: the system reports no error for that.

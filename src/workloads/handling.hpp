@@ -21,6 +21,10 @@ inline constexpr failure_table<4> handling_failure_table{{
 }};
 
 using handling_failures = failure_tallies<handling_failure_table>;
+template <>
+struct failures_of<layout::measure::handling> {
+    using type = handling_failures;
+};
 
 // The timed loop of the file-handling tests, on one thread and on each
 // thread of a team alike: create `file_name` empty, open it once more for

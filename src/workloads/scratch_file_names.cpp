@@ -4,12 +4,8 @@
 
 namespace strovane {
 
-void format_thread_scratch_file_name(char (&name)[thread_file_name_size], int thread_slot) {
-    std::snprintf(name, sizeof name, "%s-%d.tmp", scratch_name_stem, thread_slot);
-}
-
-void format_thread_copy_file_name(char (&name)[thread_file_name_size], int thread_slot) {
-    std::snprintf(name, sizeof name, "%s-%d", scratch_name_stem, thread_slot);
+void format_thread_file_name(char (&name)[thread_file_name_size], int thread_slot, const char* ending) {
+    std::snprintf(name, sizeof name, "%s-%d%s", scratch_name_stem, thread_slot, ending);
 }
 
 }  // namespace strovane

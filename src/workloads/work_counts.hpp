@@ -40,6 +40,21 @@ struct run_counts {
     int threads = 0;
 };
 
+// Each count of a run by name: the small-counts test build takes each as
+// an option (--handling N), so a count added to `run_counts` adds its row
+// here and touches no file of the tests. The shipped program reads none.
+struct run_count_option {
+    const char* name;
+    void (*set)(run_counts&, std::uint64_t);
+};
+inline constexpr run_count_option run_count_options[] = {
+    {"--handling", [](run_counts& counts, std::uint64_t value) { counts.handling_iterations = value; }},
+    {"--access-bytes", [](run_counts& counts, std::uint64_t value) { counts.access.file_bytes = value; }},
+    {"--second-pass-bytes", [](run_counts& counts, std::uint64_t value) { counts.access.second_pass_bytes = value; }},
+    {"--bulk-bytes", [](run_counts& counts, std::uint64_t value) { counts.bulk_bytes = value; }},
+    {"--threads", [](run_counts& counts, std::uint64_t value) { counts.threads = static_cast<int>(value); }},
+};
+
 // The units of work a measure's rate counts in a run of `counts`: the one
 // place each measure's count is named. A measure added to the layout stops
 // the build here (every measure is a case) until its count is.

@@ -115,14 +115,23 @@ std::string taken_working_directory() {
     return taken ? taken.get() : "";
 }
 
+std::vector<scratch_file_left> scratch_files_left(int threads, const run_counts& counts) {
+    std::vector<scratch_file_left> files;
+    for (const scratch_file_kind& kind : scratch_file_kinds) {
+        files.push_back({std::string(scratch_name_stem) + kind.ending, kind.bytes(counts)});
+        for (int thread = 0; thread < threads; ++thread) {
+            char name[thread_file_name_size];
+            format_thread_file_name(name, thread, kind.ending);
+            files.push_back({name, kind.bytes(counts)});
+        }
+    }
+    return files;
+}
+
 std::vector<std::string> scratch_file_names(int threads) {
-    std::vector<std::string> names = {bulk_copy_file_name, scratch_file_name};
-    for (int thread = 0; thread < threads; ++thread) {
-        char name[thread_file_name_size];
-        format_thread_copy_file_name(name, thread);
-        names.push_back(name);
-        format_thread_scratch_file_name(name, thread);
-        names.push_back(name);
+    std::vector<std::string> names;
+    for (const scratch_file_left& file : scratch_files_left(threads, run_counts{})) {
+        names.push_back(file.name);
     }
     return names;
 }

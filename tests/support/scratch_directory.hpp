@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "workloads/work_counts.hpp"
+
 namespace strovane::test_support {
 
 // A fresh directory under the system's temporary directory, removed with
@@ -43,7 +45,15 @@ private:
 // test calling this is then skipped.
 void remove_current_directory(const scratch_directory& directory);
 
-// The files a full run of `threads` threads leaves besides its results file.
+// The files a run of `threads` threads leaves besides its results file,
+// and the bytes each holds after a run of `counts`: the run's own list.
+struct scratch_file_left {
+    std::string name;
+    std::uint64_t bytes = 0;
+};
+std::vector<scratch_file_left> scratch_files_left(int threads, const run_counts& counts);
+
+// Their names alone.
 std::vector<std::string> scratch_file_names(int threads);
 
 // The current directory as the benchmark takes it for its path line, or ""

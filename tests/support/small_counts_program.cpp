@@ -19,27 +19,13 @@
 
 #include "app/run_process.hpp"
 #include "platform/terminal.hpp"
+#include "workloads/work_counts.hpp"
 
 namespace {
 
-// The one list of the options: each names a count of the run.
-struct count_option {
-    const char* name;
-    void (*set)(strovane::run_counts&, std::uint64_t);
-};
-
-constexpr count_option count_options[] = {
-    {"--handling", [](strovane::run_counts& counts, std::uint64_t value) { counts.handling_iterations = value; }},
-    {"--access-bytes", [](strovane::run_counts& counts, std::uint64_t value) { counts.access.file_bytes = value; }},
-    {"--second-pass-bytes",
-     [](strovane::run_counts& counts, std::uint64_t value) { counts.access.second_pass_bytes = value; }},
-    {"--bulk-bytes", [](strovane::run_counts& counts, std::uint64_t value) { counts.bulk_bytes = value; }},
-    {"--threads", [](strovane::run_counts& counts, std::uint64_t value) { counts.threads = static_cast<int>(value); }},
-};
-
 int refuse(const std::string& why) {
     std::string usage = "strovane-small-counts: " + why + "\nusage: strovane-small-counts";
-    for (const count_option& option : count_options) {
+    for (const strovane::run_count_option& option : strovane::run_count_options) {
         usage.append(" [").append(option.name).append(" N]");
     }
     std::fprintf(stderr, "%s\n", usage.c_str());
@@ -75,8 +61,8 @@ int main(int argc, char** argv) {
     argv = given.data();
     strovane::run_counts counts;
     for (int index = 1; index < argc; index += 2) {
-        const count_option* found = nullptr;
-        for (const count_option& option : count_options) {
+        const strovane::run_count_option* found = nullptr;
+        for (const strovane::run_count_option& option : strovane::run_count_options) {
             found = std::strcmp(argv[index], option.name) == 0 ? &option : found;
         }
         if (found == nullptr) {
