@@ -149,34 +149,34 @@ void run_program_loop(run_state& run, loop_kind kind, int thread_slot, bool sing
     switch (kind) {
         case loop_kind::handling: {
             handling_failures failures;
-            handling_rounds(streams.handling_output, streams.handling_input, name.c_str(), count, failures, progress);
+            handling_rounds(streams.handling.output, streams.handling.input, name.c_str(), count, failures, progress);
             break;
         }
         case loop_kind::write: {
             access_write_failures failures;
-            access_write(streams.access_output, name.c_str(), counts, failures, progress);
-            streams.access_output.close();
+            access_write(streams.access.output, name.c_str(), counts, failures, progress);
+            streams.access.output.close();
             break;
         }
         case loop_kind::get: {
             access_read_failures failures;
-            access_read(streams.scratch_input, name.c_str(), counts, failures, progress);
-            streams.scratch_input.close();
+            access_read(streams.access.input, name.c_str(), counts, failures, progress);
+            streams.access.input.close();
             break;
         }
         case loop_kind::bulk_read:
             for (std::uint64_t call = 0; call < count; ++call) {
                 bulk_buffer buffer;
                 bulk_read_failures failures;
-                bulk_read(streams.scratch_input, name.c_str(), buffer, failures);
-                streams.scratch_input.close();
+                bulk_read(streams.access.input, name.c_str(), buffer, failures);
+                streams.access.input.close();
             }
             break;
         case loop_kind::bulk_write:
             for (std::uint64_t call = 0; call < count; ++call) {
                 bulk_write_failures failures;
-                bulk_write(streams.bulk_output, name.c_str(), data, bulk_file_bytes, failures);
-                streams.bulk_output.close();
+                bulk_write(streams.bulk.output, name.c_str(), data, bulk_file_bytes, failures);
+                streams.bulk.output.close();
                 ::unlink(name.c_str());  // each call makes the copy anew, as a run in a fresh folder does
             }
             break;

@@ -79,7 +79,7 @@ void prepare_scratch_files(bench_state& bench) {
 void handling_kernel(bench_state& bench, int slot) {
     thread_streams& streams = bench.run->team_streams[slot];
     handling_failures failures;
-    handling_rounds(streams.handling_output, streams.handling_input, bench.files[slot].scratch.c_str(), bench_rounds,
+    handling_rounds(streams.handling.output, streams.handling.input, bench.files[slot].scratch.c_str(), bench_rounds,
                     failures, bench.run->progress[slot]);
 }
 
@@ -90,9 +90,9 @@ void handling_raw(bench_state& bench, int slot) {
 void byte_writes_kernel(bench_state& bench, int slot) {
     thread_streams& streams = bench.run->team_streams[slot];
     access_write_failures failures;
-    access_write(streams.access_output, bench.files[slot].scratch.c_str(), bench_access, failures,
+    access_write(streams.access.output, bench.files[slot].scratch.c_str(), bench_access, failures,
                  bench.run->progress[slot]);
-    streams.access_output.close();
+    streams.access.output.close();
 }
 
 void byte_writes_raw(bench_state& bench, int slot) {
@@ -102,17 +102,17 @@ void byte_writes_raw(bench_state& bench, int slot) {
 void byte_reads_kernel(bench_state& bench, int slot) {
     thread_streams& streams = bench.run->team_streams[slot];
     access_read_failures failures;
-    access_read(streams.scratch_input, bench.files[slot].scratch.c_str(), bench_access, failures,
+    access_read(streams.access.input, bench.files[slot].scratch.c_str(), bench_access, failures,
                 bench.run->progress[slot]);
-    streams.scratch_input.close();
+    streams.access.input.close();
 }
 
 void bulk_read_kernel(bench_state& bench, int slot) {
     thread_streams& streams = bench.run->team_streams[slot];
     bulk_buffer buffer;
     bulk_read_failures failures;
-    bulk_read(streams.scratch_input, bench.files[slot].scratch.c_str(), buffer, failures);
-    streams.scratch_input.close();
+    bulk_read(streams.access.input, bench.files[slot].scratch.c_str(), buffer, failures);
+    streams.access.input.close();
 }
 
 void bulk_read_raw(bench_state& bench, int slot) { raw_bulk_read(bench.files[slot].raw_scratch.c_str()); }
@@ -121,8 +121,8 @@ void bulk_write_kernel(bench_state& bench, int slot) {
     thread_streams& streams = bench.run->team_streams[slot];
     const auto size = static_cast<std::int64_t>(bench.bulk_data.size());
     bulk_write_failures failures;
-    bulk_write(streams.bulk_output, bench.files[slot].copy.c_str(), bench.bulk_data.data(), size, failures);
-    streams.bulk_output.close();
+    bulk_write(streams.bulk.output, bench.files[slot].copy.c_str(), bench.bulk_data.data(), size, failures);
+    streams.bulk.output.close();
 }
 
 void bulk_write_raw(bench_state& bench, int slot) {

@@ -48,9 +48,9 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "kernel") == 0) {
         strovane::access_write_failures failures;
         figures = strovane::time_phase(counts.accesses(), [&] {
-            strovane::access_write(streams->access_output, file_name, counts, failures, (*progress)[0]);
+            strovane::access_write(streams->access.output, file_name, counts, failures, (*progress)[0]);
         });
-        streams->access_output.close();
+        streams->access.output.close();
         for (const strovane::failure_tally& tally : failures.tally) {
             failed = failed || static_cast<bool>(tally);
         }

@@ -202,11 +202,11 @@ TEST_F(OneThreadTeam, ReportsThreadZeroWhoseRatesAreTheTotals) {
     EXPECT_EQ(directory.entries(), (std::vector<std::string>{"data-windows-mac-mx-0", "data-windows-mac-mx-0.tmp"}));
     // Each thread closes its streams at the end of the region, so a failing
     // close is counted before the run's exit status is decided.
-    EXPECT_FALSE(run->team_streams[0].access_output.is_open());
-    EXPECT_FALSE(run->team_streams[0].scratch_input.is_open());
-    EXPECT_FALSE(run->team_streams[0].bulk_output.is_open());
-    EXPECT_FALSE(run->team_streams[0].handling_output.is_open());
-    EXPECT_FALSE(run->team_streams[0].handling_input.is_open());
+    EXPECT_FALSE(run->team_streams[0].access.output.is_open());
+    EXPECT_FALSE(run->team_streams[0].access.input.is_open());
+    EXPECT_FALSE(run->team_streams[0].bulk.output.is_open());
+    EXPECT_FALSE(run->team_streams[0].handling.output.is_open());
+    EXPECT_FALSE(run->team_streams[0].handling.input.is_open());
     EXPECT_FALSE(run->diagnostics.run_has_failed());
 }
 

@@ -45,8 +45,8 @@ TEST_F(SinglePhases, FileHandlingLeavesNoFileAndBothStreamsClosed) {
 
     EXPECT_TRUE(test_support::close_to(console_figures.files_per_sec, run->single[layout::measure::handling].rate));
     EXPECT_EQ(console_figures.files_per_sec, results_figures.files_per_sec);
-    EXPECT_FALSE(run->single_streams.handling_output.is_open());
-    EXPECT_FALSE(run->single_streams.handling_input.is_open());
+    EXPECT_FALSE(run->single_streams.handling.output.is_open());
+    EXPECT_FALSE(run->single_streams.handling.input.is_open());
     EXPECT_TRUE(directory.entries().empty());
     EXPECT_FALSE(run->diagnostics.run_has_failed());
 }
@@ -74,11 +74,11 @@ TEST_F(SinglePhases, SmallAccessLeavesTheFileFullOfElevensAndTheWriterOpen) {
     const auto fill = inspect_fill(directory.file(scratch_file_name), 0x0B);
     EXPECT_EQ(fill.size, 4096);
     EXPECT_TRUE(fill.all_equal);
-    EXPECT_TRUE(run->single_streams.access_output.is_open());
-    EXPECT_TRUE(run->single_streams.access_output.good());
-    EXPECT_FALSE(run->single_streams.scratch_input.is_open());
+    EXPECT_TRUE(run->single_streams.access.output.is_open());
+    EXPECT_TRUE(run->single_streams.access.output.good());
+    EXPECT_FALSE(run->single_streams.access.input.is_open());
     EXPECT_FALSE(run->diagnostics.run_has_failed());
-    run->single_streams.access_output.close();
+    run->single_streams.access.output.close();
 }
 
 TEST_F(SinglePhases, BulkCopiesTheScratchFileAndClosesEverySingleStream) {
@@ -99,9 +99,9 @@ TEST_F(SinglePhases, BulkCopiesTheScratchFileAndClosesEverySingleStream) {
     EXPECT_EQ(test_support::read_file(directory.file(bulk_copy_file_name)),
               test_support::read_file(directory.file(scratch_file_name)));
     EXPECT_EQ(inspect_fill(directory.file(bulk_copy_file_name), 0x0B).size, 4096);
-    EXPECT_FALSE(run->single_streams.access_output.is_open());
-    EXPECT_FALSE(run->single_streams.scratch_input.is_open());
-    EXPECT_FALSE(run->single_streams.bulk_output.is_open());
+    EXPECT_FALSE(run->single_streams.access.output.is_open());
+    EXPECT_FALSE(run->single_streams.access.input.is_open());
+    EXPECT_FALSE(run->single_streams.bulk.output.is_open());
     EXPECT_FALSE(run->diagnostics.run_has_failed());
 }
 
@@ -139,7 +139,7 @@ TEST_F(SinglePhases, BulkWithoutAScratchFileTransfersNothingAndSaysSo) {
 // the small accesses wrote is gone when the bulk read opens it.
 TEST_F(SinglePhases, AScratchFileTakenAwayIsToldAsAnotherProgramsDoing) {
     single_access_phase(*run, sinks, test_support::small_run);
-    run->single_streams.access_output.close();
+    run->single_streams.access.output.close();
     ASSERT_TRUE(std::filesystem::remove(directory.file(scratch_file_name)));
     single_bulk_phase(*run, sinks, test_support::small_run);
     const std::string diagnostics = errors.str();

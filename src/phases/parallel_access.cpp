@@ -25,12 +25,12 @@ void parallel_access_body(run_state& run, const report_sinks& sinks, const run_c
     access_write_failures write_failures;
     const phase_figures write = time_measure(all, layout::measure::access_write, [&] {
         format_thread_file_name(thread_scratch_file_name, thread_slot, scratch_ending);
-        access_write(streams.access_output, thread_scratch_file_name, counts, write_failures, progress);
+        access_write(streams.access.output, thread_scratch_file_name, counts, write_failures, progress);
     });
 
     access_read_failures read_failures;
     const phase_figures read = time_measure(all, layout::measure::access_read, [&] {
-        access_read(streams.scratch_input, thread_scratch_file_name, counts, read_failures, progress);
+        access_read(streams.access.input, thread_scratch_file_name, counts, read_failures, progress);
     });
     thread_results& results = run.team_results[thread_slot];
     results.figures[layout::measure::access_write] = write;
@@ -39,7 +39,7 @@ void parallel_access_body(run_state& run, const report_sinks& sinks, const run_c
     report_thread_block(run, sinks, layout::section::access, thread_slot,
                         static_cast<bool>(read_failures[access_read_failure::open]));
 
-    close_counted(streams.scratch_input, read_failures[access_read_failure::close]);
+    close_counted(streams.access.input, read_failures[access_read_failure::close]);
     results.failures.of<layout::measure::access_write>() = write_failures;
     results.failures.of<layout::measure::access_read>() = read_failures;
 

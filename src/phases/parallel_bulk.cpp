@@ -19,14 +19,14 @@ void parallel_bulk_body(run_state& run, const report_sinks& sinks, const run_cou
     bulk_read_failures read_failures;
     std::int64_t bytes_read = 0;
     const phase_figures read = time_measure(all, layout::measure::bulk_read, [&] {
-        bytes_read = bulk_read(streams.scratch_input, thread_scratch_file_name, thread_bulk_buffer, read_failures);
+        bytes_read = bulk_read(streams.access.input, thread_scratch_file_name, thread_bulk_buffer, read_failures);
     });
 
     bulk_write_failures write_failures;
     char thread_bulk_copy_file_name[thread_file_name_size];
     const phase_figures write = time_measure(all, layout::measure::bulk_write, [&] {
         format_thread_file_name(thread_bulk_copy_file_name, thread_slot, bulk_copy_ending);
-        bulk_write(streams.bulk_output, thread_bulk_copy_file_name, thread_bulk_buffer.get(), bytes_read,
+        bulk_write(streams.bulk.output, thread_bulk_copy_file_name, thread_bulk_buffer.get(), bytes_read,
                    write_failures);
     });
     thread_bulk_buffer.reset();
@@ -40,9 +40,9 @@ void parallel_bulk_body(run_state& run, const report_sinks& sinks, const run_cou
     // decided: a close can fail (a delayed write error, a quota, a network
     // file system), and that is told like any other failure.
     thread_failures& failures = results.failures;
-    close_counted(streams.scratch_input, read_failures[bulk_read_failure::close]);
-    close_counted(streams.bulk_output, write_failures[bulk_write_failure::close]);
-    close_counted(streams.access_output, failures.of<layout::measure::access_write>()[access_write_failure::close]);
+    close_counted(streams.access.input, read_failures[bulk_read_failure::close]);
+    close_counted(streams.bulk.output, write_failures[bulk_write_failure::close]);
+    close_counted(streams.access.output, failures.of<layout::measure::access_write>()[access_write_failure::close]);
     failures.of<layout::measure::bulk_read>() = read_failures;
     failures.of<layout::measure::bulk_write>() = write_failures;
 

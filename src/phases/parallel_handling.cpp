@@ -22,7 +22,7 @@ void parallel_handling_body(run_state& run, const report_sinks& sinks, const run
     char thread_scratch_file_name[thread_file_name_size];
     const phase_figures handling = time_measure(counts, layout::measure::handling, [&] {
         format_thread_file_name(thread_scratch_file_name, thread_slot, scratch_ending);
-        handling_rounds(streams.handling_output, streams.handling_input, thread_scratch_file_name,
+        handling_rounds(streams.handling.output, streams.handling.input, thread_scratch_file_name,
                         counts.handling_iterations, failures, progress);
     });
     thread_results& results = run.team_results[thread_slot];

@@ -15,17 +15,17 @@ void single_access_phase(run_state& run, const report_sinks& sinks, const run_co
     access_write_failures write_failures;
     const phase_figures& write = time_single_phase(
         run, layout::measure::access_write, progress_shown::yes, counts,
-        [&] { access_write(streams.access_output, scratch_file_name, counts.access, write_failures, progress); });
+        [&] { access_write(streams.access.output, scratch_file_name, counts.access, write_failures, progress); });
     report_single_phase(sinks, layout::measure::access_write, write);
 
     access_read_failures read_failures;
     const phase_figures& read = time_single_phase(run, layout::measure::access_read, progress_shown::yes, counts, [&] {
-        access_read(streams.scratch_input, scratch_file_name, counts.access, read_failures, progress);
+        access_read(streams.access.input, scratch_file_name, counts.access, read_failures, progress);
     });
     report_single_phase(sinks, layout::measure::access_read, read,
                         static_cast<bool>(read_failures[access_read_failure::open]));
 
-    close_counted(streams.scratch_input, read_failures[access_read_failure::close]);
+    close_counted(streams.access.input, read_failures[access_read_failure::close]);
 
     run.diagnostics.diagnose(layout::measure::access_write, scratch_file_name, write_failures);
     run.diagnostics.diagnose(layout::measure::access_read, scratch_file_name, read_failures);

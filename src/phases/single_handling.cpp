@@ -13,7 +13,7 @@ void single_handling_phase(run_state& run, const report_sinks& sinks, const run_
     progress_counter& progress = run.progress[0];
     handling_failures failures;
     const phase_figures& handling = time_single_phase(run, layout::measure::handling, progress_shown::yes, counts, [&] {
-        handling_rounds(streams.handling_output, streams.handling_input, scratch_file_name, counts.handling_iterations,
+        handling_rounds(streams.handling.output, streams.handling.input, scratch_file_name, counts.handling_iterations,
                         failures, progress);
     });
     report_single_phase(sinks, layout::measure::handling, handling);

@@ -63,4 +63,17 @@ void access_write(output_file_stream& out, const char* file_name, const access_c
 void access_read(input_file_stream& in, const char* file_name, const access_counts& counts,
                  access_read_failures& failures, progress_counter& progress);
 
+// The small accesses' streams on their file: the writer stays open over
+// the bulk copy, and the reader is the bulk read's too, byte by byte and
+// then whole.
+struct access_streams {
+    output_file_stream output;
+    input_file_stream input;
+
+    void prepare() {
+        output.prepare();
+        input.prepare();
+    }
+};
+
 }  // namespace strovane

@@ -65,4 +65,12 @@ std::int64_t bulk_read(input_file_stream& in, const char* file_name, bulk_buffer
 void bulk_write(output_file_stream& out, const char* file_name, const char* data, std::int64_t size,
                 bulk_write_failures& failures);
 
+// The bulk copy's writer; the bulk read reads through the small accesses'
+// reader.
+struct bulk_streams {
+    output_file_stream output;
+
+    void prepare() { output.prepare(); }
+};
+
 }  // namespace strovane

@@ -32,4 +32,16 @@ struct failures_of<layout::measure::handling> {
 void handling_rounds(output_file_stream& out, input_file_stream& in, const char* file_name, std::uint64_t rounds,
                      handling_failures& failures, progress_counter& progress);
 
+// The file-handling loop's streams, one set for the single-thread phases
+// and one for each thread of a team (see thread_streams).
+struct handling_streams {
+    output_file_stream output;
+    input_file_stream input;
+
+    void prepare() {
+        output.prepare();
+        input.prepare();
+    }
+};
+
 }  // namespace strovane
