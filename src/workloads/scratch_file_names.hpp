@@ -37,16 +37,19 @@ inline constexpr char thread_mark[] = "-<thread>";
 inline constexpr char scratch_ending[] = ".tmp";  // the small accesses' file
 inline constexpr char bulk_copy_ending[] = "";    // its bulk copy
 
-// The run's files, a row each, and how many bytes each holds once a run of
-// `counts` is over: what tests and the documents list as the run's own. A
-// measure with a file of its own adds its ending above and its row here.
+// The run's files, a row each: the measure that makes it (there is a file
+// on one thread where that measure runs on one thread, and one for each
+// thread where it runs in the team) and how many bytes each holds once a
+// run of `counts` is over. What the tests list as the run's own. A measure
+// with a file of its own adds its ending above and its row here.
 struct scratch_file_kind {
     const char* ending;
+    layout::measure made_by;
     std::uint64_t (*bytes)(const run_counts& counts);
 };
 inline constexpr scratch_file_kind scratch_file_kinds[] = {
-    {scratch_ending, [](const run_counts& counts) { return counts.access.file_bytes; }},
-    {bulk_copy_ending, [](const run_counts& counts) { return counts.access.file_bytes; }},
+    {scratch_ending, layout::measure::access_write, [](const run_counts& counts) { return counts.access.file_bytes; }},
+    {bulk_copy_ending, layout::measure::bulk_write, [](const run_counts& counts) { return counts.access.file_bytes; }},
 };
 
 // The single-thread phases' files.

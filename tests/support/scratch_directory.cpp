@@ -118,8 +118,11 @@ std::string taken_working_directory() {
 std::vector<scratch_file_left> scratch_files_left(int threads, const run_counts& counts) {
     std::vector<scratch_file_left> files;
     for (const scratch_file_kind& kind : scratch_file_kinds) {
-        files.push_back({std::string(scratch_name_stem) + kind.ending, kind.bytes(counts)});
-        for (int thread = 0; thread < threads; ++thread) {
+        const layout::measure_layout& made_by = layout::layout_of(kind.made_by);
+        if (layout::on_one_thread(made_by)) {
+            files.push_back({std::string(scratch_name_stem) + kind.ending, kind.bytes(counts)});
+        }
+        for (int thread = 0; layout::in_team(made_by) && thread < threads; ++thread) {
             char name[thread_file_name_size];
             format_thread_file_name(name, thread, kind.ending);
             files.push_back({name, kind.bytes(counts)});
