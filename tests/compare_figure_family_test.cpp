@@ -157,8 +157,8 @@ TEST(FigureFamily, ARoundTooFewForTheFamilysFirstStepTellsNoFigure) {
 TEST(FigureFamily, TheOverallsAnswerLeavesNoFigureBehind) {
     std::mt19937_64 draw(1505);
     std::normal_distribution<double> noise(0.0, 0.02);
-    const compare::figure apart = compare::figure_at(0);
-    const compare::figure noisy = compare::figure_at(compare::figure_count - 2);
+    const compare::figure apart = compare::figure_of(layout::measure::handling, compare::aggregate::single);
+    const compare::figure noisy = compare::figure_of(layout::measure::bulk_write, compare::aggregate::team);
     ASSERT_FALSE(compare::info_of(apart).improvement);
     ASSERT_FALSE(compare::info_of(noisy).improvement);
     compare::column first{"a", {}};

@@ -51,14 +51,19 @@ std::vector<compare::column> drawn_fleet(std::mt19937_64& draw, int machines, in
                 double single = 0.0;
                 double team = 0.0;
                 for (const aggregate kind : {aggregate::single, aggregate::team}) {
+                    if (!compare::has_figure(shown.which, kind)) {
+                        continue;
+                    }
                     const double value =
                         1000.0 * (slower ? factor : 1.0) * std::exp(drift + shared + 0.5 * noise * heavy(draw, 2.5));
                     (kind == aggregate::single ? single : team) = value;
                     result.figures[static_cast<std::size_t>(static_cast<int>(compare::figure_of(shown.which, kind)))] =
                         value;
                 }
-                result.figures[static_cast<std::size_t>(
-                    static_cast<int>(compare::figure_of(shown.which, aggregate::improvement)))] = team / single;
+                if (compare::has_figure(shown.which, aggregate::improvement)) {
+                    result.figures[static_cast<std::size_t>(
+                        static_cast<int>(compare::figure_of(shown.which, aggregate::improvement)))] = team / single;
+                }
             }
             machine.runs.push_back(result);
         }

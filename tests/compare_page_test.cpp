@@ -81,14 +81,18 @@ TEST(ComparePage, TheAnswerIsDrawnFirstAsEveryRatesIntervalOnALogScale) {
     std::normal_distribution<double> noise(0.0, 0.02);
     compare::column first{"disk", {}};
     compare::column other{"ram", {}};
+    // One rate x1.5 apart, one x0.8, one far too noisy to settle.
+    const compare::figure faster = figure_of(measure::handling, aggregate::single);
+    const compare::figure slower = figure_of(measure::access_write, aggregate::single);
+    const compare::figure noisy = figure_of(measure::bulk_write, aggregate::team);
     for (int round = 1; round <= 14; ++round) {
         compare::run_results one;
         compare::run_results two;
         one.round = two.round = round;
         for (int index = 0; index < compare::figure_count; ++index) {
-            // One rate x1.5 apart, one x0.8, one far too noisy to settle.
-            const double apart = index == 0 ? 1.5 : index == 3 ? 0.8 : 1.0;
-            const double spread = index == compare::figure_count - 2 ? 30.0 : 1.0;
+            const compare::figure which = compare::figure_at(index);
+            const double apart = which == faster ? 1.5 : which == slower ? 0.8 : 1.0;
+            const double spread = which == noisy ? 30.0 : 1.0;
             one.figures[static_cast<std::size_t>(index)] = 1000.0 * std::exp(spread * noise(draw));
             two.figures[static_cast<std::size_t>(index)] = 1000.0 * apart * std::exp(spread * noise(draw));
         }
@@ -106,10 +110,9 @@ TEST(ComparePage, TheAnswerIsDrawnFirstAsEveryRatesIntervalOnALogScale) {
     const std::size_t answer = page.find("<p class=\"answer\">ram against disk, after 14 rounds: ");
     ASSERT_NE(answer, std::string::npos) << page.substr(0, 4000);
     EXPECT_LT(answer, forest);
-    EXPECT_NE(page.find("; the figures one by one: beyond the noise: " + compare::info_of(compare::figure_at(0)).name +
-                            " x1.50",
-                        answer),
-              std::string::npos)
+    EXPECT_NE(
+        page.find("; the figures one by one: beyond the noise: " + compare::info_of(faster).name + " x1.50", answer),
+        std::string::npos)
         << page.substr(answer, 600);
     // The same answer, word for word, first in the Markdown, in the JSON and
     // as the last field of the CSV's overall row of the label answered.
@@ -157,8 +160,8 @@ TEST(ComparePage, TheAnswerIsDrawnFirstAsEveryRatesIntervalOnALogScale) {
         left = x;
     }
     // What the rounds came to, each its own way.
-    EXPECT_EQ(table.cell(compare::figure_at(0), 1).mark, compare::verdict::beyond_noise);
-    EXPECT_EQ(table.cell(compare::figure_at(3), 1).mark, compare::verdict::beyond_noise);
+    EXPECT_EQ(table.cell(faster, 1).mark, compare::verdict::beyond_noise);
+    EXPECT_EQ(table.cell(slower, 1).mark, compare::verdict::beyond_noise);
     EXPECT_NE(svg.find("data-mark=\"same\""), std::string::npos);
     EXPECT_NE(svg.find("data-mark=\"within\""), std::string::npos);
     EXPECT_NE(svg.find("class=\"band\""), std::string::npos) << "the band from 1/R to R";
