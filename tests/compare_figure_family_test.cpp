@@ -155,7 +155,12 @@ TEST(FigureFamily, ARoundTooFewForTheFamilysFirstStepTellsNoFigure) {
 // not settled until that figure is named beyond the noise; a figure whose
 // rounds spread far past x1.10 is out of reach and holds nothing up.
 TEST(FigureFamily, TheOverallsAnswerLeavesNoFigureBehind) {
-    std::mt19937_64 draw(1505);
+    // Each figure's rounds come from a stream of its own, so that a measure
+    // added to the layout leaves the others' rounds as they were.
+    std::vector<std::mt19937_64> draws;
+    for (int index = 0; index < compare::figure_count; ++index) {
+        draws.emplace_back(1505 + index);
+    }
     std::normal_distribution<double> noise(0.0, 0.02);
     const compare::figure apart = compare::figure_of(layout::measure::handling, compare::aggregate::single);
     const compare::figure noisy = compare::figure_of(layout::measure::bulk_write, compare::aggregate::team);
@@ -175,6 +180,7 @@ TEST(FigureFamily, TheOverallsAnswerLeavesNoFigureBehind) {
             const compare::figure which = compare::figure_at(index);
             // The noisy figure's rounds spread about x2 either way.
             const double spread = which == noisy ? 35.0 : 1.0;
+            std::mt19937_64& draw = draws[static_cast<std::size_t>(index)];
             one.figures[static_cast<std::size_t>(index)] = 1000.0 * std::exp(spread * noise(draw));
             two.figures[static_cast<std::size_t>(index)] =
                 1000.0 * (which == apart ? 1.5 : 1.0) * std::exp(spread * noise(draw));

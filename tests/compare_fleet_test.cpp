@@ -27,6 +27,9 @@ using compare::figure;
 using layout::measure;
 
 constexpr double family_error = 0.05;
+// The rates of a run: every figure but the improvements, each a ratio of two.
+constexpr auto rates_in_a_run =
+    static_cast<std::size_t>(compare::figure_count - compare::figures_of_kind(aggregate::improvement));
 
 double heavy(std::mt19937_64& draw, double freedom) {
     std::student_t_distribution<double> tail(freedom);
@@ -98,7 +101,7 @@ TEST(FleetComparison, NoMachineIsNamedWronglyOverMachinesAndRates) {
     int wrong = 0;
     for (int fleet = 0; fleet < fleets; ++fleet) {
         const compare::fleet_table table = compare::make_fleet_table(drawn_fleet(draw, 20, 6, -1, 1.0, 0.05));
-        ASSERT_EQ(table.tests, 20u * 10u);
+        ASSERT_EQ(table.tests, 20u * rates_in_a_run);
         wrong += wrongly_named(table, "") ? 1 : 0;
     }
     const double share = static_cast<double>(wrong) / fleets;

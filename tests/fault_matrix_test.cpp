@@ -384,7 +384,8 @@ const fault_case fault_cases[] = {
      results_file::whole,
      {},
      [](const fault_setup& setup) {
-         EXPECT_EQ(scratch_directory::entries_of(setup.work).size(), 5u) << "the files of one thread and the results";
+         EXPECT_EQ(scratch_directory::entries_of(setup.work).size(), test_support::scratch_file_names(1).size() + 1)
+             << "the files of one thread and the results";
      },
      console_report::whole,
      0,

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 #include <omp.h>
-#include <cerrno>
 
+#include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <sstream>
 
@@ -199,7 +200,14 @@ TEST_F(OneThreadTeam, ReportsThreadZeroWhoseRatesAreTheTotals) {
     EXPECT_TRUE(scratch.all_equal);
     EXPECT_EQ(test_support::read_file(directory.file("data-windows-mac-mx-0")),
               test_support::read_file(directory.file("data-windows-mac-mx-0.tmp")));
-    EXPECT_EQ(directory.entries(), (std::vector<std::string>{"data-windows-mac-mx-0", "data-windows-mac-mx-0.tmp"}));
+    std::vector<std::string> thread_zero_files;
+    for (const test_support::scratch_file_left& file : test_support::scratch_files_left(1, test_support::small_run)) {
+        if (file.of_a_thread) {
+            thread_zero_files.push_back(file.name);
+        }
+    }
+    std::sort(thread_zero_files.begin(), thread_zero_files.end());
+    EXPECT_EQ(directory.entries(), thread_zero_files);
     // Each thread closes its streams at the end of the region, so a failing
     // close is counted before the run's exit status is decided.
     EXPECT_FALSE(run->team_streams[0].access.output.is_open());

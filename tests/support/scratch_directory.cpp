@@ -125,7 +125,7 @@ std::vector<scratch_file_left> scratch_files_left(int threads, const run_counts&
         for (int thread = 0; layout::in_team(made_by) && thread < threads; ++thread) {
             char name[thread_file_name_size];
             format_thread_file_name(name, thread, kind.ending);
-            files.push_back({name, kind.bytes(counts)});
+            files.push_back({name, kind.bytes(counts), true});
         }
     }
     return files;

@@ -50,6 +50,7 @@ void remove_current_directory(const scratch_directory& directory);
 struct scratch_file_left {
     std::string name;
     std::uint64_t bytes = 0;
+    bool of_a_thread = false;  // a team thread's, not the single-thread phases'
 };
 std::vector<scratch_file_left> scratch_files_left(int threads, const run_counts& counts);
 
