@@ -12,13 +12,14 @@
 #include "layout/report_layout.hpp"
 #include "platform/child_process.hpp"
 #include "platform/system_file.hpp"
+#include "support/report_layout.hpp"
 #include "support/scratch_directory.hpp"
+#include "support/strovane_program.hpp"
 
 namespace strovane {
 namespace {
 
-const std::vector<std::string> small_counts = {"--handling",          "16",   "--access-bytes", "4096",
-                                               "--second-pass-bytes", "2048", "--bulk-bytes",   "8192"};
+const std::vector<std::string> small_counts = test_support::count_arguments(test_support::small_run);
 
 // Under an emulator too: there the benchmark started is a host script
 // that starts it through the emulator, as a kernel's handler would.

@@ -203,10 +203,11 @@ bool fifos_under_every_name(fault_setup& setup, std::string& why) {
 
 // The scratch files a clean run of `counts` leaves, each full of 0x0B.
 void scratch_files_complete(const fault_setup& setup, const run_counts& counts) {
-    for (const std::string& name : every_scratch_name()) {
-        const auto fill = test_support::inspect_fill(setup.work + "/" + name, 0x0B);
-        EXPECT_EQ(fill.size, static_cast<std::int64_t>(counts.access.file_bytes)) << name;
-        EXPECT_TRUE(fill.all_equal) << name;
+    for (const test_support::scratch_file_left& file :
+         test_support::scratch_files_left(processor_team_size(), counts)) {
+        const auto fill = test_support::inspect_fill(setup.work + "/" + file.name, 0x0B);
+        EXPECT_EQ(fill.size, static_cast<std::int64_t>(file.bytes)) << file.name;
+        EXPECT_TRUE(fill.all_equal) << file.name;
     }
 }
 

@@ -36,6 +36,7 @@
 #include "rounds/rounds_budget.hpp"
 #include "rounds/rounds_plan.hpp"
 #include "rounds/rounds_texts.hpp"
+#include "support/report_layout.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/strovane_program.hpp"
@@ -48,8 +49,13 @@ using test_support::program_start;
 
 void write_file(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
-const std::string small_counts =
-    "STROVANE_SMALL_COUNTS=--handling 16 --access-bytes 4096 --second-pass-bytes 2048 --bulk-bytes 8192";
+const std::string small_counts = [] {
+    std::string words = "STROVANE_SMALL_COUNTS=";
+    for (const std::string& word : test_support::count_arguments(test_support::small_run)) {
+        words += word + " ";
+    }
+    return words.substr(0, words.size() - 1);
+}();
 
 // The results files in `folder`, by when each was last written.
 std::vector<std::pair<std::filesystem::file_time_type, std::string>> results_in(const std::string& folder) {

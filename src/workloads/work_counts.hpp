@@ -40,19 +40,29 @@ struct run_counts {
     int threads = 0;
 };
 
-// Each count of a run by name: the small-counts test build takes each as
-// an option (--handling N), so a count added to `run_counts` adds its row
-// here and touches no file of the tests. The shipped program reads none.
+// Each count of a run by name, with the value the tests' small runs give
+// it (a few milliseconds of work): the small-counts test build takes each
+// as an option (--handling N), the tests pass each and make their small
+// runs from these, so a count added to `run_counts` adds its row here and
+// touches no file of the tests. The shipped program reads none.
 struct run_count_option {
     const char* name;
     void (*set)(run_counts&, std::uint64_t);
+    std::uint64_t (*get)(const run_counts&);
+    std::uint64_t small;
 };
 inline constexpr run_count_option run_count_options[] = {
-    {"--handling", [](run_counts& counts, std::uint64_t value) { counts.handling_iterations = value; }},
-    {"--access-bytes", [](run_counts& counts, std::uint64_t value) { counts.access.file_bytes = value; }},
-    {"--second-pass-bytes", [](run_counts& counts, std::uint64_t value) { counts.access.second_pass_bytes = value; }},
-    {"--bulk-bytes", [](run_counts& counts, std::uint64_t value) { counts.bulk_bytes = value; }},
-    {"--threads", [](run_counts& counts, std::uint64_t value) { counts.threads = static_cast<int>(value); }},
+    {"--handling", [](run_counts& counts, std::uint64_t value) { counts.handling_iterations = value; },
+     [](const run_counts& counts) { return counts.handling_iterations; }, 16},
+    {"--access-bytes", [](run_counts& counts, std::uint64_t value) { counts.access.file_bytes = value; },
+     [](const run_counts& counts) { return counts.access.file_bytes; }, 4096},
+    {"--second-pass-bytes", [](run_counts& counts, std::uint64_t value) { counts.access.second_pass_bytes = value; },
+     [](const run_counts& counts) { return counts.access.second_pass_bytes; }, 2048},
+    {"--bulk-bytes", [](run_counts& counts, std::uint64_t value) { counts.bulk_bytes = value; },
+     [](const run_counts& counts) { return counts.bulk_bytes; }, 8192},
+    // 0, the program's own team, is the option's absence.
+    {"--threads", [](run_counts& counts, std::uint64_t value) { counts.threads = static_cast<int>(value); },
+     [](const run_counts& counts) { return static_cast<std::uint64_t>(counts.threads); }, 0},
 };
 
 // The units of work a measure's rate counts in a run of `counts`: the one

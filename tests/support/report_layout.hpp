@@ -32,8 +32,17 @@ static_assert(count_of(full_work, layout::measure::handling) == 131072 &&
 
 // The work of the tests that run the phases or a whole run small: a few
 // milliseconds each, and what a report then counts.
-inline constexpr access_counts small_access_counts{.file_bytes = 4096, .second_pass_bytes = 2048};
-inline constexpr run_counts small_run{.handling_iterations = 16, .access = small_access_counts, .bulk_bytes = 8192};
+// Every count at its small value (work_counts.hpp), the team the program's own.
+inline constexpr run_counts small_run = [] {
+    run_counts counts;
+    for (const run_count_option& option : run_count_options) {
+        option.set(counts, option.small);
+    }
+    return counts;
+}();
+inline constexpr access_counts small_access_counts = small_run.access;
+static_assert(small_access_counts.file_bytes == 4096 && small_run.bulk_bytes == 8192,
+              "the sizes the tests of the phases check their files against");
 inline constexpr work_done small_work = work_of(small_run);
 
 // `small_run` with a team of `threads`.

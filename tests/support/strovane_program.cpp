@@ -44,15 +44,19 @@ program_run run_built(const std::string& program, const program_start& start) {
 
 program_run run_strovane(const program_start& start) { return run_built(STROVANE_BINARY, start); }
 
+std::vector<std::string> count_arguments(const run_counts& counts) {
+    std::vector<std::string> arguments;
+    for (const run_count_option& option : run_count_options) {
+        if (option.get(counts) != option.get(run_counts{})) {
+            arguments.insert(arguments.end(), {option.name, std::to_string(option.get(counts))});
+        }
+    }
+    return arguments;
+}
+
 program_run run_strovane_small(const run_counts& counts, const program_start& start) {
     program_start counted = start;
-    counted.arguments = {"--handling",          std::to_string(counts.handling_iterations),
-                         "--access-bytes",      std::to_string(counts.access.file_bytes),
-                         "--second-pass-bytes", std::to_string(counts.access.second_pass_bytes),
-                         "--bulk-bytes",        std::to_string(counts.bulk_bytes)};
-    if (counts.threads > 0) {
-        counted.arguments.insert(counted.arguments.end(), {"--threads", std::to_string(counts.threads)});
-    }
+    counted.arguments = count_arguments(counts);
     return run_built(STROVANE_SMALL_COUNTS_BINARY, counted);
 }
 
