@@ -14,7 +14,6 @@
 #include "platform/system_file.hpp"
 #include "support/report_layout.hpp"
 #include "support/scratch_directory.hpp"
-#include "support/strovane_program.hpp"
 
 namespace strovane {
 namespace {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "report_reader.hpp"
 
@@ -44,6 +46,18 @@ inline constexpr access_counts small_access_counts = small_run.access;
 static_assert(small_access_counts.file_bytes == 4096 && small_run.bulk_bytes == 8192,
               "the sizes the tests of the phases check their files against");
 inline constexpr work_done small_work = work_of(small_run);
+
+// The small-counts build's options for every count of `counts` the
+// program's own does not already have.
+inline std::vector<std::string> count_arguments(const run_counts& counts) {
+    std::vector<std::string> arguments;
+    for (const run_count_option& option : run_count_options) {
+        if (option.get(counts) != option.get(run_counts{})) {
+            arguments.insert(arguments.end(), {option.name, std::to_string(option.get(counts))});
+        }
+    }
+    return arguments;
+}
 
 // `small_run` with a team of `threads`.
 constexpr run_counts small_run_of(int threads) {

@@ -44,16 +44,6 @@ program_run run_built(const std::string& program, const program_start& start) {
 
 program_run run_strovane(const program_start& start) { return run_built(STROVANE_BINARY, start); }
 
-std::vector<std::string> count_arguments(const run_counts& counts) {
-    std::vector<std::string> arguments;
-    for (const run_count_option& option : run_count_options) {
-        if (option.get(counts) != option.get(run_counts{})) {
-            arguments.insert(arguments.end(), {option.name, std::to_string(option.get(counts))});
-        }
-    }
-    return arguments;
-}
-
 program_run run_strovane_small(const run_counts& counts, const program_start& start) {
     program_start counted = start;
     counted.arguments = count_arguments(counts);

@@ -12,9 +12,6 @@ namespace strovane::test_support {
 
 // The benchmark program built next to the tests.
 program_run run_strovane(const program_start& start);
-// The small-counts build's options for every count of `counts` the
-// program's own does not already have.
-std::vector<std::string> count_arguments(const run_counts& counts);
 // The same process with the work of `counts` (a test build; the shipped
 // program reads no argument).
 program_run run_strovane_small(const run_counts& counts, const program_start& start);
