@@ -36,8 +36,12 @@ using test_support::split_lines;
 // counts as arguments) with this much work: what a condition does to a run
 // does not depend on the run's length, and the matrix takes seconds instead
 // of an hour. The one full-length run is in strovane_run_test.cpp.
-constexpr run_counts matrix_counts{
-    .handling_iterations = 64, .access = {.file_bytes = 65536, .second_pass_bytes = 32768}, .bulk_bytes = 65536};
+constexpr run_counts matrix_counts = test_support::small_run_and([](run_counts& made) {
+    made.handling_iterations = 64;
+    made.access.file_bytes = 65536;
+    made.access.second_pass_bytes = 32768;
+    made.bulk_bytes = 65536;
+});
 
 // "(64 failed creations)", as a diagnostic counts them.
 std::string failed(std::uint64_t count, const char* what) {
@@ -213,8 +217,12 @@ void scratch_files_complete(const fault_setup& setup, const run_counts& counts) 
 
 // Single-byte writes enough for a second or more: the console's reader goes
 // away while the report is still being written.
-constexpr run_counts console_outliving_counts{
-    .handling_iterations = 64, .access = {.file_bytes = 400000, .second_pass_bytes = 100000}, .bulk_bytes = 65536};
+constexpr run_counts console_outliving_counts = test_support::small_run_and([](run_counts& made) {
+    made.handling_iterations = 64;
+    made.access.file_bytes = 400000;
+    made.access.second_pass_bytes = 100000;
+    made.bulk_bytes = 65536;
+});
 
 const fault_case fault_cases[] = {
     {"RemovedDirectory", remove_before_start, unable_lines::every_read, results_file::none,
@@ -541,8 +549,12 @@ TEST(KilledRun, LeavesOnlyCompleteLinesOfTheReport) {
         }
     };
     // Far more single-byte writes than the moments before the kill take.
-    const run_counts counts{
-        .handling_iterations = 64, .access = {.file_bytes = 1000000000, .second_pass_bytes = 0}, .bulk_bytes = 65536};
+    const run_counts counts = test_support::small_run_and([](run_counts& made) {
+        made.handling_iterations = 64;
+        made.access.file_bytes = 1000000000;
+        made.access.second_pass_bytes = 0;
+        made.bulk_bytes = 65536;
+    });
     const program_run run = test_support::run_strovane_small(counts, start);
 
     ASSERT_TRUE(killed) << "the run ended before the small-access test was seen";

@@ -119,8 +119,12 @@ TEST(ProcessConditions, AFileSizeLimitFailsTheWritesPastItAndTheRunGoesOn) {
         const rlimit limit{8192, 8192};
         setrlimit(RLIMIT_FSIZE, &limit);
     };
-    const run_counts counts{
-        .handling_iterations = 16, .access = {.file_bytes = 16384, .second_pass_bytes = 8192}, .bulk_bytes = 16384};
+    const run_counts counts = test_support::small_run_and([](run_counts& made) {
+        made.handling_iterations = 16;
+        made.access.file_bytes = 16384;
+        made.access.second_pass_bytes = 8192;
+        made.bulk_bytes = 16384;
+    });
     const program_run run = test_support::run_strovane_small(counts, start);
 
     EXPECT_TRUE(run.exited) << "ended by signal " << run.signal;
@@ -147,8 +151,12 @@ TEST(ProcessConditions, OnANarrowTerminalTheStatusLineNeverWrapsAndLeavesNoRow) 
     start.directory = directory.path();
     start.on_terminal = true;
     start.terminal_columns = 40;
-    const run_counts counts{
-        .handling_iterations = 16, .access = {.file_bytes = 300000, .second_pass_bytes = 100000}, .bulk_bytes = 16384};
+    const run_counts counts = test_support::small_run_and([](run_counts& made) {
+        made.handling_iterations = 16;
+        made.access.file_bytes = 300000;
+        made.access.second_pass_bytes = 100000;
+        made.bulk_bytes = 16384;
+    });
     const program_run run = test_support::run_strovane_small(counts, start);
 
     EXPECT_TRUE(run.exited) << "ended by signal " << run.signal;
@@ -187,9 +195,12 @@ TEST(ProcessConditions, AnInterruptErasesTheStatusLineAndEndsTheRunAsTheSignalDo
         };
         // Far more single-byte writes than any machine makes before the
         // signal comes.
-        const run_counts counts{.handling_iterations = 16,
-                                .access = {.file_bytes = 1000000000, .second_pass_bytes = 0},
-                                .bulk_bytes = 16384};
+        const run_counts counts = test_support::small_run_and([](run_counts& made) {
+            made.handling_iterations = 16;
+            made.access.file_bytes = 1000000000;
+            made.access.second_pass_bytes = 0;
+            made.bulk_bytes = 16384;
+        });
         const program_run run = test_support::run_strovane_small(counts, start);
 
         EXPECT_TRUE(sent);

@@ -233,8 +233,12 @@ TEST(ProgressLine, ShowsOnATerminalAndIsErasedBeforeEveryReportLine) {
     test_support::program_start start;
     start.directory = directory.path();
     start.on_terminal = true;
-    const run_counts counts{
-        .handling_iterations = 64, .access = {.file_bytes = 400000, .second_pass_bytes = 100000}, .bulk_bytes = 65536};
+    const run_counts counts = test_support::small_run_and([](run_counts& made) {
+        made.handling_iterations = 64;
+        made.access.file_bytes = 400000;
+        made.access.second_pass_bytes = 100000;
+        made.bulk_bytes = 65536;
+    });
     const test_support::program_run run = test_support::run_strovane_small(counts, start);
     EXPECT_TRUE(run.exited);
     EXPECT_EQ(run.exit_status, 0);

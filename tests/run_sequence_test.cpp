@@ -73,10 +73,13 @@ TEST(RunSequence, ASmallRunReportsOnBothSinksAndLeavesItsFiles) {
 // run of the same process clean, and a clean run does not hide a failure
 // of its own behind an earlier success.
 TEST(RunSequence, EachRunOfAProcessHasItsOwnFailureState) {
-    const run_counts tiny_run{.handling_iterations = 4,
-                              .access = {.file_bytes = 1024, .second_pass_bytes = 512},
-                              .bulk_bytes = 2048,
-                              .threads = 2};
+    const run_counts tiny_run = test_support::small_run_and([](run_counts& made) {
+        made.handling_iterations = 4;
+        made.access.file_bytes = 1024;
+        made.access.second_pass_bytes = 512;
+        made.bulk_bytes = 2048;
+        made.threads = 2;
+    });
     struct run_case {
         const char* what;
         bool directory_under_the_scratch_name;

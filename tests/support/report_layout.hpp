@@ -59,6 +59,15 @@ inline std::vector<std::string> count_arguments(const run_counts& counts) {
     return arguments;
 }
 
+// `small_run` as `change` leaves it: a test that needs more of one count
+// starts from every other count small, a count added later too.
+template <typename Change>
+constexpr run_counts small_run_and(Change change) {
+    run_counts counts = small_run;
+    change(counts);
+    return counts;
+}
+
 // `small_run` with a team of `threads`.
 constexpr run_counts small_run_of(int threads) {
     run_counts counts = small_run;
