@@ -50,11 +50,11 @@ using test_support::program_start;
 void write_file(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
 const std::string small_counts = [] {
-    std::string words = "STROVANE_SMALL_COUNTS=";
+    std::string words;
     for (const std::string& word : test_support::count_arguments(test_support::small_run)) {
-        words += word + " ";
+        words += (words.empty() ? "" : " ") + word;
     }
-    return words.substr(0, words.size() - 1);
+    return "STROVANE_SMALL_COUNTS=" + words;
 }();
 
 // The results files in `folder`, by when each was last written.
